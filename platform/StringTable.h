@@ -1,0 +1,49 @@
+#pragma once
+
+namespace pictura {
+
+// The manager's numbered message texts. Number 1 is the program name, the
+// title of every message box of the manager. Numbers without a text (2, 27,
+// 30 and any outside the table) give an empty text.
+const char* LoadStr(int number);
+
+namespace str {
+enum : int {
+    AppTitle = 1,
+    CantOpenVersion = 3,
+    CantOpenData = 4,
+    CantOpen = 5,
+    FileNotFound = 6,
+    WriteDbError = 7,
+    CreateDbError = 8,
+    OpenDbError = 9,
+    ModifyDbError = 10,
+    DiskFull = 11,
+    ReadFileError = 12,
+    InputFileName = 13,
+    InputFolderName = 14,
+    NoPictureSelected = 15,
+    QuitWithoutSave = 16,
+    AddPictureTo = 17,
+    SureToDelete = 18,
+    CantCreateDirectory = 19,
+    PleaseInputFileName = 20,
+    SelectDirectory = 21,
+    AlreadyExists = 22,
+    ExeCreated = 23,
+    ScrCreated = 24,
+    NoItemsToShow = 25,
+    DeleteWarning = 26,
+    NoMorePictures = 28,
+    SelectMusicFor = 29,
+    PropertyOf = 31,
+    CommentModified = 32,
+    ModuleNotFound = 33,
+    PasswordEmpty = 34,
+    PasswordMismatch = 35,
+    Total = 36,
+    Photos = 37,
+};
+} // namespace str
+
+} // namespace pictura

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdlib>
+#include <string>
+
+#include <stdlib.h>
+
+namespace pictura::test {
+
+// Every test program runs headless and keeps per-user settings away from the
+// real home folder: offscreen Qt, dummy audio, a private configuration folder.
+inline void prepareEnvironment()
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    static std::string config;
+    if (config.empty()) {
+        char templ[] = "/tmp/pictura-config-XXXXXX";
+        if (mkdtemp(templ))
+            config = templ;
+    }
+    if (!config.empty()) {
+        setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+        setenv("XDG_RUNTIME_DIR", config.c_str(), 1);
+    }
+}
+
+} // namespace pictura::test

@@ -1,0 +1,10 @@
+#include <gtest/gtest.h>
+
+#include "TestEnvironment.h"
+
+int main(int argc, char** argv)
+{
+    pictura::test::prepareEnvironment();
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,10 @@
+#include "Cli.h"
+
+namespace pictura::cli {
+
+std::vector<Command> catalogueCommands()
+{
+    return {};
+}
+
+} // namespace pictura::cli
