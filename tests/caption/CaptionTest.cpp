@@ -13,7 +13,7 @@ using namespace pictura;
 
 namespace {
 
-std::uint32_t u32At(const std::array<std::uint8_t, kRecordCaptionSize>& b, std::size_t at)
+std::uint32_t u32At(const std::array<std::uint8_t, kCaptionBlockSize>& b, std::size_t at)
 {
     return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<std::uint32_t>(b[at + 3]) << 24;
 }
@@ -100,7 +100,7 @@ TEST(CaptionBlock, RoundTripKeepsEveryByte)
 {
     // No zero bytes anywhere: unterminated text fields and odd values must
     // survive reading and writing unchanged.
-    std::array<std::uint8_t, kRecordCaptionSize> bytes{};
+    std::array<std::uint8_t, kCaptionBlockSize> bytes{};
     for (std::size_t i = 0; i < bytes.size(); ++i)
         bytes[i] = static_cast<std::uint8_t>(1 + i * 7 % 251);
     const CaptionBlock block = CaptionBlock::fromBytes(bytes);
@@ -124,7 +124,7 @@ TEST(CaptionBlock, RejectsBuffersOfTheWrongLength)
 
 TEST(CaptionBlock, AllZeroBlockIsUnstyledAndEmpty)
 {
-    const CaptionBlock block = CaptionBlock::fromBytes(std::array<std::uint8_t, kRecordCaptionSize>{});
+    const CaptionBlock block = CaptionBlock::fromBytes(std::array<std::uint8_t, kCaptionBlockSize>{});
     EXPECT_FALSE(block.isStyled());
     EXPECT_EQ(block.authorText(), "");
     EXPECT_EQ(block.commentText(), "");
