@@ -4,7 +4,7 @@
 // --decode, also the decoding of that photo from a JPEG file, which the step
 // does first.
 //
-// Run: QT_QPA_PLATFORM=offscreen build/bin/bench_compose [--decode] [rounds]
+// Run: QT_QPA_PLATFORM=offscreen build/bench/bench_compose [--decode] [rounds]
 
 #include <algorithm>
 #include <chrono>
