@@ -110,9 +110,19 @@ void copyBytes(int source, int target, std::uint32_t length, std::vector<std::ui
     }
 }
 
-// Creates the target, replacing a file of that name.
-int createTarget(const std::string& path)
+bool sameFile(const fs::path& a, const fs::path& b)
 {
+    std::error_code ec;
+    return fs::equivalent(a, b, ec);
+}
+
+// Creates the target, replacing a file of that name. The stub and the
+// catalogue are never replaced: writing a package over either would destroy
+// what the package is made from.
+int createTarget(const std::string& path, const std::string& stubPath, const fs::path& catalogue)
+{
+    if (sameFile(path, stubPath) || sameFile(path, catalogue))
+        RaiseSystemError(str::CreateDbError, EEXIST);
     std::error_code ec;
     if (fs::is_symlink(path, ec) || fs::is_regular_file(path, ec))
         files::removeFile(path);
@@ -161,7 +171,7 @@ void WritePackage(AlbumDB& db, const std::string& targetPath, const std::string&
                   std::int32_t albumId, const std::string& hint, const std::string& password,
                   bool askPassword, bool includeMusic, const RandomSource& random)
 {
-    Handle target(createTarget(targetPath));
+    Handle target(createTarget(targetPath, stubPath, db.DatabasePath()));
     if (!files::fileExists(stubPath))
         throw CatalogueError(LoadStr(str::ModuleNotFound));
     const unsigned stubMode = copyStub(stubPath, target.get());

@@ -283,6 +283,16 @@ TEST_F(PackageWriter, ErrorsCarryTheCataloguesTexts)
         WritePackage(db, (dir / "no/such/dir.exe").string(), runshow, albumId, "", "", false, false);
     }), "Create database file error: No such file or directory");
 
+    // Neither the stub nor the catalogue is ever written over.
+    for (const fs::path& precious : {dir / "runshow", db.DatabasePath()}) {
+        SCOPED_TRACE(precious.string());
+        const std::string before = readFile(precious);
+        EXPECT_EQ(messageOf([&] {
+            WritePackage(db, precious.string(), runshow, albumId, "", "", false, false);
+        }), "Create database file error: File exists");
+        EXPECT_TRUE(readFile(precious) == before);
+    }
+
     FailingSeam seam;
     {
         seam.op = files::Op::Open;
