@@ -75,6 +75,8 @@ bool parseSize(const QString& text, int& w, int& h)
 QImage makePicture(int W, int H, bool isNew)
 {
     QImage image(W, H, QImage::Format_RGB32);
+    if (image.isNull())
+        return image;
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     QLinearGradient background(0, 0, W, H);
@@ -121,6 +123,8 @@ bool loadPicture(const QString& path, int W, int H, QImage& result)
         return false;
     }
     result = QImage(W, H, QImage::Format_RGB32);
+    if (result.isNull())
+        return true;  // reported by the caller
     result.fill(Qt::black);
     const QImage fitted = picture.scaled(W, H, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     QPainter p(&result);
@@ -183,6 +187,11 @@ int render(const Options& o)
         picture = makePicture(o.width, o.height, true);
     else if (!loadPicture(o.to, o.width, o.height, picture))
         return 1;
+
+    if (screen.isNull() || picture.isNull()) {
+        std::fprintf(stderr, "effectshot: not enough memory for two %dx%d pictures\n", o.width, o.height);
+        return 1;
+    }
 
     QDir dir(o.out);
     if (!dir.mkpath(QStringLiteral("."))) {
