@@ -1,0 +1,117 @@
+#pragma once
+
+// The package layout shared by the writer (manager) and the reader (both
+// stubs). A package is the stub file byte for byte, then the payload:
+//
+//   L                 944-byte payload header
+//   L + 944           music bytes (music length of the header, may be 0)
+//   ...               860-byte picture record + that many picture bytes, repeated
+//
+// There is no magic or index: writer and reader agree on these fixed sizes.
+// All integers are 32-bit little-endian; texts are zero-terminated in fixed
+// fields whose unused bytes are zero.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace pictura {
+
+// Payload offsets built into the stubs: each equals the shipped stub's length.
+inline constexpr std::int64_t kRunshowPayloadOffset = 883712;
+inline constexpr std::int64_t kSaveshowPayloadOffset = 744448;
+
+inline constexpr std::size_t kPackageHeaderSize = 944;
+inline constexpr std::size_t kPackageRecordSize = 860;
+inline constexpr std::size_t kCaptionBlockSize = 600;
+inline constexpr std::size_t kPasswordLength = 20;
+// Password flag value of a package that asks for its password ("N").
+inline constexpr std::uint8_t kPasswordAsked = 78;
+
+using CaptionBytes = std::array<std::uint8_t, kCaptionBlockSize>;
+using ScrambledPassword = std::array<std::uint8_t, kPasswordLength>;
+using PackageHeaderBytes = std::array<std::uint8_t, kPackageHeaderSize>;
+using PackageRecordBytes = std::array<std::uint8_t, kPackageRecordSize>;
+
+// Field offsets and sizes of the payload header.
+namespace header_field {
+inline constexpr std::size_t AlbumName = 0, AlbumNameSize = 64;
+inline constexpr std::size_t MusicPath = 64, MusicPathSize = 256;
+inline constexpr std::size_t MusicLength = 320;
+inline constexpr std::size_t Comment = 324, CommentSize = 512;
+inline constexpr std::size_t PictureCount = 836;
+inline constexpr std::size_t PasswordFlag = 840;
+inline constexpr std::size_t ScrambleByte = 841;
+inline constexpr std::size_t Password = 842;
+inline constexpr std::size_t Hint = 862, HintSize = 82;
+// The hint is limited to what the password dialog accepts.
+inline constexpr std::size_t HintMaxChars = 79;
+} // namespace header_field
+
+// Field offsets and sizes of a package picture record.
+namespace record_field {
+inline constexpr std::size_t FileName = 0, FileNameSize = 256;
+inline constexpr std::size_t DataLength = 256;
+inline constexpr std::size_t Caption = 260;
+} // namespace record_field
+
+// The payload header, decoded.
+struct PackageHeader {
+    std::string albumName;
+    std::string musicPath;          // empty when no music is included
+    std::uint32_t musicLength = 0;  // music bytes that follow the header
+    std::string albumComment;
+    std::int32_t pictureCount = 0;  // the catalogue's count; informational only
+    std::uint8_t passwordFlag = 0;  // kPasswordAsked when the viewer must ask
+    std::uint8_t scrambleByte = 0;  // 0 to 63
+    ScrambledPassword scrambledPassword{};
+    std::string hint;
+
+    bool asksPassword() const { return passwordFlag == kPasswordAsked; }
+};
+
+// A package picture record, decoded. fileName is the text as stored: it comes
+// from outside, so pass it through PlainFileName() before any path use.
+struct PackagePictureRecord {
+    std::string fileName;
+    std::uint32_t dataLength = 0;
+    CaptionBytes caption{};
+};
+
+// Little-endian integers at a byte position.
+void putU32(std::uint8_t* at, std::uint32_t value);
+std::uint32_t getU32(const std::uint8_t* at);
+
+// Stores text in a fixed field: at most maxChars bytes (never more than the
+// field size minus one, never splitting a UTF-8 character), the rest zero.
+void putText(std::uint8_t* field, std::size_t fieldSize, std::string_view text,
+             std::size_t maxChars = SIZE_MAX);
+// The text of a fixed field up to its first zero byte, never past the field.
+std::string getText(const std::uint8_t* field, std::size_t fieldSize);
+
+PackageHeaderBytes encodeHeader(const PackageHeader& header);
+PackageHeader decodeHeader(const PackageHeaderBytes& bytes);
+PackageRecordBytes encodeRecord(const PackagePictureRecord& record);
+PackagePictureRecord decodeRecord(const PackageRecordBytes& bytes);
+
+// The password as stored in a header: its first 20 bytes, zero-padded (a
+// 20-byte password has no terminator), each byte i XORed with (i + r) mod 256.
+// The same function checks an entered password, so the two always agree.
+ScrambledPassword ScramblePassword(std::string_view password, std::uint8_t scrambleByte);
+
+// The viewer's password check: true only when the entered text scrambles to
+// the header's 20 bytes (exact and case-sensitive over the first 20 bytes).
+bool CheckPackagePassword(const PackageHeader& header, std::string_view entered);
+
+// Reduces a stored file name to a plain file name that is safe to join to a
+// folder: the part after the last '/' or '\\'; when that is empty, "." or
+// "..", the replacement is returned instead.
+std::string PlainFileName(std::string_view stored, std::string_view replacement);
+
+// The name part of a stored path (after the last '/' or '\\'), as the writer
+// puts it into a picture record.
+std::string NamePart(std::string_view storedPath);
+
+} // namespace pictura

@@ -1,0 +1,271 @@
+#include "Packagereader.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "Error.h"
+#include "Paths.h"
+
+namespace fs = std::filesystem;
+
+namespace pictura {
+
+namespace {
+
+// Music is copied through a buffer of this size, so a hostile length never
+// sizes an allocation.
+constexpr std::size_t kCopyChunk = 1 << 20;
+
+std::string systemText(int error)
+{
+    return std::strerror(error);
+}
+
+bool writeAll(int fd, const std::uint8_t* data, std::size_t size)
+{
+    while (size > 0) {
+        ssize_t n = ::write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : m_fd(fd) {}
+    ~FileDescriptor()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int get() const { return m_fd; }
+    int release() { return std::exchange(m_fd, -1); }
+
+private:
+    int m_fd;
+};
+
+bool isSafeName(const std::string& name)
+{
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
+}
+
+} // namespace
+
+// ---- PackageStream -------------------------------------------------------
+
+std::unique_ptr<PackageStream> PackageStream::openFile(const fs::path& path)
+{
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file)
+        return nullptr;
+    std::unique_ptr<PackageStream> stream(new PackageStream);
+    stream->m_file = file;
+    struct stat st {};
+    if (::fstat(::fileno(file), &st) != 0 || !S_ISREG(st.st_mode))
+        return nullptr;
+    stream->m_size = st.st_size;
+    return stream;
+}
+
+std::unique_ptr<PackageStream> PackageStream::fromBytes(const void* data, std::size_t size)
+{
+    std::unique_ptr<PackageStream> stream(new PackageStream);
+    const auto* bytes = static_cast<const std::uint8_t*>(data);
+    stream->m_bytes.assign(bytes, bytes + size);
+    stream->m_size = static_cast<std::int64_t>(size);
+    return stream;
+}
+
+PackageStream::~PackageStream()
+{
+    if (m_file)
+        std::fclose(m_file);
+}
+
+std::int64_t PackageStream::tell() const
+{
+    return m_file ? static_cast<std::int64_t>(::ftello(m_file)) : m_position;
+}
+
+void PackageStream::seek(std::int64_t position)
+{
+    position = std::max<std::int64_t>(position, 0);
+    if (m_file)
+        ::fseeko(m_file, static_cast<off_t>(position), SEEK_SET);
+    else
+        m_position = position;
+}
+
+std::size_t PackageStream::read(void* buffer, std::size_t count)
+{
+    if (m_file)
+        return std::fread(buffer, 1, count, m_file);
+    if (m_position >= m_size)
+        return 0;
+    std::size_t n = std::min(count, static_cast<std::size_t>(m_size - m_position));
+    std::memcpy(buffer, m_bytes.data() + m_position, n);
+    m_position += static_cast<std::int64_t>(n);
+    return n;
+}
+
+std::int64_t PackageStream::remaining() const
+{
+    return std::max<std::int64_t>(m_size - tell(), 0);
+}
+
+// ---- reading -------------------------------------------------------------
+
+std::unique_ptr<PackageStream> OpenOwnPackage()
+{
+    return PackageStream::openFile("/proc/self/exe");
+}
+
+bool RewindPayload(PackageStream& stream, std::int64_t payloadOffset, PackageHeader& header)
+{
+    stream.seek(payloadOffset);
+    PackageHeaderBytes bytes;
+    if (stream.read(bytes.data(), bytes.size()) != bytes.size()) {
+        stream.seek(stream.size());
+        return false;
+    }
+    header = decodeHeader(bytes);
+    // Skipping past the end is harmless: the next record read then fails,
+    // which ends the pictures.
+    stream.seek(stream.tell() + header.musicLength);
+    return true;
+}
+
+bool ReadPackagePicture(PackageStream& stream, MemoryStream& memory, PackagePictureRecord& record)
+{
+    PackageRecordBytes bytes;
+    if (stream.read(bytes.data(), bytes.size()) != bytes.size())
+        return false;
+    PackagePictureRecord next = decodeRecord(bytes);
+    // The length comes from the file: a length beyond its end is a short read,
+    // found before anything is sized from it.
+    if (static_cast<std::int64_t>(next.dataLength) > stream.remaining())
+        return false;
+    std::vector<std::uint8_t> data(next.dataLength);
+    if (stream.read(data.data(), data.size()) != data.size())
+        return false;
+    memory.bytes.swap(data);
+    memory.position = 0;
+    record = std::move(next);
+    return true;
+}
+
+bool ReadNextPackagePicture(PackageStream* stream, MemoryStream& memory, bool loop,
+                            std::int64_t payloadOffset, PackageHeader& header,
+                            PackagePictureRecord& record)
+{
+    if (!stream)
+        return false;
+    if (ReadPackagePicture(*stream, memory, record))
+        return true;
+    if (!loop)
+        return false;
+    RewindPayload(*stream, payloadOffset, header);
+    return ReadPackagePicture(*stream, memory, record);
+}
+
+std::string ExtractPackageMusic(PackageStream& stream, std::int64_t payloadOffset,
+                                const PackageHeader& header)
+{
+    if (header.musicLength == 0)
+        return {};
+    const std::int64_t musicStart = payloadOffset + static_cast<std::int64_t>(kPackageHeaderSize);
+    if (musicStart + static_cast<std::int64_t>(header.musicLength) > stream.size())
+        return {};
+
+    const fs::path path = platform::privateTempFolder() / PlainFileName(header.musicPath, "music");
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0) {
+        // Unpacked before (an earlier show of this run): use it as it is. Anything
+        // else standing under that name is not ours to play.
+        if (S_ISREG(st.st_mode) && st.st_uid == ::geteuid())
+            return path.string();
+        return {};
+    }
+
+    FileDescriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (fd.get() < 0)
+        return path.string();
+
+    const std::int64_t kept = stream.tell();
+    stream.seek(musicStart);
+    std::vector<std::uint8_t> buffer(std::min<std::size_t>(kCopyChunk, header.musicLength));
+    std::uint32_t left = header.musicLength;
+    bool complete = true;
+    while (left > 0 && complete) {
+        std::size_t want = std::min<std::size_t>(buffer.size(), left);
+        std::size_t got = stream.read(buffer.data(), want);
+        complete = got == want && writeAll(fd.get(), buffer.data(), got);
+        left -= static_cast<std::uint32_t>(got);
+    }
+    stream.seek(kept);
+    if (::close(fd.release()) != 0)
+        complete = false;
+    // A half-written file would be taken as unpacked by the next show.
+    if (!complete)
+        ::unlink(path.c_str());
+    return path.string();
+}
+
+fs::path SavePackagePicture(const fs::path& folder, const std::string& plainName,
+                            const std::vector<std::uint8_t>& bytes)
+{
+    const fs::path target = folder / plainName;
+    if (!isSafeName(plainName))
+        throw Error("Can't write file " + target.string() + ": not a plain file name");
+    FileDescriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.get() < 0)
+        throw Error("Can't write file " + target.string() + ": " + systemText(errno));
+
+    static std::atomic<unsigned> counter{0};
+    std::string temporary;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        temporary = ".pictura-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + ".part";
+        fd = ::openat(dir.get(), temporary.c_str(),
+                      O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST)
+            break;
+    }
+    if (fd < 0)
+        throw Error("Can't write file " + target.string() + ": " + systemText(errno));
+
+    FileDescriptor file(fd);
+    bool ok = writeAll(file.get(), bytes.data(), bytes.size());
+    int error = errno;
+    if (::close(file.release()) != 0 && ok) {
+        ok = false;
+        error = errno;
+    }
+    if (ok && ::renameat(dir.get(), temporary.c_str(), dir.get(), plainName.c_str()) != 0) {
+        ok = false;
+        error = errno;
+    }
+    if (!ok) {
+        ::unlinkat(dir.get(), temporary.c_str(), 0);
+        throw Error("Can't write file " + target.string() + ": " + systemText(error));
+    }
+    return target;
+}
+
+} // namespace pictura

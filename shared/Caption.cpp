@@ -1,0 +1,313 @@
+#include "Caption.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
+#include <QColor>
+#include <QFont>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QString>
+
+#include "Error.h"
+
+namespace pictura {
+
+namespace {
+
+// Byte offsets inside the 600-byte block and the 60-byte font record.
+constexpr std::size_t kAuthorOffset = 0;
+constexpr std::size_t kCommentOffset = 20;
+constexpr std::size_t kPositionOffset = 532;
+constexpr std::size_t kFontOffset = 536;
+constexpr std::size_t kColorOffset = 596;
+constexpr std::size_t kFaceNameOffset = 28;
+
+// Flags of the caption's text: word breaking, no mnemonics ("&" stays "&").
+// The layout width is W / 2 even when a single word is wider, so the text may
+// run past the rectangle instead of being clipped.
+constexpr int kCaptionTextFlags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap | Qt::TextDontClip;
+
+constexpr int kRightMargin = 10;
+constexpr int kDefaultPixelSize = 19;
+// A font record comes from catalogues and packages; a silly height must not
+// make the text engine render glyphs the size of a house.
+constexpr int kMaxPixelSize = 1000;
+
+std::uint32_t readU32(const std::uint8_t* p)
+{
+    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8
+         | static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+}
+
+std::int32_t readI32(const std::uint8_t* p)
+{
+    return static_cast<std::int32_t>(readU32(p));
+}
+
+void writeU32(std::uint8_t* p, std::uint32_t v)
+{
+    p[0] = static_cast<std::uint8_t>(v);
+    p[1] = static_cast<std::uint8_t>(v >> 8);
+    p[2] = static_cast<std::uint8_t>(v >> 16);
+    p[3] = static_cast<std::uint8_t>(v >> 24);
+}
+
+void writeI32(std::uint8_t* p, std::int32_t v)
+{
+    writeU32(p, static_cast<std::uint32_t>(v));
+}
+
+template <std::size_t N>
+std::string fieldText(const std::array<char, N>& field)
+{
+    const auto end = std::find(field.begin(), field.end(), '\0');
+    return std::string(field.begin(), end);
+}
+
+template <std::size_t N>
+void setFieldText(std::array<char, N>& field, std::string_view text)
+{
+    const std::string_view kept = truncateUtf8(text, N - 1);
+    field.fill('\0');
+    std::copy(kept.begin(), kept.end(), field.begin());
+}
+
+QString commentForDrawing(const CaptionBlock& block)
+{
+    QString text = QString::fromUtf8(block.commentText());
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return text;
+}
+
+QRect placeCaption(const CaptionBlock& block, const QFontMetrics& metrics, const QString& text,
+                   int W, int H)
+{
+    const int half = W / 2;
+    const QRect measured = metrics.boundingRect(QRect(0, 0, std::max(half, 0), std::numeric_limits<int>::max() / 4),
+                                                kCaptionTextFlags, text);
+    const int tw = measured.width();
+    const int h = measured.height();
+    switch (block.corner()) {
+    case CaptionPosition::LeftBottom:
+        return QRect(QPoint(0, H - h), QPoint(tw - 1, H - 1));
+    case CaptionPosition::LeftTop:
+        return QRect(QPoint(0, 0), QPoint(tw - 1, h - 1));
+    case CaptionPosition::RightTop:
+        return QRect(QPoint(W - tw - kRightMargin, 0), QPoint(W - kRightMargin - 1, h - 1));
+    case CaptionPosition::RightBottom:
+        break;
+    }
+    return QRect(QPoint(W - tw - kRightMargin, H - h), QPoint(W - kRightMargin - 1, H - 1));
+}
+
+} // namespace
+
+std::string_view truncateUtf8(std::string_view text, std::size_t maxBytes)
+{
+    const std::size_t zero = text.find('\0');
+    if (zero != std::string_view::npos)
+        text = text.substr(0, zero);
+    if (text.size() <= maxBytes)
+        return text;
+    std::size_t cut = maxBytes;
+    // Step back over continuation bytes so the cut lands on a character start.
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+        --cut;
+    return text.substr(0, cut);
+}
+
+std::string LogFont::face() const
+{
+    return fieldText(faceName);
+}
+
+void LogFont::setFace(std::string_view name)
+{
+    setFieldText(faceName, name);
+}
+
+LogFont LogFont::fromBytes(std::span<const std::uint8_t, kLogFontSize> bytes)
+{
+    const std::uint8_t* p = bytes.data();
+    LogFont f;
+    f.height = readI32(p + 0);
+    f.width = readI32(p + 4);
+    f.escapement = readI32(p + 8);
+    f.orientation = readI32(p + 12);
+    f.weight = readI32(p + 16);
+    f.italic = p[20];
+    f.underline = p[21];
+    f.strikeOut = p[22];
+    f.charSet = p[23];
+    f.outPrecision = p[24];
+    f.clipPrecision = p[25];
+    f.quality = p[26];
+    f.pitchAndFamily = p[27];
+    std::memcpy(f.faceName.data(), p + kFaceNameOffset, kFaceNameFieldSize);
+    return f;
+}
+
+void LogFont::toBytes(std::span<std::uint8_t, kLogFontSize> out) const
+{
+    std::uint8_t* p = out.data();
+    writeI32(p + 0, height);
+    writeI32(p + 4, width);
+    writeI32(p + 8, escapement);
+    writeI32(p + 12, orientation);
+    writeI32(p + 16, weight);
+    p[20] = italic;
+    p[21] = underline;
+    p[22] = strikeOut;
+    p[23] = charSet;
+    p[24] = outPrecision;
+    p[25] = clipPrecision;
+    p[26] = quality;
+    p[27] = pitchAndFamily;
+    std::memcpy(p + kFaceNameOffset, faceName.data(), kFaceNameFieldSize);
+}
+
+LogFont defaultCaptionFont()
+{
+    LogFont f;
+    f.height = -19;
+    f.weight = 400;
+    f.outPrecision = 3;
+    f.clipPrecision = 2;
+    f.quality = 1;
+    f.pitchAndFamily = 0x22;
+    f.setFace("Arial");
+    return f;
+}
+
+std::string CaptionBlock::authorText() const
+{
+    return fieldText(author);
+}
+
+std::string CaptionBlock::commentText() const
+{
+    return fieldText(comment);
+}
+
+void CaptionBlock::setAuthor(std::string_view text)
+{
+    setFieldText(author, text);
+}
+
+void CaptionBlock::setComment(std::string_view text)
+{
+    setFieldText(comment, text);
+}
+
+CaptionPosition CaptionBlock::corner() const
+{
+    switch (position) {
+    case 1:
+        return CaptionPosition::LeftBottom;
+    case 2:
+        return CaptionPosition::LeftTop;
+    case 3:
+        return CaptionPosition::RightTop;
+    default:
+        return CaptionPosition::RightBottom;
+    }
+}
+
+void CaptionBlock::applyDefaultStyle()
+{
+    font = defaultCaptionFont();
+    textColor = kDefaultCaptionColor;
+}
+
+CaptionBlock CaptionBlock::fromBytes(std::span<const std::uint8_t, kCaptionBlockSize> bytes)
+{
+    const std::uint8_t* p = bytes.data();
+    CaptionBlock b;
+    std::memcpy(b.author.data(), p + kAuthorOffset, kAuthorFieldSize);
+    std::memcpy(b.comment.data(), p + kCommentOffset, kCommentFieldSize);
+    b.position = readI32(p + kPositionOffset);
+    b.font = LogFont::fromBytes(bytes.subspan<kFontOffset, kLogFontSize>());
+    b.textColor = readU32(p + kColorOffset);
+    return b;
+}
+
+CaptionBlock CaptionBlock::fromBuffer(std::span<const std::uint8_t> bytes)
+{
+    if (bytes.size() != kCaptionBlockSize)
+        throw Error("A caption block must be 600 bytes long, not " + std::to_string(bytes.size()));
+    return fromBytes(bytes.first<kCaptionBlockSize>());
+}
+
+void CaptionBlock::toBytes(std::span<std::uint8_t, kCaptionBlockSize> out) const
+{
+    std::uint8_t* p = out.data();
+    std::memcpy(p + kAuthorOffset, author.data(), kAuthorFieldSize);
+    std::memcpy(p + kCommentOffset, comment.data(), kCommentFieldSize);
+    writeI32(p + kPositionOffset, position);
+    font.toBytes(out.subspan<kFontOffset, kLogFontSize>());
+    writeU32(p + kColorOffset, textColor);
+}
+
+std::array<std::uint8_t, kCaptionBlockSize> CaptionBlock::toBytes() const
+{
+    std::array<std::uint8_t, kCaptionBlockSize> out{};
+    toBytes(std::span<std::uint8_t, kCaptionBlockSize>(out));
+    return out;
+}
+
+QFont captionFont(const LogFont& record)
+{
+    QFont font(QString::fromUtf8(record.face()));
+    // Negative heights are character heights; positive ones are cell heights,
+    // which include the internal leading, so the character is a little smaller.
+    const std::int64_t height = record.height;
+    std::int64_t pixels = height < 0 ? -height : height;
+    if (pixels == 0)
+        pixels = kDefaultPixelSize;
+    pixels = std::clamp<std::int64_t>(pixels, 1, kMaxPixelSize);
+    font.setPixelSize(static_cast<int>(pixels));
+    if (height > 0) {
+        const int cell = QFontMetrics(font).height();
+        if (cell > 0) {
+            const std::int64_t scaled = pixels * pixels / cell;
+            font.setPixelSize(static_cast<int>(std::clamp<std::int64_t>(scaled, 1, kMaxPixelSize)));
+        }
+    }
+    // Weight 0 means "don't care", which draws as normal.
+    const int weight = record.weight == 0 ? 400 : std::clamp(record.weight, 1, 1000);
+    font.setWeight(static_cast<QFont::Weight>(weight));
+    font.setItalic(record.italic != 0);
+    font.setUnderline(record.underline != 0);
+    font.setStrikeOut(record.strikeOut != 0);
+    return font;
+}
+
+QRect captionRect(const CaptionBlock& block, int W, int H)
+{
+    const QString text = commentForDrawing(block);
+    if (text.isEmpty())
+        return QRect();
+    return placeCaption(block, QFontMetrics(captionFont(block.font)), text, W, H);
+}
+
+void DrawCaption(QPainter& dc, const CaptionBlock& block, int W, int H)
+{
+    const QString text = commentForDrawing(block);
+    if (text.isEmpty())
+        return;
+    dc.save();
+    dc.setFont(captionFont(block.font));
+    const QRect rect = placeCaption(block, dc.fontMetrics(), text, W, H);
+    dc.setBackgroundMode(Qt::TransparentMode);
+    const std::uint32_t c = block.textColor;
+    dc.setPen(QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF),
+                     static_cast<int>((c >> 16) & 0xFF)));
+    // Lay out at the measuring width so the lines break exactly as measured.
+    dc.drawText(QRect(rect.left(), rect.top(), std::max(W / 2, 0), rect.height()), kCaptionTextFlags, text);
+    dc.restore();
+}
+
+} // namespace pictura

@@ -1,0 +1,131 @@
+#pragma once
+
+// The caption block: a picture's author, comment and the style in which the
+// comment is drawn over the picture in the show. The block is 600 bytes in the
+// catalogue and in packages; this unit reads and writes it byte for byte and
+// draws the caption.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include <QRect>
+
+class QFont;
+class QPainter;
+
+namespace pictura {
+
+inline constexpr std::size_t kCaptionBlockSize = 600;
+inline constexpr std::size_t kLogFontSize = 60;
+inline constexpr std::size_t kAuthorFieldSize = 20;
+inline constexpr std::size_t kCommentFieldSize = 512;
+inline constexpr std::size_t kFaceNameFieldSize = 32;
+
+// Corner of the caption as stored in the block. Any other stored value is
+// drawn as RightBottom.
+enum class CaptionPosition : std::int32_t {
+    RightBottom = 0,
+    LeftBottom = 1,
+    LeftTop = 2,
+    RightTop = 3,
+};
+
+// The window system's 60-byte logical-font record, field for field. Only the
+// caption's drawing turns it into a QFont; everything else keeps the record as
+// it was read, so unknown values survive a round trip.
+struct LogFont {
+    std::int32_t height = 0; // negative: character height in pixels
+    std::int32_t width = 0;
+    std::int32_t escapement = 0;
+    std::int32_t orientation = 0;
+    std::int32_t weight = 0;
+    std::uint8_t italic = 0;
+    std::uint8_t underline = 0;
+    std::uint8_t strikeOut = 0;
+    std::uint8_t charSet = 0;
+    std::uint8_t outPrecision = 0;
+    std::uint8_t clipPrecision = 0;
+    std::uint8_t quality = 0;
+    std::uint8_t pitchAndFamily = 0;
+    std::array<char, kFaceNameFieldSize> faceName{}; // zero-terminated
+
+    // The face name up to its first zero byte (never past the field).
+    std::string face() const;
+    // Stores at most 31 bytes of the name (never splitting a UTF-8 character)
+    // and zeroes the rest of the field.
+    void setFace(std::string_view name);
+
+    static LogFont fromBytes(std::span<const std::uint8_t, kLogFontSize> bytes);
+    void toBytes(std::span<std::uint8_t, kLogFontSize> out) const;
+
+    bool operator==(const LogFont&) const = default;
+};
+
+// The 600-byte caption block. The text fields are kept as their raw bytes so
+// that a block read and written again is identical to the one read.
+struct CaptionBlock {
+    std::array<char, kAuthorFieldSize> author{};
+    std::array<char, kCommentFieldSize> comment{};
+    std::int32_t position = 0;
+    LogFont font;
+    std::uint32_t textColor = 0; // 0x00BBGGRR
+
+    // The author up to its first zero byte, never past the 20-byte field.
+    std::string authorText() const;
+    // The comment up to its first zero byte, never past the 512-byte field.
+    // Lines are separated by "\r\n".
+    std::string commentText() const;
+    // Store at most field size minus one bytes (19 for the author, 511 for the
+    // comment), cut at a UTF-8 character boundary, and zero the rest. Text
+    // after an embedded zero byte is dropped.
+    void setAuthor(std::string_view text);
+    void setComment(std::string_view text);
+
+    CaptionPosition corner() const;
+
+    // A block whose font height is 0 has never been styled.
+    bool isStyled() const { return font.height != 0; }
+    // Writes the editor's default style into the block: "Arial", height -19,
+    // weight 400, white text. Author, comment and position are kept.
+    void applyDefaultStyle();
+
+    // Reads a block from exactly 600 bytes.
+    static CaptionBlock fromBytes(std::span<const std::uint8_t, kCaptionBlockSize> bytes);
+    // Reads a block from a buffer of any length; throws pictura::Error unless
+    // it holds exactly 600 bytes.
+    static CaptionBlock fromBuffer(std::span<const std::uint8_t> bytes);
+    std::array<std::uint8_t, kCaptionBlockSize> toBytes() const;
+    void toBytes(std::span<std::uint8_t, kCaptionBlockSize> out) const;
+
+    bool operator==(const CaptionBlock&) const = default;
+};
+
+// The font record the comment editor writes into an unstyled block.
+LogFont defaultCaptionFont();
+inline constexpr std::uint32_t kDefaultCaptionColor = 0x00FFFFFF;
+
+// Longest prefix of text that fits in maxBytes bytes without splitting a
+// UTF-8 character and without passing a zero byte.
+std::string_view truncateUtf8(std::string_view text, std::size_t maxBytes);
+
+// The font to draw a caption with: pixel size from the height (a record that
+// was never styled gets the editor's 19 pixels), weight, italic, underline,
+// strike-out and face name.
+QFont captionFont(const LogFont& font);
+
+// Where DrawCaption puts the comment on a W x H area: the comment is measured
+// with word breaking at W / 2 and placed in the block's corner, touching the
+// left, top and bottom edges and keeping 10 pixels from the right edge. An
+// empty comment gives an empty rectangle.
+QRect captionRect(const CaptionBlock& block, int W, int H);
+
+// Draws the comment of the block over whatever the painter's device holds,
+// with a transparent background, in the block's font and text colour. "&" is
+// drawn as itself; an empty comment draws nothing.
+void DrawCaption(QPainter& dc, const CaptionBlock& block, int W, int H);
+
+} // namespace pictura

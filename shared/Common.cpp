@@ -1,0 +1,386 @@
+#include "Common.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <vector>
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QFile>
+#include <QImageReader>
+#include <QPainter>
+
+#include "CommonJpeg.h"
+#include "Exif.h"
+
+namespace pictura {
+
+namespace {
+
+// A ratio of two integers rounded to single precision, as all picture
+// geometry uses it.
+float ratio(int numerator, int denominator)
+{
+    return static_cast<float>(static_cast<double>(numerator) / static_cast<double>(denominator));
+}
+
+// A side times a single-precision ratio, truncated toward zero.
+int scaled(int side, float r)
+{
+    return static_cast<int>(std::trunc(static_cast<double>(side) * static_cast<double>(r)));
+}
+
+std::string displayName(const std::filesystem::path& path)
+{
+    return path.string();
+}
+
+struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+
+FilePtr openPicture(const std::filesystem::path& path)
+{
+    FilePtr file(std::fopen(path.c_str(), "rb"));
+    if (!file)
+        throw PictureError("Cannot open the picture \"" + displayName(path)
+                           + "\": " + std::strerror(errno));
+    return file;
+}
+
+void readBitmap(QImageReader& reader, QImage& bitmap, const std::string& name)
+{
+    reader.setAutoDetectImageFormat(false);
+    reader.setFormat("bmp");
+    QImage image;
+    if (!reader.read(&image) || image.isNull())
+        throw PictureError("Cannot read the bitmap picture \"" + name + "\": "
+                           + reader.errorString().toStdString());
+    bitmap = std::move(image);
+}
+
+void loadBitmapFile(const std::filesystem::path& path, QImage& bitmap)
+{
+    // Open first so a missing file reports the system's reason.
+    openPicture(path);
+    QImageReader reader(QFile::decodeName(QByteArray::fromStdString(path.native())));
+    readBitmap(reader, bitmap, displayName(path));
+}
+
+void loadBitmapMemory(const unsigned char* data, std::size_t size, const std::string& name,
+                      QImage& bitmap)
+{
+    if (size > static_cast<std::size_t>(std::numeric_limits<int>::max()))
+        throw PictureError("Cannot read the bitmap picture \"" + name + "\": too large");
+    QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data),
+                                               static_cast<qsizetype>(size));
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    readBitmap(reader, bitmap, name);
+}
+
+// The picture size to report with an EXIF thumbnail: the size the camera
+// recorded, else the frame size in the JPEG header.
+QSize reportedSize(const ExifInfo& info, const jpeg::Source& source, const std::string& name)
+{
+    if (info.pixelWidth > 0 && info.pixelHeight > 0)
+        return QSize(info.pixelWidth, info.pixelHeight);
+    return jpeg::readSize(source, name);
+}
+
+// Decodes the EXIF thumbnail; false when the embedded bytes do not decode, so
+// the caller falls back to the picture itself.
+bool decodeExifThumbnail(const ExifInfo& info, QImage& bitmap, const std::string& name)
+{
+    try {
+        jpeg::Source thumb;
+        thumb.data = info.thumbnail.data();
+        thumb.size = info.thumbnail.size();
+        bitmap = jpeg::decode(thumb, 8, false, name + " (EXIF thumbnail)");
+        return true;
+    } catch (const PictureError&) {
+        return false;
+    }
+}
+
+jpeg::Source memorySource(const unsigned char* data, std::size_t size)
+{
+    jpeg::Source source;
+    source.data = data;
+    source.size = size;
+    return source;
+}
+
+jpeg::Source fileSource(std::FILE* file)
+{
+    jpeg::Source source;
+    source.file = file;
+    return source;
+}
+
+void thumbnailFromJpeg(const jpeg::Source& source, const ExifInfo& info, const std::string& name,
+                       int maxWidth, int maxHeight, QImage& thumbnail, QSize& pictureSize)
+{
+    QImage exifThumb;
+    if (!info.thumbnail.empty() && decodeExifThumbnail(info, exifThumb, name)) {
+        pictureSize = reportedSize(info, source, name);
+        ScaleToFit(exifThumb, thumbnail, maxWidth, maxHeight);
+        return;
+    }
+    // The thumbnail's size follows from the full picture exactly as ScaleToFit
+    // gives it; only the sampled pixels come from the DCT-reduced picture.
+    const QSize full = jpeg::readSize(source, name);
+    if (source.file)
+        std::rewind(source.file);
+    const QSize target = FitSize(full.width(), full.height(), maxWidth, maxHeight);
+    QSize decodedFull;
+    const QImage reduced = jpeg::decodeCovering(source, target, name, &decodedFull);
+    pictureSize = decodedFull;
+    ResampleNearest(reduced, thumbnail, target.width(), target.height());
+}
+
+} // namespace
+
+bool isJpegName(std::string_view fileName)
+{
+    const std::size_t slash = fileName.find_last_of('/');
+    if (slash != std::string_view::npos)
+        fileName.remove_prefix(slash + 1);
+    const std::size_t dot = fileName.find_last_of('.');
+    if (dot == std::string_view::npos)
+        return false;
+    std::string ext(fileName.substr(dot));
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    return ext == ".JPG" || ext == ".JPEG";
+}
+
+void LoadPicture(const std::filesystem::path& path, QImage& bitmap)
+{
+    const std::string name = displayName(path);
+    if (!isJpegName(path.native())) {
+        loadBitmapFile(path, bitmap);
+        return;
+    }
+    FilePtr file = openPicture(path);
+    bitmap = jpeg::decode(fileSource(file.get()), 8, false, name);
+}
+
+void LoadPicture(const std::filesystem::path& path, QImage& bitmap, QSize& size)
+{
+    const std::string name = displayName(path);
+    if (!isJpegName(path.native())) {
+        loadBitmapFile(path, bitmap);
+        size = bitmap.size();
+        return;
+    }
+    ExifInfo info;
+    FilePtr file = openPicture(path);
+    if (ReadExif(path, info) == 0 && !info.thumbnail.empty()) {
+        QImage thumb;
+        if (decodeExifThumbnail(info, thumb, name)) {
+            const QSize recorded = reportedSize(info, fileSource(file.get()), name);
+            bitmap = std::move(thumb);
+            size = recorded;
+            return;
+        }
+    }
+    ReleaseExif(info);
+    std::rewind(file.get());
+    bitmap = jpeg::decode(fileSource(file.get()), 8, false, name);
+    size = bitmap.size();
+}
+
+void LoadPictureFromMemory(const unsigned char* data, std::size_t size,
+                           const std::string& fileName, QImage& bitmap)
+{
+    if (isJpegName(fileName))
+        DecodeJpegBuffer(data, size, bitmap, fileName);
+    else
+        loadBitmapMemory(data, size, fileName, bitmap);
+}
+
+void DecodeJpegBuffer(const unsigned char* data, std::size_t size, QImage& bitmap,
+                      const std::string& fileName)
+{
+    bitmap = jpeg::decode(memorySource(data, size), 8, false, fileName);
+}
+
+QSize JpegFrameSize(const unsigned char* data, std::size_t size)
+{
+    try {
+        return jpeg::readSize(memorySource(data, size), "JPEG data");
+    } catch (const PictureError&) {
+        return QSize();
+    }
+}
+
+void LoadThumbnail(const std::filesystem::path& path, int maxWidth, int maxHeight,
+                   QImage& thumbnail, QSize& pictureSize)
+{
+    if (!isJpegName(path.native())) {
+        QImage picture;
+        loadBitmapFile(path, picture);
+        pictureSize = picture.size();
+        ScaleToFit(picture, thumbnail, maxWidth, maxHeight);
+        return;
+    }
+    FilePtr file = openPicture(path);
+    ExifInfo info;
+    ReadExif(path, info);
+    thumbnailFromJpeg(fileSource(file.get()), info, displayName(path), maxWidth, maxHeight,
+                      thumbnail, pictureSize);
+}
+
+void LoadThumbnailFromMemory(const unsigned char* data, std::size_t size,
+                             const std::string& fileName, int maxWidth, int maxHeight,
+                             QImage& thumbnail, QSize& pictureSize)
+{
+    if (!isJpegName(fileName)) {
+        QImage picture;
+        loadBitmapMemory(data, size, fileName, picture);
+        pictureSize = picture.size();
+        ScaleToFit(picture, thumbnail, maxWidth, maxHeight);
+        return;
+    }
+    ExifInfo info;
+    ReadExifFromMemory(data, size, info);
+    thumbnailFromJpeg(memorySource(data, size), info, fileName, maxWidth, maxHeight, thumbnail,
+                      pictureSize);
+}
+
+QSize FitSize(int width, int height, int maxWidth, int maxHeight)
+{
+    if (width <= 0 || height <= 0)
+        return QSize(0, 0);
+    float r = 1.0f;
+    if (maxWidth < width || maxHeight < height) {
+        const float rx = ratio(maxWidth, width);
+        const float ry = ratio(maxHeight, height);
+        r = rx < ry ? rx : ry;
+    }
+    return QSize(std::max(1, scaled(width, r)), std::max(1, scaled(height, r)));
+}
+
+void ScaleToFit(const QImage& source, QImage& destination, int maxWidth, int maxHeight)
+{
+    if (source.isNull())
+        return;
+    const QSize size = FitSize(source.width(), source.height(), maxWidth, maxHeight);
+    ResampleNearest(source, destination, size.width(), size.height());
+}
+
+void ResampleNearest(const QImage& source, QImage& destination, int width, int height)
+{
+    if (source.isNull())
+        return;
+    width = std::max(width, 1);
+    height = std::max(height, 1);
+    const int w = source.width();
+    const int h = source.height();
+    if (width == w && height == h) {
+        destination = source.copy();
+        return;
+    }
+    const QImage src =
+        source.format() == kPictureFormat ? source : source.convertToFormat(kPictureFormat);
+    QImage out(width, height, kPictureFormat);
+    if (out.isNull() || src.isNull())
+        throw PictureError("Not enough memory for a " + std::to_string(width) + " x "
+                           + std::to_string(height) + " picture");
+
+    const float fx = ratio(w, width);
+    const float fy = ratio(h, height);
+    std::vector<int> columns(static_cast<std::size_t>(width));
+    for (int x = 0; x < width; ++x)
+        columns[static_cast<std::size_t>(x)] = std::clamp(scaled(x, fx), 0, w - 1);
+    for (int y = 0; y < height; ++y) {
+        const int sy = std::clamp(scaled(y, fy), 0, h - 1);
+        const uchar* in = src.constScanLine(sy);
+        uchar* row = out.scanLine(y);
+        for (int x = 0; x < width; ++x) {
+            const uchar* p = in + 3 * columns[static_cast<std::size_t>(x)];
+            row[3 * x] = p[0];
+            row[3 * x + 1] = p[1];
+            row[3 * x + 2] = p[2];
+        }
+    }
+    destination = std::move(out);
+}
+
+QRect PlacementRect(int canvasWidth, int canvasHeight, int width, int height, int scaleMode,
+                    bool preview)
+{
+    if (width <= 0 || height <= 0)
+        return QRect();
+    const QRect original((canvasWidth - width) / 2, (canvasHeight - height) / 2, width, height);
+    if (scaleMode == ShowOriginalSize)
+        return original;
+    if (scaleMode == ShowFullScreen)
+        return QRect(0, 0, canvasWidth, canvasHeight);
+    const bool fits = preview ? (width <= canvasWidth && height <= canvasHeight)
+                              : (width < canvasWidth && height < canvasHeight);
+    if (fits)
+        return original;
+    const float rx = ratio(canvasWidth, width);
+    const float ry = ratio(canvasHeight, height);
+    const float r = rx < ry ? rx : ry;
+    const int nw = std::max(1, scaled(width, r));
+    const int nh = std::max(1, scaled(height, r));
+    return QRect((canvasWidth - nw) / 2, (canvasHeight - nh) / 2, nw, nh);
+}
+
+namespace {
+
+void drawPlaced(QPainter& canvas, const QRect& target, const QImage& picture)
+{
+    if (target.isEmpty())
+        return;
+    if (target.size() == picture.size()) {
+        canvas.drawImage(target.topLeft(), picture);
+        return;
+    }
+    QImage stretched;
+    ResampleNearest(picture, stretched, target.width(), target.height());
+    canvas.drawImage(target.topLeft(), stretched);
+}
+
+} // namespace
+
+void PlacePicture(QPainter& canvas, int canvasWidth, int canvasHeight, const QImage& picture,
+                  int scaleMode)
+{
+    if (picture.isNull())
+        return;
+    drawPlaced(canvas,
+               PlacementRect(canvasWidth, canvasHeight, picture.width(), picture.height(),
+                             scaleMode, false),
+               picture);
+}
+
+void PlacePicturePreview(QPainter& canvas, int canvasWidth, int canvasHeight,
+                         const QImage& picture, int scaleMode)
+{
+    if (picture.isNull())
+        return;
+    drawPlaced(canvas,
+               PlacementRect(canvasWidth, canvasHeight, picture.width(), picture.height(),
+                             scaleMode, true),
+               picture);
+}
+
+void PlacePicture(QImage& canvas, const QImage& picture, int scaleMode)
+{
+    QPainter painter(&canvas);
+    PlacePicture(painter, canvas.width(), canvas.height(), picture, scaleMode);
+}
+
+} // namespace pictura

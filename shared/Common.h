@@ -1,0 +1,145 @@
+#pragma once
+
+// Picture decoding, thumbnails and placing a picture on a screen-sized canvas:
+// the operations every window that shows a picture goes through.
+//
+// Bitmaps are QImage. Decoded JPEG pictures, thumbnails and everything
+// ResampleNearest makes are QImage::Format_RGB888 (24 bits, bytes R, G, B).
+// Windows bitmap files keep the format Qt's reader gives them until they are
+// resampled.
+//
+// Geometry is exact: ratios are integer quotients rounded to single precision,
+// products are truncated toward zero, halving for centring truncates toward
+// zero. A one-pixel difference shows on the screen.
+//
+// All functions are stateless and may run on any thread with images the
+// caller owns. Failures throw PictureError whose text names the file and the
+// reason.
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include <QImage>
+#include <QRect>
+#include <QSize>
+
+#include "Error.h"
+
+class QPainter;
+
+namespace pictura {
+
+class PictureError : public Error {
+public:
+    using Error::Error;
+};
+
+// Pixel format of every decoded JPEG and of every resampled bitmap.
+constexpr QImage::Format kPictureFormat = QImage::Format_RGB888;
+
+// Pictures are refused before any pixel memory is allocated when a side
+// exceeds kMaxPictureSide or the pixel count exceeds kMaxPicturePixels
+// (128 megapixels, about 400 MB at 24 bits).
+constexpr int kMaxPictureSide = 65500;
+constexpr long long kMaxPicturePixels = 128LL * 1024 * 1024;
+
+// The show's scale modes (setting ShowPictureType); any other value means
+// fit visible.
+enum ShowPictureType : int {
+    ShowOriginalSize = 0,
+    ShowFullScreen = 1,
+    ShowFitVisible = 2,
+};
+
+// True when the file name's extension (from the last "." of the name on) is
+// ".jpg" or ".jpeg" in any letter case. Everything else, ".jpe" included, is
+// read as a Windows bitmap file.
+bool isJpegName(std::string_view fileName);
+
+// Decodes a picture file into bitmap: JPEG (by extension) at full size,
+// otherwise a Windows bitmap file. Throws PictureError when the file cannot
+// be read or does not hold a valid picture of the kind its extension names;
+// bitmap is then left unchanged.
+void LoadPicture(const std::filesystem::path& path, QImage& bitmap);
+
+// As above, and reports the picture's size. For a JPEG that carries an EXIF
+// thumbnail only the thumbnail is decoded into bitmap; size is then the pixel
+// size recorded in the EXIF data, or, when the EXIF data records none, the
+// size in the JPEG frame header (read without decoding the picture). Otherwise
+// size is the decoded bitmap's size.
+void LoadPicture(const std::filesystem::path& path, QImage& bitmap, QSize& size);
+
+// Decodes picture bytes held in memory; fileName (only its extension counts)
+// chooses JPEG or Windows bitmap, as for files. Throws PictureError naming
+// fileName.
+void LoadPictureFromMemory(const unsigned char* data, std::size_t size,
+                           const std::string& fileName, QImage& bitmap);
+
+// Decodes JPEG bytes at full size into a kPictureFormat bitmap. Throws
+// PictureError naming fileName (used only in the message).
+void DecodeJpegBuffer(const unsigned char* data, std::size_t size, QImage& bitmap,
+                      const std::string& fileName = "JPEG data");
+
+// The frame size in a JPEG's header, read without decoding pixels; an invalid
+// QSize when the bytes do not start a readable JPEG.
+QSize JpegFrameSize(const unsigned char* data, std::size_t size);
+
+// The thumbnail of a picture file for a maxWidth x maxHeight box, the fast
+// way, and the full picture's size:
+// - a JPEG with an EXIF thumbnail: the EXIF thumbnail, ScaleToFit into the box;
+//   pictureSize as LoadPicture with a size report gives it;
+// - a JPEG without one: the picture is decoded with libjpeg-turbo's DCT scaling
+//   at the smallest scale that still covers the thumbnail, and the thumbnail is
+//   exactly FitSize(full size, box) pixels, sampled nearest-neighbour from the
+//   reduced picture;
+// - anything else: LoadPicture and ScaleToFit.
+// Throws PictureError as LoadPicture does.
+void LoadThumbnail(const std::filesystem::path& path, int maxWidth, int maxHeight,
+                   QImage& thumbnail, QSize& pictureSize);
+
+// LoadThumbnail for picture bytes in memory (package pictures).
+void LoadThumbnailFromMemory(const unsigned char* data, std::size_t size,
+                             const std::string& fileName, int maxWidth, int maxHeight,
+                             QImage& thumbnail, QSize& pictureSize);
+
+// The size ScaleToFit gives a width x height picture in a maxWidth x maxHeight
+// box: unchanged when it fits, otherwise reduced by the smaller of the two
+// single-precision ratios, each side truncated. A side that would truncate to
+// 0 (a very thin picture) is 1 pixel.
+QSize FitSize(int width, int height, int maxWidth, int maxHeight);
+
+// Makes destination a copy of source reduced to fit the box, keeping the
+// aspect ratio (FitSize); a source that fits is copied at its own size.
+// A null source leaves destination unchanged.
+void ScaleToFit(const QImage& source, QImage& destination, int maxWidth, int maxHeight);
+
+// Makes destination a kPictureFormat copy of source resized to width x height
+// by nearest-neighbour sampling: fx = w / width rounded to single precision,
+// source column = trunc(x * fx) clamped to the picture (rows likewise). Same
+// size gives an unchanged copy (in source's own format). A null source leaves
+// destination unchanged; a width or height under 1 counts as 1. source is not
+// modified.
+void ResampleNearest(const QImage& source, QImage& destination, int width, int height);
+
+// Where PlacePicture draws a width x height picture on a canvasWidth x
+// canvasHeight canvas in the given scale mode: the target rectangle (offsets
+// may be negative in original size). preview = true is the comment preview's
+// variant, which keeps a picture unscaled when it fits with a side equal to
+// the canvas. A fit-visible side that would truncate to 0 is 1 pixel.
+QRect PlacementRect(int canvasWidth, int canvasHeight, int width, int height,
+                    int scaleMode, bool preview = false);
+
+// Draws picture onto the canvas (painter's device area canvasWidth x
+// canvasHeight) as the scale mode says; the caller has filled the background.
+// Stretching samples nearest-neighbour. A null picture draws nothing.
+void PlacePicture(QPainter& canvas, int canvasWidth, int canvasHeight, const QImage& picture,
+                  int scaleMode);
+// The comment preview's variant (see PlacementRect).
+void PlacePicturePreview(QPainter& canvas, int canvasWidth, int canvasHeight,
+                         const QImage& picture, int scaleMode);
+// Convenience: the canvas is a whole image.
+void PlacePicture(QImage& canvas, const QImage& picture, int scaleMode);
+
+} // namespace pictura

@@ -1,0 +1,217 @@
+#include "CommonJpeg.h"
+
+#include <algorithm>
+#include <csetjmp>
+#include <cstring>
+#include <vector>
+
+#include <jpeglib.h>
+
+#include "Common.h"
+
+namespace pictura::jpeg {
+
+namespace {
+
+// A progressive file with thousands of tiny scans makes the decoder redo the
+// whole picture for each; real cameras and editors write about ten.
+constexpr int kMaxScans = 500;
+
+struct ErrorManager {
+    jpeg_error_mgr pub;
+    std::jmp_buf jump;
+    char message[JMSG_LENGTH_MAX];
+};
+
+// The library's state as plain data: nothing here has a destructor, so the
+// long jump out of the library crosses no C++ object.
+struct Decoder {
+    jpeg_decompress_struct cinfo;
+    ErrorManager error;
+    jpeg_progress_mgr progress;
+    bool created;
+    bool cmyk;
+};
+
+extern "C" void onError(j_common_ptr cinfo)
+{
+    auto* error = reinterpret_cast<ErrorManager*>(cinfo->err);
+    (*cinfo->err->format_message)(cinfo, error->message);
+    std::longjmp(error->jump, 1);
+}
+
+// Warnings (corrupt data the library can step over) stay quiet: the picture is
+// shown as far as it decodes, as viewers usually do.
+extern "C" void onOutputMessage(j_common_ptr) {}
+
+extern "C" void onProgress(j_common_ptr cinfo)
+{
+    if (!cinfo->is_decompressor)
+        return;
+    auto* dinfo = reinterpret_cast<j_decompress_ptr>(cinfo);
+    if (dinfo->input_scan_number > kMaxScans) {
+        auto* error = reinterpret_cast<ErrorManager*>(cinfo->err);
+        std::snprintf(error->message, sizeof error->message, "too many scans (over %d)",
+                      kMaxScans);
+        std::longjmp(error->jump, 1);
+    }
+}
+
+// Step 1: create the decompressor, read the header and choose the output.
+// setjmp lives only here and in readPixels; their locals are plain data.
+bool readHeader(Decoder& d, const Source& source, int scaleNum, bool fast)
+{
+    if (setjmp(d.error.jump))
+        return false;
+    jpeg_create_decompress(&d.cinfo);
+    d.created = true;
+    d.cinfo.progress = &d.progress;
+    if (source.file)
+        jpeg_stdio_src(&d.cinfo, source.file);
+    else
+        jpeg_mem_src(&d.cinfo, source.data, static_cast<unsigned long>(source.size));
+    jpeg_read_header(&d.cinfo, TRUE);
+    d.cmyk = d.cinfo.jpeg_color_space == JCS_CMYK || d.cinfo.jpeg_color_space == JCS_YCCK;
+    d.cinfo.out_color_space = d.cmyk ? JCS_CMYK : JCS_RGB;
+    d.cinfo.scale_num = static_cast<unsigned>(scaleNum);
+    d.cinfo.scale_denom = 8;
+    if (fast) {
+        d.cinfo.do_fancy_upsampling = FALSE;
+        d.cinfo.do_block_smoothing = FALSE;
+        d.cinfo.dct_method = JDCT_IFAST;
+    }
+    jpeg_calc_output_dimensions(&d.cinfo);
+    return true;
+}
+
+// Step 2: decode every row into the caller's pixel buffer (stride bytes per
+// row, 3 bytes per pixel). CMYK rows pass through cmykRow and are converted.
+bool readPixels(Decoder& d, unsigned char* bits, std::size_t stride, unsigned char* cmykRow)
+{
+    if (setjmp(d.error.jump))
+        return false;
+    jpeg_start_decompress(&d.cinfo);
+    // Adobe writes CMYK inverted; files without its marker are taken as plain.
+    const bool inverted = d.cinfo.saw_Adobe_marker;
+    while (d.cinfo.output_scanline < d.cinfo.output_height) {
+        unsigned char* out = bits + stride * d.cinfo.output_scanline;
+        JSAMPROW row = d.cmyk ? cmykRow : out;
+        if (jpeg_read_scanlines(&d.cinfo, &row, 1) != 1)
+            break;
+        if (!d.cmyk)
+            continue;
+        for (JDIMENSION x = 0; x < d.cinfo.output_width; ++x) {
+            unsigned c = cmykRow[4 * x], m = cmykRow[4 * x + 1], y = cmykRow[4 * x + 2],
+                     k = cmykRow[4 * x + 3];
+            if (!inverted) {
+                c = 255 - c; m = 255 - m; y = 255 - y; k = 255 - k;
+            }
+            out[3 * x] = static_cast<unsigned char>(c * k / 255);
+            out[3 * x + 1] = static_cast<unsigned char>(m * k / 255);
+            out[3 * x + 2] = static_cast<unsigned char>(y * k / 255);
+        }
+    }
+    return true;
+}
+
+// Owns the decoder and always destroys the library state.
+class DecoderGuard {
+public:
+    DecoderGuard()
+    {
+        std::memset(&m_d, 0, sizeof m_d);
+        m_d.cinfo.err = jpeg_std_error(&m_d.error.pub);
+        m_d.error.pub.error_exit = onError;
+        m_d.error.pub.output_message = onOutputMessage;
+        m_d.progress.progress_monitor = onProgress;
+    }
+    ~DecoderGuard()
+    {
+        if (m_d.created)
+            jpeg_destroy_decompress(&m_d.cinfo);
+    }
+    DecoderGuard(const DecoderGuard&) = delete;
+    DecoderGuard& operator=(const DecoderGuard&) = delete;
+    Decoder& get() { return m_d; }
+
+private:
+    Decoder m_d;
+};
+
+[[noreturn]] void fail(const std::string& name, const std::string& reason)
+{
+    throw PictureError("Cannot decode the JPEG picture \"" + name + "\": " + reason);
+}
+
+void checkLimits(const Decoder& d, const std::string& name)
+{
+    const long long w = d.cinfo.image_width;
+    const long long h = d.cinfo.image_height;
+    if (w < 1 || h < 1 || w > kMaxPictureSide || h > kMaxPictureSide
+        || w * h > kMaxPicturePixels)
+        fail(name, "the picture is too large (" + std::to_string(w) + " x " + std::to_string(h)
+                       + " pixels)");
+}
+
+void rewind(const Source& source)
+{
+    if (source.file)
+        std::rewind(source.file);
+}
+
+} // namespace
+
+QSize readSize(const Source& source, const std::string& name)
+{
+    DecoderGuard guard;
+    Decoder& d = guard.get();
+    if (!readHeader(d, source, 8, false))
+        fail(name, d.error.message);
+    return QSize(static_cast<int>(std::min<JDIMENSION>(d.cinfo.image_width, 0x7fffffff)),
+                 static_cast<int>(std::min<JDIMENSION>(d.cinfo.image_height, 0x7fffffff)));
+}
+
+QImage decode(const Source& source, int scaleNum, bool fast, const std::string& name,
+              QSize* fullSize)
+{
+    DecoderGuard guard;
+    Decoder& d = guard.get();
+    if (!readHeader(d, source, std::clamp(scaleNum, 1, 8), fast))
+        fail(name, d.error.message);
+    checkLimits(d, name);
+    if (fullSize)
+        *fullSize = QSize(static_cast<int>(d.cinfo.image_width),
+                          static_cast<int>(d.cinfo.image_height));
+
+    QImage image(static_cast<int>(d.cinfo.output_width), static_cast<int>(d.cinfo.output_height),
+                 kPictureFormat);
+    if (image.isNull())
+        fail(name, "not enough memory for the picture");
+    std::vector<unsigned char> cmykRow(d.cmyk ? 4u * d.cinfo.output_width : 0u);
+    if (!readPixels(d, image.bits(), static_cast<std::size_t>(image.bytesPerLine()),
+                    cmykRow.data()))
+        fail(name, d.error.message);
+    // Rows the decoder never delivered stay grey, not uninitialised memory.
+    for (int y = static_cast<int>(d.cinfo.output_scanline); y < image.height(); ++y)
+        std::memset(image.scanLine(y), 0x80, static_cast<std::size_t>(image.bytesPerLine()));
+    return image;
+}
+
+QImage decodeCovering(const Source& source, QSize target, const std::string& name,
+                      QSize* fullSize)
+{
+    const QSize full = readSize(source, name);
+    rewind(source);
+    // The output side for scale n/8 is ceil(side * n / 8).
+    auto covers = [&](int n) {
+        const long long w = (static_cast<long long>(full.width()) * n + 7) / 8;
+        const long long h = (static_cast<long long>(full.height()) * n + 7) / 8;
+        return w >= target.width() && h >= target.height();
+    };
+    int scaleNum = 1;
+    while (scaleNum < 8 && !covers(scaleNum))
+        ++scaleNum;
+    return decode(source, scaleNum, true, name, fullSize);
+}
+
+} // namespace pictura::jpeg

@@ -1,0 +1,36 @@
+#pragma once
+
+// Internal to pictura_common: the one place that talks to libjpeg-turbo.
+
+#include <cstddef>
+#include <cstdio>
+#include <string>
+
+#include <QImage>
+#include <QSize>
+
+namespace pictura::jpeg {
+
+// Where the compressed bytes come from: an open file or a memory buffer.
+struct Source {
+    std::FILE* file = nullptr;
+    const unsigned char* data = nullptr;
+    std::size_t size = 0;
+};
+
+// The frame size from the JPEG header, without decoding any pixels.
+// Throws PictureError naming `name` when the header cannot be read.
+QSize readSize(const Source& source, const std::string& name);
+
+// Decodes to kPictureFormat at scaleNum/8 of the full size (scaleNum 1..8).
+// fast trades a little smoothness for speed (thumbnails). When fullSize is
+// given it receives the picture's full size. Refuses pictures over the size
+// limits before allocating. Throws PictureError naming `name`.
+QImage decode(const Source& source, int scaleNum, bool fast, const std::string& name,
+              QSize* fullSize = nullptr);
+
+// Decodes at the smallest DCT scale whose output still covers target.
+QImage decodeCovering(const Source& source, QSize target, const std::string& name,
+                      QSize* fullSize);
+
+} // namespace pictura::jpeg
