@@ -1,10 +1,156 @@
+// pictura-cli commands that make packages and read them back.
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <system_error>
+
 #include "Cli.h"
+#include "Error.h"
+#include "Packagereader.h"
+
+namespace fs = std::filesystem;
 
 namespace pictura::cli {
 
+namespace {
+
+// Caption block fields shown by package-info: author and comment texts.
+constexpr std::size_t kAuthorSize = 20;
+constexpr std::size_t kCommentOffset = 20, kCommentSize = 512;
+
+// Texts may hold line breaks and tabs (comments do); escape them so that each
+// record stays on one line of tab-separated fields.
+std::string escaped(const std::string& text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        switch (c) {
+        case '\\': out += "\\\\"; break;
+        case '\t': out += "\\t"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+bool endsWithScr(const std::string& path)
+{
+    if (path.size() < 4)
+        return false;
+    std::string tail = path.substr(path.size() - 4);
+    for (char& c : tail)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return tail == ".scr";
+}
+
+// The payload offset: --offset, else the one built into the stub that a
+// package with this name was made from.
+std::int64_t payloadOffset(std::vector<std::string>& args, const std::string& package)
+{
+    if (auto text = takeOption(args, "--offset")) {
+        int value = parseId(*text, "--offset");
+        if (value < 0)
+            throw UsageError{"--offset must not be negative: " + *text};
+        return value;
+    }
+    return endsWithScr(package) ? kSaveshowPayloadOffset : kRunshowPayloadOffset;
+}
+
+struct OpenedPackage {
+    std::unique_ptr<PackageStream> stream;
+    PackageHeader header;
+};
+
+OpenedPackage openPackage(const std::string& path, std::int64_t offset)
+{
+    OpenedPackage p;
+    errno = 0;
+    p.stream = PackageStream::openFile(path);
+    if (!p.stream)
+        throw Error("Can't open package " + path + ": "
+                    + (errno ? std::strerror(errno) : "not a regular file"));
+    if (!RewindPayload(*p.stream, offset, p.header))
+        throw Error("Not a package: " + path + " holds no payload header at offset "
+                    + std::to_string(offset));
+    return p;
+}
+
+int packageInfo(Context& c)
+{
+    auto& args = c.args;
+    if (args.empty())
+        throw UsageError{"package-info needs a PACKAGE"};
+    const std::string path = args.front();
+    args.erase(args.begin());
+    const std::int64_t offset = payloadOffset(args, path);
+    expectNoMore(args);
+
+    OpenedPackage p = openPackage(path, offset);
+    const PackageHeader& h = p.header;
+    std::cout << "album name\t" << escaped(h.albumName) << '\n'
+              << "music path\t" << escaped(h.musicPath) << '\n'
+              << "music length\t" << h.musicLength << '\n'
+              << "comment\t" << escaped(h.albumComment) << '\n'
+              << "picture count\t" << h.pictureCount << '\n'
+              << "password flag\t" << static_cast<int>(h.passwordFlag) << '\n'
+              << "hint\t" << escaped(h.hint) << '\n';
+    MemoryStream memory;
+    PackagePictureRecord r;
+    while (ReadNextPackagePicture(p.stream.get(), memory, false, offset, p.header, r)) {
+        std::cout << escaped(r.fileName) << '\t' << r.dataLength << '\t'
+                  << escaped(getText(&r.caption[0], kAuthorSize)) << '\t'
+                  << escaped(getText(&r.caption[kCommentOffset], kCommentSize)) << '\n';
+    }
+    return 0;
+}
+
+int extract(Context& c)
+{
+    auto& args = c.args;
+    if (args.size() < 2)
+        throw UsageError{"extract needs a PACKAGE and a DIR"};
+    const std::string path = args[0];
+    const fs::path dir = args[1];
+    args.erase(args.begin(), args.begin() + 2);
+    const std::int64_t offset = payloadOffset(args, path);
+    expectNoMore(args);
+
+    OpenedPackage p = openPackage(path, offset);
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    if (!fs::is_directory(dir))
+        throw Error("Can not create directory " + dir.string()
+                    + (ec ? ": " + ec.message() : std::string()));
+
+    MemoryStream memory;
+    PackagePictureRecord r;
+    int number = 0;
+    while (ReadNextPackagePicture(p.stream.get(), memory, false, offset, p.header, r)) {
+        ++number;
+        const std::string name = PlainFileName(r.fileName, "picture" + std::to_string(number));
+        std::cout << SavePackagePicture(dir, name, memory.bytes).string() << '\n';
+    }
+    return 0;
+}
+
+} // namespace
+
 std::vector<Command> packageCommands()
 {
-    return {};
+    return {
+        {"package-info", "PACKAGE [--offset N]   header fields, then one line per picture"
+                         " (file name, data length, author, comment)",
+         packageInfo},
+        {"extract", "PACKAGE DIR [--offset N]   write every picture of a package into DIR",
+         extract},
+    };
 }
 
 } // namespace pictura::cli

@@ -1,0 +1,275 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <ctime>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Albumfile.h"
+
+// The album catalogue album.adb: a 384-byte header, a node table of 32-entry
+// blocks, then album blocks (an album record followed by its picture
+// records). All integers little-endian; records are encoded field by field.
+namespace pictura {
+
+inline constexpr std::uint32_t kAlbumMagic = 0x414C424D;   // "MBLA"
+inline constexpr std::int32_t kAlbumVersion = 300;
+inline constexpr std::size_t kHeaderSize = 384;
+inline constexpr std::size_t kNodeEntrySize = 88;
+inline constexpr std::size_t kNodesPerBlock = 32;
+inline constexpr std::size_t kNodeBlockSize = kNodeEntrySize * kNodesPerBlock;   // 2816
+inline constexpr std::size_t kAlbumRecordSize = 848;
+inline constexpr std::size_t kPictureRecordSize = 868;
+inline constexpr std::size_t kCaptionBlockSize = 600;
+inline constexpr std::size_t kAlbumDataSize = 1024;
+
+// Field sizes (including the terminating zero).
+inline constexpr std::size_t kNameSize = 64;
+inline constexpr std::size_t kMusicSize = 256;
+inline constexpr std::size_t kCommentSize = 512;
+inline constexpr std::size_t kPathSize = 256;
+
+inline constexpr std::int32_t kKindFolder = 0;
+inline constexpr std::int32_t kKindAlbum = 1;
+
+// The picture's caption (author, comment, style). The catalogue only stores
+// and copies it whole.
+using CaptionBlock = std::array<std::uint8_t, kCaptionBlockSize>;
+
+// Header, 384 bytes at offset 0. Reserved bytes are written as zero.
+struct AlbumHeader {
+    std::uint32_t magic = kAlbumMagic;
+    std::int32_t version = kAlbumVersion;
+    std::int32_t createdTime = 0;
+    std::int32_t createdTimeHalved = 0;
+    std::int32_t lastOpened = 0;
+    std::int32_t blockCount = 1;
+    std::int32_t nodeCount = 0;
+    std::int32_t nextNodeId = 1;
+    std::int32_t nextPictureId = 1;
+    std::int32_t tailAlbumId = 0;
+
+    std::array<std::uint8_t, kHeaderSize> encode() const;
+    static AlbumHeader decode(const std::uint8_t* bytes);   // kHeaderSize bytes
+};
+
+// Node entry, 88 bytes; id 0 marks a free slot.
+struct NodeEntry {
+    std::int32_t id = 0;
+    std::int32_t parentId = 0;
+    std::int32_t kind = kKindFolder;
+    std::string name;                 // at most 63 bytes
+    std::int32_t recordOffset = 0;    // album record offset; 0 for a folder
+
+    bool isFree() const { return id == 0; }
+    bool isAlbum() const { return kind == kKindAlbum; }
+    bool isFolder() const { return kind != kKindAlbum; }
+
+    std::array<std::uint8_t, kNodeEntrySize> encode() const;
+    static NodeEntry decode(const std::uint8_t* bytes);     // kNodeEntrySize bytes
+};
+
+// Album record, 848 bytes.
+struct AlbumRecord {
+    std::string name;        // at most 63 bytes
+    std::string music;       // at most 255 bytes; empty = no music
+    std::string comment;     // at most 511 bytes
+    std::int32_t pictureCount = 0;
+    std::int32_t created = 0;
+
+    std::array<std::uint8_t, kAlbumRecordSize> encode() const;
+    static AlbumRecord decode(const std::uint8_t* bytes);   // kAlbumRecordSize bytes
+};
+
+// Picture record, 868 bytes.
+struct PictureRecord {
+    std::string path;                 // at most 255 bytes
+    std::int32_t pictureId = 0;
+    CaptionBlock caption{};
+    std::int32_t backgroundColour = 0;   // 0x00BBGGRR
+
+    std::array<std::uint8_t, kPictureRecordSize> encode() const;
+    static PictureRecord decode(const std::uint8_t* bytes); // kPictureRecordSize bytes
+};
+
+// What the album dialogs collect for a new album.
+struct AlbumData {
+    std::string name;
+    std::string music;
+    std::string comment;
+
+    // From the dialogs' 1024-byte buffer: name at 0, music at 256, comment at
+    // 512, each zero-terminated within its part.
+    static AlbumData fromBuffer(const char* buffer);
+};
+
+// The data a tree node carries: copied from the node entry.
+struct AlbumTreeItemData {
+    std::int32_t id = 0;
+    std::int32_t parentId = 0;
+    std::int32_t kind = kKindFolder;
+};
+
+// One node of the album tree, in the order a tree shows them (pre-order);
+// depth 0 is the top level. A tree control, the CLI and the tests all build
+// on this list; the window only draws it.
+struct TreeNode {
+    std::int32_t id = 0;
+    std::int32_t parentId = 0;
+    std::int32_t kind = kKindFolder;
+    std::string name;
+    int depth = 0;
+    std::size_t entryIndex = 0;   // index of the node entry in the table
+
+    AlbumTreeItemData itemData() const { return {id, parentId, kind}; }
+    bool isAlbum() const { return kind == kKindAlbum; }
+};
+
+// The tree of a node table: live top-level entries in table order, each
+// folder followed by its live children (in table order, recursively).
+// Entries whose parent is not a live folder reachable from the top do not
+// appear; every entry appears at most once, even in a damaged table.
+std::vector<TreeNode> TreeOrder(const std::vector<NodeEntry>& table);
+
+// Copies `text` into a fixed field of `size` bytes the way the file wants it:
+// at most size - 1 bytes, never splitting a UTF-8 character, rest zero.
+void copyTextField(std::uint8_t* field, std::size_t size, std::string_view text);
+// The text of a fixed field: up to the first zero or the field's end.
+std::string readTextField(const std::uint8_t* field, std::size_t size);
+// `text` cut to at most maxBytes bytes without splitting a UTF-8 character.
+std::string truncateUtf8(std::string_view text, std::size_t maxBytes);
+
+// The catalogue. Opens or creates album.adb in its data folder, keeps the
+// header and the node table in memory, and writes every change at once.
+// While open, the file is locked exclusively: a second AlbumDB (in this or
+// another process) is refused with "Open database file error: ...".
+// Every failure raises CatalogueError with the message the user sees.
+class AlbumDB {
+public:
+    // `dataFolder` holds album.adb, album.bak and a legacy olddata.db.
+    explicit AlbumDB(std::filesystem::path dataFolder);
+    ~AlbumDB();
+    AlbumDB(const AlbumDB&) = delete;
+    AlbumDB& operator=(const AlbumDB&) = delete;
+
+    // Opens album.adb, or creates it when it does not exist (importing a
+    // legacy olddata.db, else writing the sample album). Raises
+    // "album file error" for a foreign file, "file version error" for a
+    // version above 300, and read errors for a truncated file.
+    void OpenDatabase();
+    // Creates a new album.adb (legacy import, else the sample album). The
+    // file appears under its name only once it is complete.
+    void CreateDatabase();
+    // Closes the file (also done by the destructor).
+    void Close();
+    bool IsOpen() const { return m_handle >= 0; }
+
+    // New album under `parentId` (0 = top level); it becomes the current
+    // album and the tail album. Returns its id.
+    std::int32_t InsertAlbum(std::int32_t parentId, const AlbumData& data);
+    // The same from the dialogs' 1024-byte album-data buffer.
+    std::int32_t InsertAlbum(std::int32_t parentId, const char* albumData);
+    // New folder; the current album stays current. Returns its id.
+    std::int32_t InsertFolder(std::int32_t parentId, const std::string& name);
+
+    // Makes the album current, loads its record and positions the file at
+    // its first picture record. Unknown id or a folder:
+    // "OpenAlbum: can not found the album".
+    void OpenAlbum(std::int32_t albumId);
+    // Reads the picture record at the file position. The reference stays
+    // valid until the next call.
+    const PictureRecord& ReadNextPicture();
+
+    // Appends one picture record per path (in order) to the current album.
+    void AddPictures(const std::vector<std::string>& paths);
+    // Removes that picture from the current album; unknown ids change nothing.
+    void DeletePicture(std::int32_t pictureId);
+    // Stores caption and background colour into that picture of the current
+    // album; unknown ids change nothing.
+    void UpdatePicture(std::int32_t pictureId, const CaptionBlock& caption, std::int32_t backgroundColour);
+    void SetAlbumMusic(std::int32_t albumId, const std::string& path);
+    void SetAlbumComment(std::int32_t albumId, const std::string& text);
+    // Reads the album record of that node; false when no album has that id.
+    bool GetAlbumRecord(std::int32_t albumId, AlbumRecord& record);
+
+    // Gives the node a new parent (0 or a folder). Raises CatalogueError when
+    // the node does not exist or the move would put it under an album, under
+    // itself or inside its own subtree (see CanMoveNode).
+    void MoveNode(std::int32_t nodeId, std::int32_t newParentId);
+    bool CanMoveNode(std::int32_t nodeId, std::int32_t newParentId) const;
+    // Frees the node's entry. An album's block stays in the file; a folder's
+    // children stay as they are (callers only delete empty folders).
+    void DeleteNode(std::int32_t nodeId);
+    bool HasChildren(std::int32_t folderId) const;
+
+    std::optional<std::string> GetNodeName(std::int32_t nodeId) const;
+    // The album tree in display order (see TreeOrder).
+    std::vector<TreeNode> FillTree() const;
+
+    // OpenAlbum followed by one ReadNextPicture per picture.
+    std::vector<PictureRecord> ListPictures(std::int32_t albumId);
+
+    // The in-memory copies.
+    const AlbumHeader& Header() const { return m_header; }
+    const std::vector<NodeEntry>& Nodes() const { return m_nodes; }
+    const NodeEntry* FindNode(std::int32_t nodeId) const;
+    // The current album's record copy (music, comment, picture count).
+    const AlbumRecord& CurrentAlbumRecord() const { return m_album; }
+    // The current album's node entry, or nullptr. Valid until the next change
+    // of the node table.
+    const NodeEntry* CurrentNode() const;
+    std::int32_t CurrentAlbumId() const;
+
+    const std::filesystem::path& DataFolder() const { return m_folder; }
+    std::filesystem::path DatabasePath() const;   // album.adb
+    std::filesystem::path BackupPath() const;     // album.bak
+    std::filesystem::path LegacyPath() const;     // olddata.db
+
+    // Source of "now" for the time fields (tests fix it).
+    void setClock(std::function<std::time_t()> clock) { m_clock = std::move(clock); }
+
+private:
+    std::int32_t now() const;
+    void requireOpen() const;
+    std::int32_t AllocateNode(std::int32_t parentId, const std::string& name, std::int32_t kind, std::int32_t recordOffset);
+    bool hasFreeEntry() const;
+    void GrowNodeTable();
+    void WriteNode(std::size_t index);
+    void WriteHeader();
+    void WriteNodeTable();
+    void MarkTailAlbum();
+    void WriteDemoAlbum();
+    bool ImportLegacyCatalogue();
+    void readAlbumRecordAt(std::int32_t offset, AlbumRecord& record);
+    void writeAlbumRecordAt(std::int32_t offset, const AlbumRecord& record);
+    void checkAlbumBlock(const NodeEntry& entry, std::int32_t pictureCount) const;
+    bool isTailAlbum(const NodeEntry& entry) const;
+    int findEntryIndex(std::int32_t nodeId) const;
+
+    int m_handle = -1;
+    std::filesystem::path m_folder;
+    AlbumHeader m_header;
+    AlbumRecord m_album;
+    std::vector<NodeEntry> m_nodes;
+    int m_current = -1;   // index of the current album's entry
+    PictureRecord m_picture;
+    std::function<std::time_t()> m_clock;
+};
+
+// Legacy import helpers: an MS-DOS packed date and time (date in the high
+// 16 bits) as local time through mktime, in seconds since 1970; and the
+// caption block built from an 856-byte legacy picture record.
+std::int32_t convertDosDateTime(std::uint32_t value);
+CaptionBlock convertLegacyCaption(const std::uint8_t* legacyPicture);
+
+// Verifies every invariant of a catalogue file (read-only, without taking
+// the lock). Returns one line per violation; empty when the file is sound.
+std::vector<std::string> CheckCatalogue(const std::filesystem::path& file);
+
+} // namespace pictura

@@ -1,0 +1,92 @@
+#include "Albumfile.h"
+
+#include <cerrno>
+#include <filesystem>
+
+#include "StringTable.h"
+
+namespace pictura {
+
+namespace files = platform::files;
+
+void RaiseSystemError(int stringNumber, int error)
+{
+    throw CatalogueError(std::string(LoadStr(stringNumber)) + files::systemErrorText(error));
+}
+
+void WriteChecked(int handle, const void* buffer, std::size_t count)
+{
+    if (!files::writeFile(handle, buffer, count))
+        RaiseSystemError(str::WriteDbError, errno);
+}
+
+void ReadChecked(int handle, void* buffer, std::size_t count)
+{
+    const long long got = files::readFile(handle, buffer, count);
+    if (got < 0)
+        RaiseSystemError(str::ReadFileError, errno);
+    // A short read is no system error, so say what happened.
+    if (static_cast<std::size_t>(got) < count)
+        throw CatalogueError(std::string(LoadStr(str::ReadFileError)) + "unexpected end of file");
+}
+
+int CreateChecked(const std::string& path)
+{
+    const int handle = files::createFile(path, true);
+    if (handle < 0)
+        RaiseSystemError(str::CreateDbError, errno);
+    return handle;
+}
+
+int OpenChecked(const std::string& path, Access access)
+{
+    const int handle = files::openFile(path, access, access == Access::ReadWrite);
+    if (handle < 0)
+        RaiseSystemError(str::OpenDbError, errno);
+    return handle;
+}
+
+void CheckFreeSpace(const std::string& path)
+{
+    const int handle = files::openFile(path, Access::ReadOnly, false);
+    if (handle < 0)
+        RaiseSystemError(str::ModifyDbError, errno);
+    const long long size = files::fileSize(handle);
+    const int sizeError = errno;
+    files::closeFile(handle);
+    if (size < 0)
+        RaiseSystemError(str::ModifyDbError, sizeError);
+    std::string folder = std::filesystem::path(path).parent_path().string();
+    if (folder.empty())
+        folder = ".";
+    const auto space = files::freeSpace(folder);
+    if (!space)
+        RaiseSystemError(str::ModifyDbError, errno);
+    if (2 * static_cast<unsigned long long>(size) > *space)
+        throw CatalogueError(LoadStr(str::DiskFull));
+}
+
+void SafeRename(const std::string& oldPath, const std::string& newPath)
+{
+    CheckFreeSpace(oldPath);
+    if (!files::renameFile(oldPath, newPath))
+        RaiseSystemError(str::ModifyDbError, errno);
+}
+
+long long FileSeek(int handle, long long offset, Origin origin)
+{
+    const long long position = files::seekFile(handle, offset, origin);
+    if (position < 0)
+        RaiseSystemError(str::ReadFileError, errno);
+    return position;
+}
+
+long long FileSizeChecked(int handle)
+{
+    const long long size = files::fileSize(handle);
+    if (size < 0)
+        RaiseSystemError(str::ReadFileError, errno);
+    return size;
+}
+
+} // namespace pictura

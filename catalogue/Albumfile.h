@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "Error.h"
+#include "Files.h"
+
+// Guarded file operations of the catalogue. Each raises CatalogueError when
+// the system call fails; the message is the manager's string-table prefix
+// for the step followed directly by the system's error text.
+namespace pictura {
+
+// Every failure of the catalogue: file errors and damaged or refused files.
+class CatalogueError : public Error {
+public:
+    using Error::Error;
+};
+
+using platform::files::Access;
+using platform::files::Origin;
+
+// Raises CatalogueError(LoadStr(stringNumber) + system text of `error`).
+[[noreturn]] void RaiseSystemError(int stringNumber, int error);
+
+// Writes all bytes. Failure: "Write database file error: " + system text.
+void WriteChecked(int handle, const void* buffer, std::size_t count);
+
+// Reads exactly `count` bytes. Failure or end of file before `count` bytes:
+// "Read file error: " + system text ("unexpected end of file" at the end).
+void ReadChecked(int handle, void* buffer, std::size_t count);
+
+// Creates a new file for reading and writing, exclusively locked; refuses an
+// existing name. Returns the handle. Failure: "Create database file error: ".
+int CreateChecked(const std::string& path);
+
+// Opens an existing file. A read-write open also takes the exclusive lock,
+// so a second user of the same catalogue fails with EWOULDBLOCK.
+// Failure: "Open database file error: " + system text.
+int OpenChecked(const std::string& path, Access access);
+
+// Renames `oldPath` to `newPath` (replacing it) after checking the free space
+// of the folder: twice the size of `oldPath` must be available, else
+// "Can't do this operation: Disk full!" alone. A failed size query or rename
+// raises "Modify database file error: " + system text.
+void SafeRename(const std::string& oldPath, const std::string& newPath);
+
+// The free-space check of SafeRename on its own: raises the disk-full
+// message when twice the size of `path` exceeds the free bytes of its folder.
+void CheckFreeSpace(const std::string& path);
+
+// Moves the file position and returns it. A position the system refuses
+// raises "Read file error: " + system text.
+long long FileSeek(int handle, long long offset, Origin origin);
+
+// Size of an open file. Failure: "Read file error: " + system text.
+long long FileSizeChecked(int handle);
+
+} // namespace pictura

@@ -1,0 +1,196 @@
+// Import of the earlier generation's catalogue olddata.db (format 200).
+#include "Albumdb.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstring>
+
+#include "StringTable.h"
+
+namespace pictura {
+
+namespace files = platform::files;
+
+namespace {
+
+constexpr std::size_t kLegacyHeaderSize = 28;
+constexpr std::size_t kLegacyEntrySize = 272;
+constexpr std::size_t kLegacyAlbumSize = 776;
+constexpr std::size_t kLegacyPictureSize = 856;
+constexpr std::uint16_t kLegacyVersion = 200;
+
+std::uint16_t getU16(const std::uint8_t* at)
+{
+    return static_cast<std::uint16_t>(at[0] | at[1] << 8);
+}
+
+std::uint32_t getU32(const std::uint8_t* at)
+{
+    return static_cast<std::uint32_t>(at[0]) | static_cast<std::uint32_t>(at[1]) << 8
+        | static_cast<std::uint32_t>(at[2]) << 16 | static_cast<std::uint32_t>(at[3]) << 24;
+}
+
+void putI32(std::uint8_t* at, std::int32_t value)
+{
+    const auto v = static_cast<std::uint32_t>(value);
+    for (int b = 0; b < 4; ++b)
+        at[b] = static_cast<std::uint8_t>(v >> (8 * b));
+}
+
+[[noreturn]] void endOfFile()
+{
+    throw CatalogueError(std::string(LoadStr(str::ReadFileError)) + "unexpected end of file");
+}
+
+struct LegacyEntry {
+    std::int32_t id;
+    std::int32_t parentId;
+    bool album;
+    std::string name;
+    long long offset;
+    std::int32_t pictureCount = 0;
+    AlbumRecord record;
+};
+
+// Closes the legacy file on every way out.
+struct HandleGuard {
+    int handle;
+    ~HandleGuard() { files::closeFile(handle); }
+};
+
+} // namespace
+
+std::int32_t convertDosDateTime(std::uint32_t value)
+{
+    std::tm t{};
+    const auto packed = static_cast<std::int32_t>(value);
+    t.tm_year = (packed >> 25) + 1980 - 1900;
+    t.tm_mon = static_cast<int>((value >> 21) & 15) - 1;
+    t.tm_mday = static_cast<int>((value >> 16) & 31);
+    t.tm_hour = static_cast<int>((value >> 11) & 31);
+    t.tm_min = static_cast<int>((value >> 5) & 63);
+    t.tm_sec = static_cast<int>(value & 31) * 2;
+    t.tm_isdst = -1;   // daylight saving as the C library decides
+    return static_cast<std::int32_t>(std::mktime(&t));
+}
+
+CaptionBlock convertLegacyCaption(const std::uint8_t* picture)
+{
+    CaptionBlock caption{};
+    copyTextField(&caption[0], 20, readTextField(&picture[264], 21));
+    copyTextField(&caption[20], 512, readTextField(&picture[285], 501));
+    putI32(&caption[532], static_cast<std::int32_t>(static_cast<std::int8_t>(picture[786])));
+    std::memcpy(&caption[536], &picture[792], 60);
+    std::memcpy(&caption[596], &picture[852], 4);
+    return caption;
+}
+
+bool AlbumDB::ImportLegacyCatalogue()
+{
+    const int legacy = OpenChecked(LegacyPath().string(), Access::ReadOnly);
+    HandleGuard guard{legacy};
+
+    std::array<std::uint8_t, kLegacyHeaderSize> header{};
+    ReadChecked(legacy, header.data(), header.size());
+    if (readTextField(header.data(), 8) != "albumdb" || getU16(&header[8]) != kLegacyVersion)
+        return false;
+    const std::size_t entryCount = getU16(&header[16]);
+    const std::int32_t nextNodeId = getU16(&header[20]);
+    const std::int32_t nextPictureId = getU16(&header[24]);
+
+    // Everything is checked against the file before anything is written, so
+    // a damaged file imports nothing rather than half a catalogue.
+    const long long size = FileSizeChecked(legacy);
+    if (static_cast<long long>(kLegacyHeaderSize + entryCount * kLegacyEntrySize) > size)
+        endOfFile();
+    std::vector<std::uint8_t> table(entryCount * kLegacyEntrySize);
+    ReadChecked(legacy, table.data(), table.size());
+
+    std::vector<LegacyEntry> entries;
+    long long albumBytes = 0;
+    for (std::size_t i = 0; i < entryCount; ++i) {
+        const std::uint8_t* e = &table[i * kLegacyEntrySize];
+        std::string name = readTextField(&e[12], 256);
+        const std::int32_t id = getU16(&e[0]);
+        if (name.empty() || id == 0)
+            continue;
+        LegacyEntry entry{id, getU16(&e[4]), getU16(&e[8]) == 1, std::move(name),
+                          static_cast<std::int32_t>(getU32(&e[268])), 0, {}};
+        if (entry.album) {
+            if (entry.offset < 0 || entry.offset + static_cast<long long>(kLegacyAlbumSize) > size)
+                endOfFile();
+            std::array<std::uint8_t, kLegacyAlbumSize> record{};
+            FileSeek(legacy, entry.offset, Origin::Begin);
+            ReadChecked(legacy, record.data(), record.size());
+            entry.pictureCount = getU16(&record[768]);
+            entry.record.name = truncateUtf8(readTextField(&record[0], 256), kNameSize - 1);
+            entry.record.music = truncateUtf8(readTextField(&record[256], 256), kMusicSize - 1);
+            entry.record.comment = truncateUtf8(readTextField(&record[512], 256), kCommentSize - 1);
+            entry.record.pictureCount = entry.pictureCount;
+            entry.record.created = convertDosDateTime(getU32(&record[772]));
+            const long long block = static_cast<long long>(kLegacyAlbumSize)
+                + static_cast<long long>(entry.pictureCount) * static_cast<long long>(kLegacyPictureSize);
+            if (entry.offset + block > size)
+                endOfFile();
+            // Albums of a sound file never share bytes; albums that do would
+            // multiply the file on import.
+            albumBytes += block;
+            if (albumBytes > size)
+                throw CatalogueError("olddata.db is damaged: album records overlap");
+        }
+        entries.push_back(std::move(entry));
+    }
+
+    if (entryCount > kNodesPerBlock) {
+        m_header.blockCount = static_cast<std::int32_t>(entryCount / kNodesPerBlock + 1);
+        WriteHeader();
+        m_nodes.assign(static_cast<std::size_t>(m_header.blockCount) * kNodesPerBlock, NodeEntry{});
+        WriteNodeTable();
+    }
+
+    std::int32_t maxNodeId = 0;
+    std::int32_t maxPictureId = 0;
+    std::size_t next = 0;
+    std::array<std::uint8_t, kLegacyPictureSize> legacyPicture{};
+    for (const LegacyEntry& legacyEntry : entries) {
+        NodeEntry& node = m_nodes[next++];
+        node.id = legacyEntry.id;
+        node.parentId = legacyEntry.parentId;
+        node.kind = legacyEntry.album ? kKindAlbum : kKindFolder;
+        node.name = truncateUtf8(legacyEntry.name, kNameSize - 1);
+        node.recordOffset = 0;
+        maxNodeId = std::max(maxNodeId, node.id);
+        if (!legacyEntry.album)
+            continue;
+        const long long offset = FileSeek(m_handle, 0, Origin::End);
+        if (offset + static_cast<long long>(kAlbumRecordSize) > INT32_MAX)
+            RaiseSystemError(str::WriteDbError, EFBIG);
+        node.recordOffset = static_cast<std::int32_t>(offset);
+        const auto recordBytes = legacyEntry.record.encode();
+        WriteChecked(m_handle, recordBytes.data(), recordBytes.size());
+        FileSeek(legacy, legacyEntry.offset + static_cast<long long>(kLegacyAlbumSize), Origin::Begin);
+        for (std::int32_t p = 0; p < legacyEntry.pictureCount; ++p) {
+            ReadChecked(legacy, legacyPicture.data(), legacyPicture.size());
+            PictureRecord picture;
+            picture.path = truncateUtf8(readTextField(&legacyPicture[0], 256), kPathSize - 1);
+            picture.pictureId = getU16(&legacyPicture[260]);
+            picture.caption = convertLegacyCaption(legacyPicture.data());
+            maxPictureId = std::max(maxPictureId, picture.pictureId);
+            const auto bytes = picture.encode();
+            WriteChecked(m_handle, bytes.data(), bytes.size());
+        }
+    }
+    WriteNodeTable();
+
+    // The counters come from the legacy header, but never below what the
+    // imported entries use, so new ids stay unique.
+    m_header.nodeCount = static_cast<std::int32_t>(entries.size());
+    m_header.nextNodeId = std::max(nextNodeId, maxNodeId + 1);
+    m_header.nextPictureId = std::max(nextPictureId, maxPictureId + 1);
+    m_header.tailAlbumId = 0;
+    WriteHeader();
+    return true;
+}
+
+} // namespace pictura

@@ -1,0 +1,225 @@
+// Byte layout of the catalogue's records, and the tree order of a node table.
+#include "Albumdb.h"
+
+#include <cstring>
+
+namespace pictura {
+
+namespace {
+
+void putU32(std::uint8_t* at, std::uint32_t value)
+{
+    at[0] = static_cast<std::uint8_t>(value);
+    at[1] = static_cast<std::uint8_t>(value >> 8);
+    at[2] = static_cast<std::uint8_t>(value >> 16);
+    at[3] = static_cast<std::uint8_t>(value >> 24);
+}
+
+void putI32(std::uint8_t* at, std::int32_t value)
+{
+    putU32(at, static_cast<std::uint32_t>(value));
+}
+
+std::uint32_t getU32(const std::uint8_t* at)
+{
+    return static_cast<std::uint32_t>(at[0]) | static_cast<std::uint32_t>(at[1]) << 8
+        | static_cast<std::uint32_t>(at[2]) << 16 | static_cast<std::uint32_t>(at[3]) << 24;
+}
+
+std::int32_t getI32(const std::uint8_t* at)
+{
+    return static_cast<std::int32_t>(getU32(at));
+}
+
+// Length of the UTF-8 sequence a lead byte starts; 0 for a continuation byte.
+std::size_t sequenceLength(unsigned char lead)
+{
+    if (lead < 0x80)
+        return 1;
+    if ((lead & 0xC0) == 0x80)
+        return 0;
+    if ((lead & 0xE0) == 0xC0)
+        return 2;
+    if ((lead & 0xF0) == 0xE0)
+        return 3;
+    if ((lead & 0xF8) == 0xF0)
+        return 4;
+    return 1;   // not UTF-8: a byte of its own
+}
+
+} // namespace
+
+std::string truncateUtf8(std::string_view text, std::size_t maxBytes)
+{
+    // A text is cut at its first zero, as the zero-terminated field would be.
+    if (auto zero = text.find('\0'); zero != std::string_view::npos)
+        text = text.substr(0, zero);
+    if (text.size() <= maxBytes)
+        return std::string(text);
+    // Step back to the start of the character that straddles the cut and
+    // drop it when it does not fit whole.
+    std::size_t cut = maxBytes;
+    std::size_t start = cut;
+    while (start > 0 && sequenceLength(static_cast<unsigned char>(text[start])) == 0 && cut - start < 3)
+        --start;
+    const std::size_t length = sequenceLength(static_cast<unsigned char>(text[start]));
+    if (length > 1 && start + length > cut)
+        cut = start;
+    return std::string(text.substr(0, cut));
+}
+
+void copyTextField(std::uint8_t* field, std::size_t size, std::string_view text)
+{
+    std::memset(field, 0, size);
+    if (size == 0)
+        return;
+    const std::string kept = truncateUtf8(text, size - 1);
+    std::memcpy(field, kept.data(), kept.size());
+}
+
+std::string readTextField(const std::uint8_t* field, std::size_t size)
+{
+    const void* zero = std::memchr(field, 0, size);
+    const std::size_t length = zero ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(zero) - field) : size;
+    return std::string(reinterpret_cast<const char*>(field), length);
+}
+
+std::array<std::uint8_t, kHeaderSize> AlbumHeader::encode() const
+{
+    std::array<std::uint8_t, kHeaderSize> b{};
+    putU32(&b[0], magic);
+    putI32(&b[4], version);
+    putI32(&b[8], createdTime);
+    putI32(&b[12], createdTimeHalved);
+    putI32(&b[16], lastOpened);
+    putI32(&b[44], blockCount);
+    putI32(&b[48], nodeCount);
+    putI32(&b[52], nextNodeId);
+    putI32(&b[56], nextPictureId);
+    putI32(&b[60], tailAlbumId);
+    return b;
+}
+
+AlbumHeader AlbumHeader::decode(const std::uint8_t* b)
+{
+    AlbumHeader h;
+    h.magic = getU32(&b[0]);
+    h.version = getI32(&b[4]);
+    h.createdTime = getI32(&b[8]);
+    h.createdTimeHalved = getI32(&b[12]);
+    h.lastOpened = getI32(&b[16]);
+    h.blockCount = getI32(&b[44]);
+    h.nodeCount = getI32(&b[48]);
+    h.nextNodeId = getI32(&b[52]);
+    h.nextPictureId = getI32(&b[56]);
+    h.tailAlbumId = getI32(&b[60]);
+    return h;
+}
+
+std::array<std::uint8_t, kNodeEntrySize> NodeEntry::encode() const
+{
+    std::array<std::uint8_t, kNodeEntrySize> b{};
+    putI32(&b[0], id);
+    putI32(&b[4], parentId);
+    putI32(&b[8], kind);
+    copyTextField(&b[12], kNameSize, name);
+    putI32(&b[76], recordOffset);
+    return b;
+}
+
+NodeEntry NodeEntry::decode(const std::uint8_t* b)
+{
+    NodeEntry e;
+    e.id = getI32(&b[0]);
+    e.parentId = getI32(&b[4]);
+    e.kind = getI32(&b[8]);
+    e.name = readTextField(&b[12], kNameSize);
+    e.recordOffset = getI32(&b[76]);
+    return e;
+}
+
+std::array<std::uint8_t, kAlbumRecordSize> AlbumRecord::encode() const
+{
+    std::array<std::uint8_t, kAlbumRecordSize> b{};
+    copyTextField(&b[0], kNameSize, name);
+    copyTextField(&b[64], kMusicSize, music);
+    copyTextField(&b[320], kCommentSize, comment);
+    putI32(&b[832], pictureCount);
+    putI32(&b[836], created);
+    return b;
+}
+
+AlbumRecord AlbumRecord::decode(const std::uint8_t* b)
+{
+    AlbumRecord r;
+    r.name = readTextField(&b[0], kNameSize);
+    r.music = readTextField(&b[64], kMusicSize);
+    r.comment = readTextField(&b[320], kCommentSize);
+    r.pictureCount = getI32(&b[832]);
+    r.created = getI32(&b[836]);
+    return r;
+}
+
+std::array<std::uint8_t, kPictureRecordSize> PictureRecord::encode() const
+{
+    std::array<std::uint8_t, kPictureRecordSize> b{};
+    copyTextField(&b[0], kPathSize, path);
+    putI32(&b[256], pictureId);
+    std::memcpy(&b[260], caption.data(), kCaptionBlockSize);
+    putI32(&b[860], backgroundColour);
+    return b;
+}
+
+PictureRecord PictureRecord::decode(const std::uint8_t* b)
+{
+    PictureRecord r;
+    r.path = readTextField(&b[0], kPathSize);
+    r.pictureId = getI32(&b[256]);
+    std::memcpy(r.caption.data(), &b[260], kCaptionBlockSize);
+    r.backgroundColour = getI32(&b[860]);
+    return r;
+}
+
+AlbumData AlbumData::fromBuffer(const char* buffer)
+{
+    const auto* b = reinterpret_cast<const std::uint8_t*>(buffer);
+    return {readTextField(b, 256), readTextField(b + 256, 256), readTextField(b + 512, 512)};
+}
+
+std::vector<TreeNode> TreeOrder(const std::vector<NodeEntry>& table)
+{
+    std::vector<TreeNode> out;
+    std::vector<bool> shown(table.size(), false);
+    // Explicit stack of (folder id, depth, next index to scan), so a damaged
+    // table (duplicate ids, deep chains) can neither loop nor overflow the stack.
+    struct Level {
+        std::int32_t folderId;
+        int depth;
+        std::size_t next;
+    };
+    std::vector<Level> stack{{0, 0, 0}};
+    while (!stack.empty()) {
+        Level& level = stack.back();
+        bool descended = false;
+        while (level.next < table.size()) {
+            const std::size_t i = level.next++;
+            const NodeEntry& e = table[i];
+            if (e.isFree() || shown[i] || e.parentId != level.folderId)
+                continue;
+            // A top-level entry must not claim id 0 as its own folder.
+            shown[i] = true;
+            out.push_back({e.id, e.parentId, e.kind, e.name, level.depth, i});
+            if (e.isFolder()) {
+                const int depth = level.depth + 1;
+                stack.push_back({e.id, depth, 0});
+                descended = true;
+                break;
+            }
+        }
+        if (!descended)
+            stack.pop_back();
+    }
+    return out;
+}
+
+} // namespace pictura

@@ -1,0 +1,265 @@
+#include "Files.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+namespace pictura::platform::files {
+
+namespace {
+
+FileSeam* g_seam = nullptr;
+
+// Runs the seam for one operation; true when it asked for a failure (errno set).
+bool injected(Op op, const std::string& path = {})
+{
+    if (!g_seam)
+        return false;
+    const int error = g_seam->fail(op, path);
+    if (error == 0)
+        return false;
+    errno = error;
+    return true;
+}
+
+int openFlags(Access access)
+{
+    return (access == Access::ReadWrite ? O_RDWR : O_RDONLY) | O_CLOEXEC;
+}
+
+// Takes the exclusive lock on a fresh handle; closes it on failure.
+int lockOrClose(int handle)
+{
+    if (injected(Op::Lock) || ::flock(handle, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
+        ::close(handle);
+        errno = error;
+        return -1;
+    }
+    return handle;
+}
+
+} // namespace
+
+int FileSeam::fail(Op, const std::string&)
+{
+    return 0;
+}
+
+std::optional<std::uint64_t> FileSeam::freeSpace(const std::string&)
+{
+    return std::nullopt;
+}
+
+void setFileSeam(FileSeam* seam)
+{
+    g_seam = seam;
+}
+
+int openFile(const std::string& path, Access access, bool exclusiveLock)
+{
+    if (injected(Op::Open, path))
+        return -1;
+    int handle;
+    do {
+        handle = ::open(path.c_str(), openFlags(access));
+    } while (handle < 0 && errno == EINTR);
+    if (handle < 0)
+        return -1;
+    return exclusiveLock ? lockOrClose(handle) : handle;
+}
+
+int createFile(const std::string& path, bool exclusiveLock)
+{
+    if (injected(Op::Create, path))
+        return -1;
+    int handle;
+    do {
+        handle = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    } while (handle < 0 && errno == EINTR);
+    if (handle < 0)
+        return -1;
+    return exclusiveLock ? lockOrClose(handle) : handle;
+}
+
+int createUniqueFile(const std::string& folder, const std::string& prefix, std::string& path)
+{
+    if (injected(Op::Create, folder))
+        return -1;
+    std::string pattern = folder;
+    if (!pattern.empty() && pattern.back() != '/')
+        pattern += '/';
+    pattern += prefix + "XXXXXX";
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    // mkostemp opens with O_EXCL, so an existing name or link is never used.
+    const int handle = ::mkostemp(name.data(), O_CLOEXEC);
+    if (handle < 0)
+        return -1;
+    path = name.data();
+    const int locked = lockOrClose(handle);
+    if (locked < 0) {
+        const int error = errno;
+        ::unlink(path.c_str());
+        errno = error;
+    }
+    return locked;
+}
+
+void closeFile(int handle)
+{
+    if (handle >= 0)
+        ::close(handle);
+}
+
+long long readFile(int handle, void* buffer, std::size_t count)
+{
+    if (injected(Op::Read))
+        return -1;
+    auto* out = static_cast<char*>(buffer);
+    std::size_t done = 0;
+    while (done < count) {
+        const ssize_t n = ::read(handle, out + done, count - done);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return -1;
+        }
+        if (n == 0)
+            break;
+        done += static_cast<std::size_t>(n);
+    }
+    return static_cast<long long>(done);
+}
+
+bool writeFile(int handle, const void* buffer, std::size_t count)
+{
+    if (injected(Op::Write))
+        return false;
+    const auto* in = static_cast<const char*>(buffer);
+    std::size_t done = 0;
+    while (done < count) {
+        const ssize_t n = ::write(handle, in + done, count - done);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (n == 0) {
+            errno = ENOSPC;
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+long long seekFile(int handle, long long offset, Origin origin)
+{
+    if (injected(Op::Seek))
+        return -1;
+    const int whence = origin == Origin::Begin ? SEEK_SET : origin == Origin::Current ? SEEK_CUR : SEEK_END;
+    return static_cast<long long>(::lseek(handle, static_cast<off_t>(offset), whence));
+}
+
+long long fileSize(int handle)
+{
+    if (injected(Op::Size))
+        return -1;
+    struct stat st {};
+    if (::fstat(handle, &st) != 0)
+        return -1;
+    return static_cast<long long>(st.st_size);
+}
+
+bool syncFile(int handle)
+{
+    if (injected(Op::Sync))
+        return false;
+    return ::fsync(handle) == 0;
+}
+
+bool syncFolder(const std::string& folder)
+{
+    const int handle = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (handle < 0)
+        return false;
+    const bool ok = ::fsync(handle) == 0;
+    ::close(handle);
+    return ok;
+}
+
+bool setMode(int handle, unsigned mode)
+{
+    if (injected(Op::Chmod))
+        return false;
+    return ::fchmod(handle, static_cast<mode_t>(mode)) == 0;
+}
+
+long long fileMode(const std::string& path)
+{
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        return -1;
+    return static_cast<long long>(st.st_mode & 07777);
+}
+
+bool renameFile(const std::string& oldPath, const std::string& newPath)
+{
+    if (injected(Op::Rename, oldPath))
+        return false;
+    return ::rename(oldPath.c_str(), newPath.c_str()) == 0;
+}
+
+bool linkFile(const std::string& oldPath, const std::string& newPath)
+{
+    if (injected(Op::Link, oldPath))
+        return false;
+    return ::link(oldPath.c_str(), newPath.c_str()) == 0;
+}
+
+bool removeFile(const std::string& path)
+{
+    if (injected(Op::Remove, path))
+        return false;
+    return ::unlink(path.c_str()) == 0;
+}
+
+bool fileExists(const std::string& path)
+{
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+std::optional<std::uint64_t> freeSpace(const std::string& folder)
+{
+    if (injected(Op::FreeSpace, folder))
+        return std::nullopt;
+    if (g_seam)
+        if (auto space = g_seam->freeSpace(folder))
+            return space;
+    struct statvfs st {};
+    if (::statvfs(folder.c_str(), &st) != 0)
+        return std::nullopt;
+    return static_cast<std::uint64_t>(st.f_bavail) * static_cast<std::uint64_t>(st.f_frsize);
+}
+
+std::string systemErrorText(int error)
+{
+    char buffer[256] = {};
+    // The GNU strerror_r may return a static text instead of filling buffer.
+    const char* text = ::strerror_r(error, buffer, sizeof buffer);
+    std::string result = text ? text : "";
+    if (result.size() > 255)
+        result.resize(255);
+    return result;
+}
+
+} // namespace pictura::platform::files

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+// The file services of the catalogue: plain POSIX descriptors, no Qt. Every
+// function reports failure the POSIX way (false or -1 with errno set), so the
+// caller decides which message to raise. A test can make any call fail
+// through the seam below without needing special files or root.
+namespace pictura::platform::files {
+
+enum class Access { ReadOnly, ReadWrite };
+enum class Origin { Begin, Current, End };
+
+// The operations the seam sees, one per system call family.
+enum class Op { Open, Create, Lock, Read, Write, Seek, Size, Sync, Rename, Link, Remove, Chmod, FreeSpace };
+
+// Test seam. When installed, fail() runs before each operation: a nonzero
+// errno value makes the operation fail with that errno without touching the
+// system. freeSpace() may replace the free space a statvfs reports.
+// `path` is the file the operation names, empty for operations on a handle.
+class FileSeam {
+public:
+    virtual ~FileSeam() = default;
+    virtual int fail(Op op, const std::string& path);
+    virtual std::optional<std::uint64_t> freeSpace(const std::string& folder);
+};
+
+// Installs a seam (nullptr removes it). Not thread-safe; for tests.
+void setFileSeam(FileSeam* seam);
+
+// Opens an existing file. With `exclusiveLock` the file also gets an
+// exclusive non-blocking lock (flock); when another open file holds it, the
+// open fails with EWOULDBLOCK. Returns the handle or -1.
+int openFile(const std::string& path, Access access, bool exclusiveLock);
+
+// Creates a new file for reading and writing; fails when the name exists
+// (also as a symbolic link). Optionally locks it like openFile. -1 on failure.
+int createFile(const std::string& path, bool exclusiveLock);
+
+// Creates a new file with a unique name "<folder>/<prefix>XXXXXX" (O_EXCL,
+// mode 0600, never following links) for reading and writing, locked
+// exclusively. Stores its path in `path`. -1 on failure.
+int createUniqueFile(const std::string& folder, const std::string& prefix, std::string& path);
+
+void closeFile(int handle);
+
+// Reads up to `count` bytes, retrying short reads until end of file.
+// Returns the bytes read (less than count only at end of file) or -1.
+long long readFile(int handle, void* buffer, std::size_t count);
+
+// Writes all `count` bytes; false on failure (a write that makes no progress
+// fails with ENOSPC).
+bool writeFile(int handle, const void* buffer, std::size_t count);
+
+// Moves the file position; returns the new position or -1.
+long long seekFile(int handle, long long offset, Origin origin);
+
+// Size of an open file in bytes, or -1.
+long long fileSize(int handle);
+
+// Flushes the file's data to the disk.
+bool syncFile(int handle);
+// Flushes a folder's entries (after a rename) to the disk; best effort.
+bool syncFolder(const std::string& folder);
+
+// Changes the permission bits of an open file.
+bool setMode(int handle, unsigned mode);
+// Permission bits of an existing file, or -1.
+long long fileMode(const std::string& path);
+
+// Renames, replacing `newPath` in one step when it exists.
+bool renameFile(const std::string& oldPath, const std::string& newPath);
+// Makes `newPath` a second name (hard link) of `oldPath`.
+bool linkFile(const std::string& oldPath, const std::string& newPath);
+bool removeFile(const std::string& path);
+// True when the name exists (a dangling symbolic link counts).
+bool fileExists(const std::string& path);
+
+// Bytes available to this user on the file system that holds `folder`.
+std::optional<std::uint64_t> freeSpace(const std::string& folder);
+
+// The system's text for an errno value, at most 255 characters.
+std::string systemErrorText(int error);
+
+} // namespace pictura::platform::files

@@ -1,0 +1,215 @@
+#include "ShowWindow.h"
+
+#include <chrono>
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPalette>
+#include <QScreen>
+#include <QTimer>
+
+#include "ShowInhibit.h"
+#include "Switchpic.h"
+
+namespace pictura {
+
+namespace {
+
+struct ShowClass {
+    bool registered = false;
+    QRgb background = qRgb(0, 0, 0);
+};
+
+ShowClass& showClass()
+{
+    static ShowClass c;
+    return c;
+}
+
+QRect primaryScreenGeometry()
+{
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        return screen->geometry();
+    return QRect(0, 0, 640, 480);
+}
+
+} // namespace
+
+QtShowClock::QtShowClock(QObject* parent)
+    : QObject(parent)
+{
+}
+
+void QtShowClock::startTimer(int id, int periodMs)
+{
+    QTimer*& timer = m_timers[id];
+    if (!timer) {
+        timer = new QTimer(this);
+        connect(timer, &QTimer::timeout, this, [this, id] { fire(id); });
+    }
+    timer->start(periodMs);
+}
+
+void QtShowClock::stopTimer(int id)
+{
+    const auto it = m_timers.find(id);
+    if (it != m_timers.end())
+        it->second->stop();
+}
+
+std::uint32_t QtShowClock::tickCount() const
+{
+    const auto now = std::chrono::steady_clock::now().time_since_epoch();
+    return static_cast<std::uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
+}
+
+void RegisterShowClass()
+{
+    ShowClass& c = showClass();
+    if (c.registered)
+        return;
+    // The class background is the system's window-text colour: what an
+    // uncovered show window shows before its first picture.
+    c.background = QGuiApplication::palette().color(QPalette::WindowText).rgb();
+    c.registered = true;
+}
+
+ShowWindow::ShowWindow(QWidget* owner, std::unique_ptr<FetchShowPicture> source,
+                       const ShowSettings& settings, bool autoMode, ShowWindowOptions options)
+    : QWidget(owner, Qt::Window | Qt::FramelessWindowHint)
+    , m_owner(owner)
+    , m_source(std::move(source))
+    , m_reporter(std::move(options.reporter))
+{
+    RegisterShowClass();
+    setObjectName(QStringLiteral("SlideShow"));
+    setWindowRole(QStringLiteral("SlideShow"));
+    setWindowTitle(QString());
+    setAttribute(Qt::WA_DeleteOnClose);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+    setCursor(Qt::ArrowCursor);
+
+    // Without a window manager a full-screen request alone leaves a small
+    // window: the geometry is set to the primary screen explicitly.
+    QRect geometry = primaryScreenGeometry();
+    if (options.size)
+        geometry.setSize(*options.size);
+    setGeometry(geometry);
+
+    ShowClock* clock = options.clock;
+    if (!clock) {
+        m_ownClock = std::make_unique<QtShowClock>();
+        clock = m_ownClock.get();
+    }
+    m_transitions = std::make_unique<TransitionEngine>();
+    if (options.forcedEffect >= 0)
+        m_transitions->forceEffect(options.forcedEffect);
+    m_engine = std::make_unique<ShowEngine>(*m_source, settings, autoMode, geometry.width(),
+                                            geometry.height(), *clock, *m_transitions, static_cast<ShowView&>(*this),
+                                            showClass().background);
+    m_inhibitor = std::make_unique<ScreenSaverInhibitor>();
+    m_engine->onCreate(options.seed.value_or(clock->tickCount()));
+}
+
+ShowWindow::~ShowWindow()
+{
+    m_engine->onDestroy();
+}
+
+void ShowWindow::paintEvent(QPaintEvent* event)
+{
+    QPainter painter(this);
+    const QImage& screen = m_engine->screen();
+    for (const QRect& rect : event->region())
+        painter.drawImage(rect, screen, rect);
+}
+
+void ShowWindow::keyPressEvent(QKeyEvent* event)
+{
+    if (!m_engine->onKey(event->key()))
+        QWidget::keyPressEvent(event);
+}
+
+void ShowWindow::mouseMoveEvent(QMouseEvent* event)
+{
+    m_engine->onMouseMove();
+    QWidget::mouseMoveEvent(event);
+}
+
+void ShowWindow::closeEvent(QCloseEvent* event)
+{
+    m_engine->onDestroy();
+    m_inhibitor.reset();
+    event->accept();
+}
+
+void ShowWindow::screenChanged(const QRegion& region)
+{
+    update(region);
+}
+
+void ShowWindow::postToOwner(int message, int wParam)
+{
+    if (m_owner)
+        QCoreApplication::postEvent(m_owner, new ShowMessageEvent(message, wParam));
+}
+
+void ShowWindow::closeShow()
+{
+    close();
+}
+
+void ShowWindow::setCursorHidden(bool hidden)
+{
+    if (hidden == m_cursorHidden)
+        return;
+    m_cursorHidden = hidden;
+    setCursor(hidden ? Qt::BlankCursor : Qt::ArrowCursor);
+}
+
+void ShowWindow::reportFailure(const std::string& text)
+{
+    // Shown from the event loop, never from inside the engine's step: the
+    // message's own event loop may run timers and even close this window.
+    const QString message = QString::fromStdString(text);
+    QMetaObject::invokeMethod(this, [this, message] { showReport(message); }, Qt::QueuedConnection);
+}
+
+void ShowWindow::showReport(const QString& text)
+{
+    QPointer<ShowWindow> self(this);
+    m_engine->setPaused(true);
+    setCursorHidden(false);
+    if (m_reporter)
+        m_reporter(this, text);
+    else
+        QMessageBox::warning(this, QCoreApplication::applicationName(), text);
+    if (self)
+        m_engine->setPaused(false);
+}
+
+ShowWindow* OpenShowWindow(QWidget* owner, int mode, std::unique_ptr<FetchShowPicture> source,
+                           const ShowSettings& settings, ShowWindowOptions options)
+{
+    RegisterShowClass();
+    const bool fullScreen = !options.size;
+    auto* window = new ShowWindow(owner, std::move(source), settings, mode != 0, std::move(options));
+    if (fullScreen)
+        window->showFullScreen();
+    else
+        window->show();
+    window->raise();
+    window->activateWindow();
+    window->setFocus(Qt::ActiveWindowFocusReason);
+    return window;
+}
+
+} // namespace pictura

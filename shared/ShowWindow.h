@@ -1,0 +1,101 @@
+#pragma once
+
+// The full-screen show window of class "SlideShow": a frameless top-level
+// window over the primary screen, owned by the program's main window, that
+// runs a ShowEngine with real timers and the transition engine.
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+
+#include <QPointer>
+#include <QWidget>
+
+#include "Slideshow.h"
+
+class QTimer;
+
+namespace pictura {
+
+class ScreenSaverInhibitor;
+
+// Window timers on QTimer.
+class QtShowClock : public QObject, public ShowClock {
+public:
+    explicit QtShowClock(QObject* parent = nullptr);
+    void startTimer(int id, int periodMs) override;
+    void stopTimer(int id) override;
+    std::uint32_t tickCount() const override;
+
+private:
+    std::map<int, QTimer*> m_timers;
+};
+
+// How the program shows a failure message over the show (its message box
+// function). parent is the show window.
+using ShowReporter = std::function<void(QWidget* parent, const QString& text)>;
+
+struct ShowWindowOptions {
+    // Window timers; nullptr: real timers owned by the window.
+    ShowClock* clock = nullptr;
+    // Seed of the effect choice; unset: the clock's tick count.
+    std::optional<std::uint32_t> seed{};
+    // Every transition uses this slot (0 ... 69); -1: drawn at random.
+    int forcedEffect = -1;
+    // Failure messages; unset: a warning box titled with the application name.
+    ShowReporter reporter{};
+    // Size of the window; unset: the primary screen.
+    std::optional<QSize> size{};
+};
+
+class ShowWindow : public QWidget, private ShowView {
+    Q_OBJECT
+public:
+    // The window deletes itself when it closes and deletes the source then.
+    ShowWindow(QWidget* owner, std::unique_ptr<FetchShowPicture> source, const ShowSettings& settings,
+               bool autoMode, ShowWindowOptions options = {});
+    ~ShowWindow() override;
+
+    ShowEngine& engine() { return *m_engine; }
+    TransitionEngine& transitions() { return *m_transitions; }
+    bool cursorHidden() const { return m_cursorHidden; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    // ShowView
+    void screenChanged(const QRegion& region) override;
+    void postToOwner(int message, int wParam) override;
+    void closeShow() override;
+    void setCursorHidden(bool hidden) override;
+    void reportFailure(const std::string& text) override;
+
+    void showReport(const QString& text);
+
+    QPointer<QWidget> m_owner;
+    std::unique_ptr<FetchShowPicture> m_source;
+    std::unique_ptr<QtShowClock> m_ownClock;
+    std::unique_ptr<TransitionEngine> m_transitions;
+    std::unique_ptr<ShowEngine> m_engine;
+    std::unique_ptr<ScreenSaverInhibitor> m_inhibitor;
+    ShowReporter m_reporter;
+    bool m_cursorHidden = false;
+};
+
+// Prepares what every show window needs, once per program: the class's
+// background colour (the window-text colour) and cursor. Safe to call again.
+void RegisterShowClass();
+
+// Opens the show window over the primary screen and returns at once; the
+// show runs on the owner's event loop. mode 1: automatic, 0: manual. The
+// owner receives WM_PLAYMUSIC and WM_SHOWFINISHED as ShowMessageEvents.
+ShowWindow* OpenShowWindow(QWidget* owner, int mode, std::unique_ptr<FetchShowPicture> source,
+                           const ShowSettings& settings, ShowWindowOptions options = {});
+
+} // namespace pictura

@@ -1,0 +1,24 @@
+# The show engine and the full-screen show window. It needs the picture
+# decoder and the transition engine.
+if(NOT TARGET pictura_common OR NOT TARGET pictura_switchpic)
+  return()
+endif()
+add_library(pictura_slideshow STATIC
+  Slideshow.h Slideshow.cpp
+  ShowWindow.h ShowWindow.cpp
+  ShowInhibit.h ShowInhibit.cpp
+)
+target_include_directories(pictura_slideshow PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+target_link_libraries(pictura_slideshow
+  PUBLIC pictura_caption pictura_common pictura_switchpic Qt6::Widgets
+  PRIVATE pictura_platform_core PkgConfig::XCB)
+# The desktop's screen saver is held off through the session bus when QtDBus
+# is there; without it only the X server's own saver is kept away.
+find_package(Qt6 QUIET COMPONENTS DBus)
+if(TARGET Qt6::DBus)
+  target_link_libraries(pictura_slideshow PRIVATE Qt6::DBus)
+  target_compile_definitions(pictura_slideshow PRIVATE PICTURA_HAVE_QTDBUS=1)
+else()
+  target_compile_definitions(pictura_slideshow PRIVATE PICTURA_HAVE_QTDBUS=0)
+endif()
+pictura_warnings(pictura_slideshow)

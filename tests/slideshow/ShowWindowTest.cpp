@@ -1,0 +1,139 @@
+#include "ShowWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QScreen>
+#include <QTest>
+
+#include "ShowTestSupport.h"
+
+using namespace pictura;
+using namespace pictura::test;
+
+namespace {
+
+// The main window of a program: records the messages the show posts.
+class Owner : public QWidget {
+public:
+    bool event(QEvent* e) override
+    {
+        if (e->type() == WM_PLAYMUSIC || e->type() == WM_SHOWFINISHED) {
+            messages.push_back({static_cast<int>(e->type()), static_cast<ShowMessageEvent*>(e)->wParam()});
+            return true;
+        }
+        return QWidget::event(e);
+    }
+    std::vector<std::pair<int, int>> messages;
+};
+
+// The window runs on a clock of the test's; the clock needs the window's
+// transition engine, so it is made on first use.
+class LateClock : public ShowClock {
+public:
+    void startTimer(int id, int periodMs) override
+    {
+        pending[id] = periodMs;
+        if (inner)
+            inner->startTimer(id, periodMs);
+    }
+    void stopTimer(int id) override
+    {
+        pending.erase(id);
+        if (inner)
+            inner->stopTimer(id);
+    }
+    std::uint32_t tickCount() const override { return 99; }
+
+    void attach(TransitionEngine& transitions)
+    {
+        inner = std::make_unique<VirtualClock>(transitions);
+        inner->setHandler([this](int id) { fire(id); });
+        for (const auto& [id, period] : pending)
+            inner->startTimer(id, period);
+    }
+
+    std::map<int, int> pending;
+    std::unique_ptr<VirtualClock> inner;
+};
+
+void flushEvents()
+{
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
+} // namespace
+
+TEST(ShowWindow, CoversThePrimaryScreenAndEndsOnEscape)
+{
+    Owner owner;
+    LateClock clock;
+    ShowSettings settings;
+    settings.AnimateSwitch = false;
+    settings.ShowPictureType = 1;
+    auto source = std::make_unique<FakeSource>(std::vector<QRgb>{qRgb(10, 200, 30)}, true);
+    QPointer<ShowWindow> window =
+        OpenShowWindow(&owner, 1, std::move(source), settings, {.clock = &clock, .seed = 5});
+    ASSERT_TRUE(window);
+    clock.attach(window->transitions());
+
+    EXPECT_EQ(window->objectName(), "SlideShow");
+    EXPECT_TRUE(window->isWindow());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->geometry(), QGuiApplication::primaryScreen()->geometry());
+    EXPECT_EQ(window->engine().screen().size(), QGuiApplication::primaryScreen()->geometry().size());
+    EXPECT_EQ(ShowEngine::current(), &window->engine());
+
+    clock.inner->advanceTo(50);
+    EXPECT_EQ(window->engine().screen().pixel(5, 5), qRgb(10, 200, 30));
+    const QImage shown = window->grab().toImage();
+    EXPECT_EQ(shown.pixel(5, 5), qRgb(10, 200, 30)) << "the window paints its screen image";
+
+    clock.inner->advanceTo(3050);
+    EXPECT_TRUE(window->cursorHidden());
+    QTest::mouseMove(window, QPoint(20, 20));
+    EXPECT_FALSE(window->cursorHidden());
+
+    QTest::keyClick(window, Qt::Key_Space); // automatic mode: nothing
+    EXPECT_TRUE(window->isVisible());
+    QTest::keyClick(window, Qt::Key_Escape);
+    flushEvents();
+    EXPECT_FALSE(window) << "the window deletes itself when it closes";
+    EXPECT_EQ(ShowEngine::current(), nullptr);
+    const std::vector<std::pair<int, int>> expected{{WM_PLAYMUSIC, 1}, {WM_PLAYMUSIC, 0}};
+    EXPECT_EQ(owner.messages, expected);
+}
+
+TEST(ShowWindow, ReportsAFailedPictureThroughTheReporterAndPostsTheEnd)
+{
+    Owner owner;
+    LateClock clock;
+    ShowSettings settings;
+    settings.AnimateSwitch = true;
+    auto source = std::make_unique<FakeSource>(std::vector<QRgb>{qRgb(1, 2, 3), qRgb(4, 5, 6)}, false);
+    source->failing = {1};
+    std::vector<QString> reported;
+    QPointer<ShowWindow> window = OpenShowWindow(
+        &owner, 0, std::move(source), settings,
+        {.clock = &clock, .reporter = [&](QWidget* parent, const QString& text) {
+             EXPECT_TRUE(parent);
+             reported.push_back(text);
+         }});
+    clock.attach(window->transitions());
+    clock.inner->advanceTo(50);
+
+    QTest::keyClick(window, Qt::Key_Space); // the second picture fails
+    flushEvents();
+    EXPECT_EQ(reported, std::vector<QString>{"Cannot decode picture1"});
+    ASSERT_TRUE(window);
+
+    QTest::keyClick(window, Qt::Key_Space); // no more pictures
+    flushEvents();
+    EXPECT_FALSE(window);
+    const std::vector<std::pair<int, int>> expected{{WM_SHOWFINISHED, 0}};
+    EXPECT_EQ(owner.messages, expected) << "manual mode posts no music messages";
+}
