@@ -403,7 +403,7 @@ void TMainFrm::buildCommands()
         action->setEnabled(false);
         if (QWidget* button = toolBar->widgetForAction(action)) {
             button->setObjectName(QString::fromLatin1(c.name) + QStringLiteral("Button"));
-            button->setFixedSize(62, 52);
+            button->setMinimumSize(62, 52);
         }
         const QString name = QString::fromLatin1(c.name);
         if (name == "tbNewFolder" || name == "tbEditMusic" || name == "tbDeletePicture")
@@ -642,7 +642,7 @@ void TMainFrm::ListFolder(std::string path)
     collator.setNumericMode(true);
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     m_albumLV->setUpdatesEnabled(false);
-    for (const QString extension : {QStringLiteral(".jpg"), QStringLiteral(".jpeg")}) {
+    for (const QString& extension : {QStringLiteral(".jpg"), QStringLiteral(".jpeg")}) {
         std::vector<QString> names;
         for (const QFileInfo& entry : entries)
             if (entry.isFile() && matchesPictureMask(entry.fileName(), extension))
