@@ -88,7 +88,7 @@ PackagePictureRecord decodeRecord(const PackageRecordBytes& b)
     // is cut to the 255 bytes a file name can have.
     r.fileName = getText(&b[f::FileName], f::FileNameSize - 1);
     r.dataLength = getU32(&b[f::DataLength]);
-    std::copy_n(&b[f::Caption], kCaptionBlockSize, r.caption.begin());
+    std::copy_n(&b[f::Caption], kRecordCaptionSize, r.caption.begin());
     return r;
 }
 

@@ -25,12 +25,12 @@ inline constexpr std::int64_t kSaveshowPayloadOffset = 744448;
 
 inline constexpr std::size_t kPackageHeaderSize = 944;
 inline constexpr std::size_t kPackageRecordSize = 860;
-inline constexpr std::size_t kCaptionBlockSize = 600;
+inline constexpr std::size_t kRecordCaptionSize = 600;
 inline constexpr std::size_t kPasswordLength = 20;
 // Password flag value of a package that asks for its password ("N").
 inline constexpr std::uint8_t kPasswordAsked = 78;
 
-using CaptionBytes = std::array<std::uint8_t, kCaptionBlockSize>;
+using CaptionBytes = std::array<std::uint8_t, kRecordCaptionSize>;
 using ScrambledPassword = std::array<std::uint8_t, kPasswordLength>;
 using PackageHeaderBytes = std::array<std::uint8_t, kPackageHeaderSize>;
 using PackageRecordBytes = std::array<std::uint8_t, kPackageRecordSize>;

@@ -33,7 +33,7 @@ struct Decoder {
     bool cmyk;
 };
 
-extern "C" void onError(j_common_ptr cinfo)
+void onError(j_common_ptr cinfo)
 {
     auto* error = reinterpret_cast<ErrorManager*>(cinfo->err);
     (*cinfo->err->format_message)(cinfo, error->message);
@@ -42,9 +42,9 @@ extern "C" void onError(j_common_ptr cinfo)
 
 // Warnings (corrupt data the library can step over) stay quiet: the picture is
 // shown as far as it decodes, as viewers usually do.
-extern "C" void onOutputMessage(j_common_ptr) {}
+void onOutputMessage(j_common_ptr) {}
 
-extern "C" void onProgress(j_common_ptr cinfo)
+void onProgress(j_common_ptr cinfo)
 {
     if (!cinfo->is_decompressor)
         return;

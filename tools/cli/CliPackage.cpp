@@ -8,9 +8,12 @@
 #include <string>
 #include <system_error>
 
+#include "Albumdb.h"
 #include "Cli.h"
 #include "Error.h"
 #include "Packagereader.h"
+#include "Packagewriter.h"
+#include "Paths.h"
 
 namespace fs = std::filesystem;
 
@@ -19,8 +22,8 @@ namespace pictura::cli {
 namespace {
 
 // Caption block fields shown by package-info: author and comment texts.
-constexpr std::size_t kAuthorSize = 20;
-constexpr std::size_t kCommentOffset = 20, kCommentSize = 512;
+constexpr std::size_t kCaptionAuthorSize = 20;
+constexpr std::size_t kCaptionCommentOffset = 20, kCaptionCommentSize = 512;
 
 // Texts may hold line breaks and tabs (comments do); escape them so that each
 // record stays on one line of tab-separated fields.
@@ -82,6 +85,58 @@ OpenedPackage openPackage(const std::string& path, std::int64_t offset)
     return p;
 }
 
+// The stub given with --stub, else the one beside this program.
+std::string stubPath(std::vector<std::string>& args, const char* stubName)
+{
+    if (auto stub = takeOption(args, "--stub"))
+        return *stub;
+    return (platform::programFolder() / stubName).string();
+}
+
+int writePackage(Context& c, const std::string& target, const std::string& stub, int albumId,
+                 const std::string& hint, const std::string& password, bool askPassword,
+                 bool includeMusic)
+{
+    AlbumDB db(platform::dataFolder(c.dataDir));
+    db.OpenDatabase();
+    WritePackage(db, target, stub, albumId, hint, password, askPassword, includeMusic);
+    std::cout << target << '\n';
+    return 0;
+}
+
+int makeExe(Context& c)
+{
+    auto& args = c.args;
+    const int albumId = parseId(requireOption(args, "--album"), "--album");
+    const std::string target = requireOption(args, "--out");
+    const auto password = takeOption(args, "--password");
+    const auto hint = takeOption(args, "--hint");
+    const bool music = takeFlag(args, "--music");
+    const std::string stub = stubPath(args, "runshow");
+    expectNoMore(args);
+    // The limits of the password dialog: the package keeps 20 bytes of the
+    // password and 79 of the hint.
+    if (password && (password->empty() || password->size() > kPasswordLength))
+        throw UsageError{"--password must have 1 to 20 characters"};
+    if (hint && !password)
+        throw UsageError{"--hint needs --password"};
+    if (hint && hint->size() > header_field::HintMaxChars)
+        throw UsageError{"--hint must have at most 79 characters"};
+    return writePackage(c, target, stub, albumId, hint.value_or(""), password.value_or(""),
+                        password.has_value(), music);
+}
+
+int makeScr(Context& c)
+{
+    auto& args = c.args;
+    const int albumId = parseId(requireOption(args, "--album"), "--album");
+    const std::string target = requireOption(args, "--out");
+    const bool music = takeFlag(args, "--music");
+    const std::string stub = stubPath(args, "saveshow");
+    expectNoMore(args);
+    return writePackage(c, target, stub, albumId, "", "", false, music);
+}
+
 int packageInfo(Context& c)
 {
     auto& args = c.args;
@@ -105,8 +160,8 @@ int packageInfo(Context& c)
     PackagePictureRecord r;
     while (ReadNextPackagePicture(p.stream.get(), memory, false, offset, p.header, r)) {
         std::cout << escaped(r.fileName) << '\t' << r.dataLength << '\t'
-                  << escaped(getText(&r.caption[0], kAuthorSize)) << '\t'
-                  << escaped(getText(&r.caption[kCommentOffset], kCommentSize)) << '\n';
+                  << escaped(getText(&r.caption[0], kCaptionAuthorSize)) << '\t'
+                  << escaped(getText(&r.caption[kCaptionCommentOffset], kCaptionCommentSize)) << '\n';
     }
     return 0;
 }
@@ -145,6 +200,11 @@ int extract(Context& c)
 std::vector<Command> packageCommands()
 {
     return {
+        {"make-exe", "--album ID --out PATH [--password P [--hint H]] [--music] [--stub PATH]   "
+                     "make a self-running album",
+         makeExe},
+        {"make-scr", "--album ID --out PATH [--music] [--stub PATH]   make a screen saver",
+         makeScr},
         {"package-info", "PACKAGE [--offset N]   header fields, then one line per picture"
                          " (file name, data length, author, comment)",
          packageInfo},
