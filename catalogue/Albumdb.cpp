@@ -160,6 +160,7 @@ void AlbumDB::CreateDatabase()
         RaiseSystemError(str::CreateDbError, errno);
     m_handle = handle;
     try {
+        files::setMode(handle, files::defaultFileMode());
         const std::int32_t created = now();
         m_header = AlbumHeader{};
         m_header.createdTime = created;

@@ -107,8 +107,10 @@ std::vector<std::string> CheckCatalogue(const std::filesystem::path& file)
             }
         }
         std::int32_t id = e.parentId;
-        for (std::size_t steps = 0; id != 0; ++steps) {
-            if (id == e.id || steps > nodes.size()) {
+        // Bounded walk: a node below a cycle (not in it) ends here quietly;
+        // the nodes of the cycle report themselves.
+        for (std::size_t steps = 0; id != 0 && steps <= nodes.size(); ++steps) {
+            if (id == e.id) {
                 problems.push_back(nodeName(e) + " is its own ancestor");
                 break;
             }

@@ -203,6 +203,24 @@ bool setMode(int handle, unsigned mode)
     return ::fchmod(handle, static_cast<mode_t>(mode)) == 0;
 }
 
+unsigned defaultFileMode()
+{
+    // Read the umask without changing it (umask() would, for every thread).
+    unsigned mask = 022;
+    if (FILE* status = std::fopen("/proc/self/status", "re")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, status)) {
+            unsigned value = 0;
+            if (std::sscanf(line, "Umask: %o", &value) == 1) {
+                mask = value;
+                break;
+            }
+        }
+        std::fclose(status);
+    }
+    return 0666u & ~mask;
+}
+
 long long fileMode(const std::string& path)
 {
     struct stat st {};

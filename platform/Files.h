@@ -68,6 +68,8 @@ bool syncFolder(const std::string& folder);
 
 // Changes the permission bits of an open file.
 bool setMode(int handle, unsigned mode);
+// The permission bits a new ordinary file gets: 0666 without the umask.
+unsigned defaultFileMode();
 // Permission bits of an existing file, or -1.
 long long fileMode(const std::string& path);
 

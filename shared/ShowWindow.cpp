@@ -16,6 +16,10 @@
 #include "ShowInhibit.h"
 #include "Switchpic.h"
 
+#if PICTURA_HAVE_MESSAGEBOX
+#include "MessageBox.h"
+#endif
+
 namespace pictura {
 
 namespace {
@@ -36,6 +40,15 @@ QRect primaryScreenGeometry()
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         return screen->geometry();
     return QRect(0, 0, 640, 480);
+}
+
+void defaultReport(QWidget* parent, const QString& text)
+{
+#if PICTURA_HAVE_MESSAGEBOX
+    platform::MessageBox(parent, QGuiApplication::applicationDisplayName(), text, platform::MsgIcon::Error);
+#else
+    QMessageBox::critical(parent, QGuiApplication::applicationDisplayName(), text);
+#endif
 }
 
 } // namespace
@@ -191,7 +204,7 @@ void ShowWindow::showReport(const QString& text)
     if (m_reporter)
         m_reporter(this, text);
     else
-        QMessageBox::warning(this, QCoreApplication::applicationName(), text);
+        defaultReport(this, text);
     if (self)
         m_engine->setPaused(false);
 }

@@ -44,7 +44,7 @@ struct ShowWindowOptions {
     std::optional<std::uint32_t> seed{};
     // Every transition uses this slot (0 ... 69); -1: drawn at random.
     int forcedEffect = -1;
-    // Failure messages; unset: a warning box titled with the application name.
+    // Failure messages; unset: an error box titled with the application name.
     ShowReporter reporter{};
     // Size of the window; unset: the primary screen.
     std::optional<QSize> size{};

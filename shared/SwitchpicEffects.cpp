@@ -1,7 +1,7 @@
 // The effect table: 70 slots, 68 distinct effects. Every routine is a pure
 // function of the screen size, the step s and the pass; "/" on ints truncates
-// toward zero, and positions computed in double are truncated toward zero
-// when they become pixel positions, exactly as the effects were tuned.
+// toward zero, and so does every position that comes from a ratio, exactly
+// as the effects were tuned: a one-pixel difference shows on the screen.
 
 #include "Switchpic.h"
 
@@ -171,7 +171,8 @@ R openFromVerticalCentre(TransitionSurface& out, const EffectStep& e)
     Pen pen{out};
     pen.copy(a, 0, 3, e.H);
     pen.copy(e.W / 2 + 3 * s - 3, 0, 3, e.H);
-    return endWhen(a <= 0);
+    // On an odd width the right half is one column wider than the left.
+    return endWhen(a <= 0 && e.W / 2 + 3 * s >= e.W);
 }
 
 R closeToVerticalCentre(TransitionSurface& out, const EffectStep& e)
@@ -189,7 +190,8 @@ R openFromHorizontalCentre(TransitionSurface& out, const EffectStep& e)
     Pen pen{out};
     pen.copy(0, a, e.W, 3);
     pen.copy(0, e.H / 2 + 3 * s - 3, e.W, 3);
-    return endWhen(a <= 0);
+    // On an odd height the lower half is one row taller than the upper.
+    return endWhen(a <= 0 && e.H / 2 + 3 * s >= e.H);
 }
 
 R closeToHorizontalCentre(TransitionSurface& out, const EffectStep& e)
@@ -209,7 +211,7 @@ R crossFromCentre(TransitionSurface& out, const EffectStep& e)
     pen.copy(e.W / 2 + 3 * s - 3, 0, 3, e.H);
     pen.copy(0, b, e.W, 3);
     pen.copy(0, e.H / 2 + 3 * s - 3, e.W, 3);
-    return endWhen(a <= 0 && b <= 0);
+    return endWhen(a <= 0 && b <= 0 && e.W / 2 + 3 * s >= e.W && e.H / 2 + 3 * s >= e.H);
 }
 
 R boxFromCentre(TransitionSurface& out, const EffectStep& e)
@@ -469,19 +471,25 @@ R combEffect(TransitionSurface& out, const EffectStep& e)
 
 // --- Diagonal edges: one 6 x 1 piece per row at the edge's position --------
 
-double ratio(const EffectStep& e)
-{
-    return static_cast<double>(e.W) / static_cast<double>(e.H);
-}
+// Positions on a slanted edge: base + r * n with r = W / H, truncated toward
+// zero. They are computed exactly, as (base * H + W * n) / H: in double,
+// r * n lands a hair above or below a whole number whenever W * n is a
+// multiple of H, and the edge then jumps 7 pixels in one step and leaves a
+// column of the old picture behind.
+struct Slope {
+    long long W;
+    long long H;
+    int at(long long base, long long n) const { return static_cast<int>((base * H + W * n) / H); }
+};
 
 R diagonalRightTopFirst(TransitionSurface& out, const EffectStep& e)
 {
     const int s = e.step;
-    const double r = ratio(e);
+    const Slope slope{e.W, e.H};
     Pen pen{out};
     int x = 0;
     for (int i = 0; i < e.H; ++i) {
-        x = trunc(6 * s - 6 - r * i);
+        x = slope.at(6 * s - 6, -i);
         pen.copy(x, i, 6, 1);
     }
     return endWhen(x >= e.W);
@@ -490,11 +498,11 @@ R diagonalRightTopFirst(TransitionSurface& out, const EffectStep& e)
 R diagonalLeftBottomFirst(TransitionSurface& out, const EffectStep& e)
 {
     const int s = e.step;
-    const double r = ratio(e);
+    const Slope slope{e.W, e.H};
     Pen pen{out};
     int x = 0;
     for (int i = e.H - 1; i >= 0; --i) {
-        x = trunc(e.W - 6 * s + r * (e.H - i));
+        x = slope.at(e.W - 6 * s, e.H - i);
         pen.copy(x, i, 6, 1);
     }
     return endWhen(x <= 0);
@@ -503,11 +511,11 @@ R diagonalLeftBottomFirst(TransitionSurface& out, const EffectStep& e)
 R diagonalLeftTopFirst(TransitionSurface& out, const EffectStep& e)
 {
     const int s = e.step;
-    const double r = ratio(e);
+    const Slope slope{e.W, e.H};
     Pen pen{out};
     int x = 0;
     for (int i = 0; i < e.H; ++i) {
-        x = trunc(e.W - 6 * s + r * i);
+        x = slope.at(e.W - 6 * s, i);
         pen.copy(x, i, 6, 1);
     }
     return endWhen(x + 6 <= 0);
@@ -516,11 +524,11 @@ R diagonalLeftTopFirst(TransitionSurface& out, const EffectStep& e)
 R diagonalRightBottomFirst(TransitionSurface& out, const EffectStep& e)
 {
     const int s = e.step;
-    const double r = ratio(e);
+    const Slope slope{e.W, e.H};
     Pen pen{out};
     int x = 0;
     for (int i = e.H - 1; i >= 0; --i) {
-        x = trunc(6 * s - 6 + r * (i - e.H));
+        x = slope.at(6 * s - 6, i - e.H);
         pen.copy(x, i, 6, 1);
     }
     return endWhen(x >= e.W);
@@ -529,15 +537,15 @@ R diagonalRightBottomFirst(TransitionSurface& out, const EffectStep& e)
 R arrowRight(TransitionSurface& out, const EffectStep& e)
 {
     const int s = e.step;
-    const double r = ratio(e);
+    const Slope slope{e.W, e.H};
     Pen pen{out};
     int x = 0;
     for (int i = e.H / 2; i >= 0; --i) {
-        x = trunc(6 * s - 6 + r * (i - e.H));
+        x = slope.at(6 * s - 6, i - e.H);
         pen.copy(x, i, 6, 1);
     }
     for (int i = e.H / 2; i < e.H; ++i) {
-        x = trunc(6 * s - 6 - r * i);
+        x = slope.at(6 * s - 6, -i);
         pen.copy(x, i, 6, 1);
     }
     return endWhen(x >= e.W);
@@ -546,15 +554,15 @@ R arrowRight(TransitionSurface& out, const EffectStep& e)
 R arrowLeft(TransitionSurface& out, const EffectStep& e)
 {
     const int s = e.step;
-    const double r = ratio(e);
+    const Slope slope{e.W, e.H};
     Pen pen{out};
     int x = 0;
     for (int i = e.H / 2; i < e.H; ++i) {
-        x = trunc(e.W - 6 * s + r * i);
+        x = slope.at(e.W - 6 * s, i);
         pen.copy(x, i, 6, 1);
     }
     for (int i = e.H / 2; i >= 0; --i) {
-        x = trunc(e.W - 6 * s + r * (e.H - i));
+        x = slope.at(e.W - 6 * s, e.H - i);
         pen.copy(x, i, 6, 1);
     }
     return endWhen(x <= 0);
@@ -577,13 +585,13 @@ void splitRightPiece(Pen& pen, int x, int i, int c)
 R splitTopFirst(TransitionSurface& out, const EffectStep& e)
 {
     const int s = e.step, c = e.W / 2;
-    const double r = ratio(e);
+    const Slope slope{e.W, e.H};
     Pen pen{out};
     for (int i = 0; i < e.H; ++i)
-        splitLeftPiece(pen, trunc(c - 6 * s + r * i), i, c);
+        splitLeftPiece(pen, slope.at(c - 6 * s, i), i, c);
     int x = 0;
     for (int i = 0; i < e.H; ++i) {
-        x = trunc(6 * s - 6 - r * i + c);
+        x = slope.at(6 * s - 6 + c, -i);
         splitRightPiece(pen, x, i, c);
     }
     return endWhen(std::max(x, c) >= e.W);
@@ -592,13 +600,13 @@ R splitTopFirst(TransitionSurface& out, const EffectStep& e)
 R splitBottomFirst(TransitionSurface& out, const EffectStep& e)
 {
     const int s = e.step, c = e.W / 2;
-    const double r = ratio(e);
+    const Slope slope{e.W, e.H};
     Pen pen{out};
     for (int i = e.H - 1; i >= 0; --i)
-        splitRightPiece(pen, trunc(6 * s - 6 + r * (i - e.H) + c), i, c);
+        splitRightPiece(pen, slope.at(6 * s - 6 + c, i - e.H), i, c);
     int x = 0;
     for (int i = e.H - 1; i >= 0; --i) {
-        x = trunc(e.W - 6 * s + r * (e.H - i) - c);
+        x = slope.at(e.W - 6 * s - c, e.H - i);
         splitLeftPiece(pen, x, i, c);
     }
     return endWhen(x <= 0);
@@ -610,7 +618,7 @@ R splitBottomFirst(TransitionSurface& out, const EffectStep& e)
 R tiledDiagonal(TransitionSurface& out, const EffectStep& e)
 {
     const int s = e.step;
-    const double r = ratio(e);
+    const Slope slope{e.W, e.H};
     Pen pen{out};
     const int columns = (e.W + 91) / 92;
     const int rows = (e.H + 68) / 69;
@@ -618,8 +626,12 @@ R tiledDiagonal(TransitionSurface& out, const EffectStep& e)
         for (int j = 0; j < rows; ++j) {
             int a = 0;
             for (int k = 0; k <= 68; k += 2) {
-                a = trunc(2 * s - 2 - k * r);
-                if (a >= 0)
+                a = slope.at(2 * s - 2, -k);
+                // Where k * r is an odd whole number the position goes from
+                // -1 straight to 1. Inside the screen the tile to the left
+                // fills that column; in the first tile column nothing would,
+                // so there the piece at -1 (cut to column 0) is drawn too.
+                if (a >= 0 || (a == -1 && i == 0))
                     pen.copy(92 * i + a, 69 * j + k, 2, 2);
             }
             if (a > 91)

@@ -21,4 +21,12 @@ if(TARGET Qt6::DBus)
 else()
   target_compile_definitions(pictura_slideshow PRIVATE PICTURA_HAVE_QTDBUS=0)
 endif()
+# Failure messages go through the programs' message box function when the
+# platform layer offers it.
+if(TARGET pictura_platform)
+  target_link_libraries(pictura_slideshow PRIVATE pictura_platform)
+  target_compile_definitions(pictura_slideshow PRIVATE PICTURA_HAVE_MESSAGEBOX=1)
+else()
+  target_compile_definitions(pictura_slideshow PRIVATE PICTURA_HAVE_MESSAGEBOX=0)
+endif()
 pictura_warnings(pictura_slideshow)

@@ -1,0 +1,118 @@
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Albumdb.h"
+#include "Files.h"
+#include "TempDir.h"
+
+namespace pictura::test {
+
+// A fixed "now" so that files can be compared byte for byte.
+inline constexpr std::time_t kNow = 1700000000;
+
+inline std::int32_t le32(const std::string& bytes, std::size_t offset)
+{
+    std::uint32_t v = 0;
+    for (int b = 3; b >= 0; --b)
+        v = v << 8 | static_cast<unsigned char>(bytes.at(offset + static_cast<std::size_t>(b)));
+    return static_cast<std::int32_t>(v);
+}
+
+inline void putLe32(std::string& bytes, std::size_t offset, std::uint32_t value)
+{
+    for (int b = 0; b < 4; ++b)
+        bytes.at(offset + static_cast<std::size_t>(b)) = static_cast<char>(value >> (8 * b));
+}
+
+inline void putText(std::string& bytes, std::size_t offset, const std::string& text)
+{
+    std::memcpy(&bytes.at(offset), text.data(), text.size());
+}
+
+inline std::string textAt(const std::string& bytes, std::size_t offset, std::size_t size)
+{
+    std::string field = bytes.substr(offset, size);
+    return field.substr(0, field.find('\0'));
+}
+
+inline bool allZero(const std::string& bytes, std::size_t offset, std::size_t size)
+{
+    for (std::size_t i = offset; i < offset + size; ++i)
+        if (bytes.at(i) != '\0')
+            return false;
+    return true;
+}
+
+// Makes chosen file operations fail: the n-th call (counting from 1) of an
+// operation, or every call from then on; can also report little free space.
+class FaultSeam : public platform::files::FileSeam {
+public:
+    using Op = platform::files::Op;
+
+    FaultSeam() { platform::files::setFileSeam(this); }
+    ~FaultSeam() override { platform::files::setFileSeam(nullptr); }
+    FaultSeam(const FaultSeam&) = delete;
+    FaultSeam& operator=(const FaultSeam&) = delete;
+
+    void failOn(Op op, int error, int nth = 1)
+    {
+        m_op = op;
+        m_error = error;
+        m_nth = nth;
+        m_seen = 0;
+    }
+    void setFreeSpace(std::uint64_t bytes) { m_free = bytes; }
+
+    int fail(Op op, const std::string&) override
+    {
+        if (!m_op || op != *m_op)
+            return 0;
+        return ++m_seen == m_nth ? m_error : 0;
+    }
+    std::optional<std::uint64_t> freeSpace(const std::string&) override { return m_free; }
+
+private:
+    std::optional<Op> m_op;
+    int m_error = 0;
+    int m_nth = 1;
+    int m_seen = 0;
+    std::optional<std::uint64_t> m_free;
+};
+
+// A catalogue in its own temporary folder with a fixed clock.
+class CatalogueTest : public ::testing::Test {
+protected:
+    std::filesystem::path adb() const { return m_dir / "album.adb"; }
+    std::filesystem::path bak() const { return m_dir / "album.bak"; }
+    std::string bytes() const { return readFile(adb()); }
+
+    std::unique_ptr<AlbumDB> open()
+    {
+        auto db = std::make_unique<AlbumDB>(m_dir.path());
+        db->setClock([] { return kNow; });
+        db->OpenDatabase();
+        return db;
+    }
+
+    // Names of the files in the folder (to see that no temporary is left).
+    std::vector<std::string> folderEntries() const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(m_dir.path()))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    TempDir m_dir;
+};
+
+} // namespace pictura::test
