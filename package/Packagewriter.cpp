@@ -185,7 +185,7 @@ void WritePackage(AlbumDB& db, const std::string& targetPath, const std::string&
     header.albumComment = album.comment;
     header.pictureCount = album.pictureCount;
     header.passwordFlag = askPassword ? kPasswordAsked : 0;
-    header.scrambleByte = static_cast<std::uint8_t>(random() % 64);
+    header.scrambleByte = static_cast<std::uint8_t>((random ? random() : ProgramRandom()) % 64);
     header.scrambledPassword = ScramblePassword(password, header.scrambleByte);
     header.hint = hint;
 

@@ -24,6 +24,9 @@ public:
     // Lifts the inhibition.
     ~ScreenSaverInhibitor() override;
 
+    // The desktop has granted the inhibition.
+    bool inhibited() const { return m_haveCookie; }
+
 private:
     void resetX11ScreenSaver();
 

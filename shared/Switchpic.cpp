@@ -3,6 +3,7 @@
 // Standard library
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 
 // Qt
 #include <QAbstractEventDispatcher>
@@ -13,7 +14,8 @@ namespace pictura {
 
 namespace {
 
-constexpr int kCell = 16;  // side of a dirty-grid cell in pixels
+constexpr int kCell = 16;     // side of a dirty-grid cell in pixels, and band height
+constexpr int kMergeGap = 8;  // clean cells between two dirty ones that still join them
 
 bool is32Bit(const QImage& image)
 {
@@ -38,6 +40,13 @@ ImageSurface::ImageSurface(QImage& screen, const QImage& source, int W, int H)
     m_cellsX = (W + kCell - 1) / kCell;
     m_cellsY = (H + kCell - 1) / kCell;
     m_cells.assign(static_cast<size_t>(m_cellsX) * static_cast<size_t>(m_cellsY), 0);
+    m_bands.resize(static_cast<size_t>(m_cellsY));
+    // Rows are reached through the raw pixels: scanLine() would check for a
+    // shared copy on every row of every piece.
+    m_screenBits = screen.bits();
+    m_screenStride = static_cast<size_t>(screen.bytesPerLine());
+    m_sourceBits = source.constBits();
+    m_sourceStride = static_cast<size_t>(source.bytesPerLine());
 }
 
 void ImageSurface::copy(const QRect& dst, const QPoint& src)
@@ -54,14 +63,13 @@ void ImageSurface::copy(const QRect& dst, const QPoint& src)
     if (from.isEmpty())
         return;
     target = from.translated(-offset);
-
-    const size_t rowBytes = static_cast<size_t>(target.width()) * 4;
-    for (int row = 0; row < target.height(); ++row) {
-        const uchar* in = m_source.constScanLine(from.top() + row) + static_cast<size_t>(from.left()) * 4;
-        uchar* out = m_screen.scanLine(target.top() + row) + static_cast<size_t>(target.left()) * 4;
-        std::memcpy(out, in, rowBytes);
-    }
     markDirty(target);
+
+    const Piece piece{target, from.topLeft(), -1};
+    if (m_deferred)
+        defer(piece);
+    else
+        draw(piece, target.top(), target.bottom());
 }
 
 void ImageSurface::stretch(const QRect& dst, const QRect& src)
@@ -71,58 +79,121 @@ void ImageSurface::stretch(const QRect& dst, const QRect& src)
     const QRect target = dst & m_area;
     if (target.isEmpty())
         return;
+    markDirty(target);
 
     // Nearest neighbour, sampling the centre of each target pixel. A sample
     // that falls outside the back buffer takes its nearest edge pixel.
+    Stretch plan;
+    plan.dst = dst;
+    plan.src = src;
     const long long dw = dst.width();
-    const long long dh = dst.height();
     const long long sw = src.width();
-    const long long sh = src.height();
     auto sourceColumn = [&](int x) {
         const long long u = x - dst.left();
         const long long sx = src.left() + ((2 * u + 1) * sw) / (2 * dw);
         return static_cast<int>(std::clamp<long long>(sx, 0, m_area.width() - 1));
     };
-    auto sourceRow = [&](int y) {
-        const long long v = y - dst.top();
-        const long long sy = src.top() + ((2 * v + 1) * sh) / (2 * dh);
-        return static_cast<int>(std::clamp<long long>(sy, 0, m_area.height() - 1));
-    };
-
     // A band stretched only vertically keeps its columns: one straight copy
     // per row. Otherwise runs of target columns that take the same source
     // column are filled at once.
-    const int firstColumn = sourceColumn(target.left());
-    const bool straight = dw == sw && firstColumn == src.left() + (target.left() - dst.left())
-        && sourceColumn(target.right()) == firstColumn + target.width() - 1;
-    struct Run {
-        int sourceX;
-        int targetX;
-        int length;
-    };
-    std::vector<Run> runs;
-    if (!straight) {
+    plan.firstColumn = sourceColumn(target.left());
+    plan.straight = dw == sw && plan.firstColumn == src.left() + (target.left() - dst.left())
+        && sourceColumn(target.right()) == plan.firstColumn + target.width() - 1;
+    if (!plan.straight) {
         for (int x = target.left(); x <= target.right(); ++x) {
             const int sx = sourceColumn(x);
-            if (!runs.empty() && runs.back().sourceX == sx)
-                ++runs.back().length;
+            if (!plan.runs.empty() && plan.runs.back().sourceX == sx)
+                ++plan.runs.back().length;
             else
-                runs.push_back({sx, x, 1});
+                plan.runs.push_back({sx, x, 1});
         }
     }
+    m_stretches.push_back(std::move(plan));
+    const Piece piece{target, QPoint(), static_cast<int>(m_stretches.size()) - 1};
+    if (m_deferred) {
+        defer(piece);
+    } else {
+        draw(piece, target.top(), target.bottom());
+        m_stretches.clear();
+    }
+}
 
-    for (int y = target.top(); y <= target.bottom(); ++y) {
-        const auto* in = reinterpret_cast<const quint32*>(m_source.constScanLine(sourceRow(y)));
-        auto* out = reinterpret_cast<quint32*>(m_screen.scanLine(y));
-        if (straight) {
-            std::memcpy(out + target.left(), in + firstColumn,
-                        static_cast<size_t>(target.width()) * 4);
+void ImageSurface::setDeferred(bool deferred)
+{
+    flush();
+    m_deferred = deferred;
+}
+
+void ImageSurface::defer(const Piece& piece)
+{
+    const int index = static_cast<int>(m_pieces.size());
+    m_pieces.push_back(piece);
+    for (int band = piece.target.top() / kCell; band <= piece.target.bottom() / kCell; ++band)
+        m_bands[static_cast<size_t>(band)].push_back(index);
+}
+
+void ImageSurface::flush()
+{
+    if (m_pieces.empty())
+        return;
+    // Band by band, and in each band the pieces in the order they came: every
+    // pixel ends as if the pieces had been drawn one after the other, while
+    // the rows of a band stay in the cache for all the pieces that touch it.
+    for (size_t band = 0; band < m_bands.size(); ++band) {
+        std::vector<int>& list = m_bands[band];
+        const int top = static_cast<int>(band) * kCell;
+        for (int index : list)
+            draw(m_pieces[static_cast<size_t>(index)], top, top + kCell - 1);
+        list.clear();
+    }
+    m_pieces.clear();
+    m_stretches.clear();
+}
+
+void ImageSurface::draw(const Piece& piece, int top, int bottom)
+{
+    const QRect& target = piece.target;
+    const int y0 = std::max(top, target.top());
+    const int y1 = std::min(bottom, target.bottom());
+    if (piece.stretch < 0) {
+        const int width = target.width();
+        const auto* in = reinterpret_cast<const quint32*>(
+            sourceRow(y0 + piece.source.y() - target.top()) + static_cast<size_t>(piece.source.x()) * 4);
+        auto* out = reinterpret_cast<quint32*>(screenRow(y0) + static_cast<size_t>(target.left()) * 4);
+        const size_t inStride = m_sourceStride / 4;
+        const size_t outStride = m_screenStride / 4;
+        // The narrow pieces (blocks, edge pieces, blind lines) come in a few
+        // fixed widths: copies of a known size compile to a few moves.
+        auto rows = [&](auto bytes) {
+            for (int y = y0; y <= y1; ++y, in += inStride, out += outStride)
+                std::memcpy(out, in, bytes);
+        };
+        switch (width) {
+        case 1: rows(std::integral_constant<size_t, 4>()); break;
+        case 2: rows(std::integral_constant<size_t, 8>()); break;
+        case 3: rows(std::integral_constant<size_t, 12>()); break;
+        case 4: rows(std::integral_constant<size_t, 16>()); break;
+        case 6: rows(std::integral_constant<size_t, 24>()); break;
+        default: rows(static_cast<size_t>(width) * 4); break;
+        }
+        return;
+    }
+    const Stretch& plan = m_stretches[static_cast<size_t>(piece.stretch)];
+    const long long dh = plan.dst.height();
+    const long long sh = plan.src.height();
+    for (int y = y0; y <= y1; ++y) {
+        const long long v = y - plan.dst.top();
+        const long long sy = plan.src.top() + ((2 * v + 1) * sh) / (2 * dh);
+        const int row = static_cast<int>(std::clamp<long long>(sy, 0, m_area.height() - 1));
+        const auto* in = reinterpret_cast<const quint32*>(sourceRow(row));
+        auto* out = reinterpret_cast<quint32*>(screenRow(y));
+        if (plan.straight) {
+            std::memcpy(out + target.left(), in + plan.firstColumn, static_cast<size_t>(target.width()) * 4);
             continue;
         }
-        for (const Run& run : runs)
+        for (const Run& run : plan.runs)
             std::fill_n(out + run.targetX, run.length, in[run.sourceX]);
     }
-    markDirty(target);
 }
 
 void ImageSurface::markDirty(const QRect& r)
@@ -133,7 +204,8 @@ void ImageSurface::markDirty(const QRect& r)
     const int y1 = r.bottom() / kCell;
     for (int cy = y0; cy <= y1; ++cy) {
         std::uint8_t* row = m_cells.data() + static_cast<size_t>(cy) * static_cast<size_t>(m_cellsX);
-        std::memset(row + x0, 1, static_cast<size_t>(x1 - x0 + 1));
+        for (int cx = x0; cx <= x1; ++cx)
+            row[cx] = 1;
     }
     m_dirtyAny = true;
 }
@@ -145,7 +217,9 @@ QRegion ImageSurface::takeDirty()
         return region;
     // Whole cells, merged into spans per cell row: the rectangles come out
     // sorted by y then x, never overlapping or touching sideways, and of one
-    // height per band, which is what QRegion::setRects expects.
+    // height per band, which is what QRegion::setRects expects. Gaps of a few
+    // cells are repainted too: one wider rectangle costs less than the
+    // overhead of drawing two.
     std::vector<QRect> rects;
     for (int cy = 0; cy < m_cellsY; ++cy) {
         const std::uint8_t* row = m_cells.data() + static_cast<size_t>(cy) * static_cast<size_t>(m_cellsX);
@@ -156,9 +230,14 @@ QRegion ImageSurface::takeDirty()
                 continue;
             }
             const int start = cx;
-            while (cx < m_cellsX && row[cx])
+            int end = cx;  // one past the last dirty cell of the span
+            while (cx < m_cellsX && cx - end <= kMergeGap) {
+                if (row[cx])
+                    end = cx + 1;
                 ++cx;
-            rects.push_back(QRect(start * kCell, cy * kCell, (cx - start) * kCell, kCell) & m_area);
+            }
+            cx = end;
+            rects.push_back(QRect(start * kCell, cy * kCell, (end - start) * kCell, kCell) & m_area);
         }
     }
     std::fill(m_cells.begin(), m_cells.end(), 0);
@@ -246,6 +325,7 @@ bool TransitionEngine::StartTransition(int W, int H, QImage& screen, const QImag
         return false;
     if (!begin(W, H, surface.get()))
         return false;
+    surface->setDeferred(true);
     m_imageSurface = std::move(surface);
     return true;
 }
@@ -294,6 +374,8 @@ void TransitionEngine::tick()
     if (!m_running)
         return;
     const StepResult result = m_effect(*m_surface, EffectStep{m_w, m_h, m_step, m_phase});
+    if (m_imageSurface)
+        m_imageSurface->flush();
     if (m_imageSurface && m_imageSurface->hasDirty()) {
         const QRegion dirty = m_imageSurface->takeDirty();
         if (m_dirty)

@@ -71,6 +71,8 @@ int effectStepCount(int index, int W, int H, int maxSteps = 100000);
 // window shows and the back buffer holding the new picture. Pieces are
 // clipped to W x H and to both images; every drawn rectangle is marked dirty
 // on a grid of 16 x 16 cells so the window can repaint only what changed.
+// The surface writes the screen image's pixels in place: neither image may
+// be resized, reassigned or shallow-copied while the surface lives.
 class ImageSurface : public TransitionSurface {
 public:
     ImageSurface(QImage& screen, const QImage& source, int W, int H);
@@ -81,22 +83,60 @@ public:
     void copy(const QRect& dst, const QPoint& src) override;
     void stretch(const QRect& dst, const QRect& src) override;
 
+    // Deferred drawing (the engine's choice): pieces are kept until flush(),
+    // which draws them band by band of 16 rows, so that narrow pieces spread
+    // over the whole screen do not stream every row through the cache once
+    // per piece. The result is the same as drawing them one after another.
+    // Off by default: every piece is drawn at once.
+    void setDeferred(bool deferred);
+    void flush();
+
     // The region drawn since the last call (empty when nothing was drawn),
     // made of whole grid cells clipped to W x H; clears the record.
     QRegion takeDirty();
     bool hasDirty() const { return m_dirtyAny; }
 
 private:
+    struct Run {
+        int sourceX;
+        int targetX;
+        int length;
+    };
+    struct Stretch {
+        QRect dst;
+        QRect src;
+        bool straight = false;
+        int firstColumn = 0;
+        std::vector<Run> runs;
+    };
+    struct Piece {
+        QRect target;    // clipped to the screen and, for a copy, to the source
+        QPoint source;   // copy: top-left of the source rectangle
+        int stretch;     // index into m_stretches, -1 for a copy
+    };
+
+    uchar* screenRow(int y) const { return m_screenBits + static_cast<size_t>(y) * m_screenStride; }
+    const uchar* sourceRow(int y) const { return m_sourceBits + static_cast<size_t>(y) * m_sourceStride; }
     void markDirty(const QRect& r);
+    void defer(const Piece& piece);
+    void draw(const Piece& piece, int top, int bottom);
 
     QImage& m_screen;
     const QImage& m_source;
     QRect m_area;
     bool m_valid = false;
+    uchar* m_screenBits = nullptr;
+    size_t m_screenStride = 0;
+    const uchar* m_sourceBits = nullptr;
+    size_t m_sourceStride = 0;
     int m_cellsX = 0;
     int m_cellsY = 0;
     std::vector<std::uint8_t> m_cells;
     bool m_dirtyAny = false;
+    bool m_deferred = false;
+    std::vector<Piece> m_pieces;
+    std::vector<Stretch> m_stretches;
+    std::vector<std::vector<int>> m_bands;
 };
 
 // A surface that only lists the pieces it is given, unclipped, in order.

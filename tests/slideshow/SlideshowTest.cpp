@@ -357,3 +357,16 @@ TEST(ComposeFrame, FillsBackgroundPlacesPictureAndDrawsCaption)
     EXPECT_EQ(frame.pixel(0, 0), kBlack);
     EXPECT_EQ(frame.pixel(299, 199), kBlack);
 }
+
+TEST(ShowEngine, PictureIsSwitchedAtOnceWhenNoTransitionCanStart)
+{
+    // Another transition holds the engine, so the show's own cannot start:
+    // the picture must still be shown and the show must go on.
+    Show show({.loop = true, .animate = true, .delay = 1, .effect = kLongEffect});
+    RecordingSurface elsewhere;
+    ASSERT_TRUE(show.transitions.StartTransition(W, H, elsewhere));
+    EXPECT_EQ(show.colorAt(50), kRed);
+    EXPECT_TRUE(show.engine->idle());
+    EXPECT_TRUE(show.engine->loadPending());
+    EXPECT_EQ(show.colorAt(1050), kGreen);
+}

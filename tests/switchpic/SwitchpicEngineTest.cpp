@@ -201,6 +201,28 @@ TEST(SwitchpicEngine, StretchIsNearestNeighbourAndClipped)
     EXPECT_EQ(screen.pixel(30, 20), picture.pixel(35, 25));
 }
 
+// The engine defers the pieces of a step and draws them band by band: where
+// pieces overlap, the later one must still win, as when drawn one by one.
+TEST(SwitchpicEngine, DeferredDrawingKeepsTheOrderOfPieces)
+{
+    const QImage picture = test::makeNewPicture(90, 70);
+    auto drawAll = [&](bool deferred) {
+        QImage screen = test::makeOldPicture(90, 70);
+        ImageSurface surface(screen, picture, 90, 70);
+        surface.setDeferred(deferred);
+        surface.copy(QRect(5, 3, 40, 50), QPoint(30, 10));
+        surface.stretch(QRect(20, 10, 60, 40), QRect(0, 0, 10, 70));
+        surface.copy(QRect(0, 30, 90, 6), QPoint(0, 0));
+        surface.copy(QRect(10, 0, 3, 70), QPoint(10, 0));
+        surface.copy(QRect(60, 20, 25, 45), QPoint(-10, 5));
+        surface.flush();
+        return screen;
+    };
+    const QImage immediate = drawAll(false);
+    EXPECT_FALSE(test::firstDifference(drawAll(true), immediate).has_value());
+    EXPECT_TRUE(test::firstDifference(immediate, test::makeOldPicture(90, 70)).has_value());
+}
+
 TEST(SwitchpicEngine, TimerDrivesTheTransitionToItsEnd)
 {
     const QImage picture = test::makeNewPicture(800, 600);
