@@ -99,6 +99,9 @@ void AlbumDB::Close()
     files::closeFile(m_handle);
     m_handle = -1;
     m_current = -1;
+    // A closed catalogue shows an empty tree.
+    m_nodes.clear();
+    m_album = {};
 }
 
 void AlbumDB::requireOpen() const

@@ -129,6 +129,10 @@ struct TreeNode {
 
     AlbumTreeItemData itemData() const { return {id, parentId, kind}; }
     bool isAlbum() const { return kind == kKindAlbum; }
+    // Image indexes of the tree's image list: folder 0 (selected 1),
+    // album 2 (selected 3).
+    int imageIndex() const { return isAlbum() ? 2 : 0; }
+    int selectedImageIndex() const { return isAlbum() ? 3 : 1; }
 };
 
 // The tree of a node table: live top-level entries in table order, each
