@@ -143,6 +143,10 @@ void ShowWindow::paintEvent(QPaintEvent* event)
     const QImage& screen = m_engine->screen();
     for (const QRect& rect : event->region())
         painter.drawImage(rect, screen, rect);
+    // A window manager may make the window larger than the screen image.
+    const QRegion outside = event->region() - QRegion(screen.rect());
+    for (const QRect& rect : outside)
+        painter.fillRect(rect, QColor(showClass().background));
 }
 
 void ShowWindow::keyPressEvent(QKeyEvent* event)
@@ -199,13 +203,16 @@ void ShowWindow::reportFailure(const std::string& text)
 void ShowWindow::showReport(const QString& text)
 {
     QPointer<ShowWindow> self(this);
+    // Messages may nest (the first one's event loop shows the next); the
+    // show waits until the last one is closed.
+    ++m_openReports;
     m_engine->setPaused(true);
     setCursorHidden(false);
     if (m_reporter)
         m_reporter(this, text);
     else
         defaultReport(this, text);
-    if (self)
+    if (self && --m_openReports == 0)
         m_engine->setPaused(false);
 }
 

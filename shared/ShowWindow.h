@@ -86,6 +86,7 @@ private:
     std::unique_ptr<ScreenSaverInhibitor> m_inhibitor;
     ShowReporter m_reporter;
     bool m_cursorHidden = false;
+    int m_openReports = 0;
 };
 
 // Prepares what every show window needs, once per program: the class's

@@ -174,6 +174,7 @@ public:
 
     // While paused (a failure message is open) steps are skipped.
     void setPaused(bool paused) { m_paused = paused; }
+    bool paused() const { return m_paused; }
 
     const QImage& screen() const { return m_screen; }
     const QImage& backBuffer() const { return m_back; }

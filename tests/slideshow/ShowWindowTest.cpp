@@ -120,7 +120,10 @@ TEST(ShowWindow, ReportsAFailedPictureThroughTheReporterAndPostsTheEnd)
     QPointer<ShowWindow> window = OpenShowWindow(
         &owner, 0, std::move(source), settings,
         {.clock = &clock, .reporter = [&](QWidget* parent, const QString& text) {
-             EXPECT_TRUE(parent);
+             auto* show = qobject_cast<ShowWindow*>(parent);
+             ASSERT_TRUE(show);
+             EXPECT_TRUE(show->engine().paused()) << "the show waits while the message is open";
+             EXPECT_FALSE(show->cursorHidden());
              reported.push_back(text);
          }});
     clock.attach(window->transitions());
@@ -130,6 +133,7 @@ TEST(ShowWindow, ReportsAFailedPictureThroughTheReporterAndPostsTheEnd)
     flushEvents();
     EXPECT_EQ(reported, std::vector<QString>{"Cannot decode picture1"});
     ASSERT_TRUE(window);
+    EXPECT_FALSE(window->engine().paused());
 
     QTest::keyClick(window, Qt::Key_Space); // no more pictures
     flushEvents();
