@@ -28,9 +28,7 @@ bool is32Bit(const QImage& image)
 // ImageSurface
 
 ImageSurface::ImageSurface(QImage& screen, const QImage& source, int W, int H)
-    : m_screen(screen)
-    , m_source(source)
-    , m_area(0, 0, std::max(W, 0), std::max(H, 0))
+    : m_area(0, 0, std::max(W, 0), std::max(H, 0))
 {
     m_valid = W > 0 && H > 0 && is32Bit(screen) && is32Bit(source)
         && screen.format() == source.format() && screen.width() >= W && screen.height() >= H

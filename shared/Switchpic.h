@@ -121,8 +121,6 @@ private:
     void defer(const Piece& piece);
     void draw(const Piece& piece, int top, int bottom);
 
-    QImage& m_screen;
-    const QImage& m_source;
     QRect m_area;
     bool m_valid = false;
     uchar* m_screenBits = nullptr;
