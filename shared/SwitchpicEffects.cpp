@@ -544,11 +544,15 @@ R arrowRight(TransitionSurface& out, const EffectStep& e)
         x = slope.at(6 * s - 6, i - e.H);
         pen.copy(x, i, 6, 1);
     }
+    const int top = x;
     for (int i = e.H / 2; i < e.H; ++i) {
         x = slope.at(6 * s - 6, -i);
         pen.copy(x, i, 6, 1);
     }
-    return endWhen(x >= e.W);
+    // The top row trails the bottom row by r pixels; on a strip wider than
+    // six times its height it would still miss the right side when the
+    // bottom row is done, so it must have reached it too.
+    return endWhen(x >= e.W && top + 6 >= e.W);
 }
 
 R arrowLeft(TransitionSurface& out, const EffectStep& e)

@@ -437,3 +437,48 @@ TEST(TreeOrderTest, ShowsLiveChildrenOfLiveFoldersInTableOrder)
     EXPECT_EQ(tree[2].entryIndex, 0u);
     EXPECT_EQ(tree[2].itemData().parentId, 2);
 }
+
+namespace {
+
+// Counts the write calls that reach the file layer.
+class WriteCounter : public FaultSeam {
+public:
+    int fail(Op op, const std::string& path) override
+    {
+        if (op == Op::Write)
+            ++writes;
+        return FaultSeam::fail(op, path);
+    }
+    int writes = 0;
+};
+
+} // namespace
+
+TEST_F(AlbumDBTest, EachChangeWritesOnlyWhatChanged)
+{
+    auto db = open();
+    db->OpenAlbum(1);
+    db->AddPictures({"/c.jpg", "/d.jpg"});
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        int writes;
+    };
+    const Case cases[] = {
+        {"new folder: header twice, one entry", [&] { db->InsertFolder(0, "F"); }, 3},
+        {"two pictures on the tail album: two records, album record, header",
+         [&] { db->AddPictures({"/e.jpg", "/f.jpg"}); }, 4},
+        {"caption of a picture: its record", [&] { db->UpdatePicture(2, CaptionBlock{}, 1); }, 1},
+        {"comment: the album record", [&] { db->SetAlbumComment(1, "c"); }, 1},
+        {"music: the album record", [&] { db->SetAlbumMusic(1, "/m.mp3"); }, 1},
+        {"picture deleted: the shifted run, the album record", [&] { db->DeletePicture(3); }, 2},
+        {"move: one entry", [&] { db->MoveNode(1, 2); }, 1},
+        {"delete: header, one entry", [&] { db->DeleteNode(2); }, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteCounter counter;
+        c.change();
+        EXPECT_EQ(counter.writes, c.writes);
+    }
+}

@@ -215,9 +215,11 @@ TEST_P(SwitchpicEverySlot, EndsWithTheWholePictureInPlace)
     // first tuned left a column or row of the old picture: odd sides whose
     // half is a multiple of 3 (4, 6, 46) or of 4 (14, 45), edges whose ratio
     // times a row is a whole number (16 to 19, 66 to 69), and a ratio that
-    // makes the tiled diagonal's rows jump over column 0 (20).
+    // makes the tiled diagonal's rows jump over column 0 (20), a strip
+    // wider than six times its height (66); and a screen-saver preview.
     const QSize sizes[] = {{800, 600}, {1024, 768}, {1366, 768}, {1280, 720}, {1920, 1080},
-                           {1001, 657}, {601, 451}, {642, 486}, {696, 525}, {768, 581}, {720, 480}};
+                           {1001, 657}, {601, 451}, {642, 486}, {696, 525}, {768, 581},
+                           {720, 480}, {640, 80}, {152, 112}};
     for (const QSize size : sizes) {
         SCOPED_TRACE(testing::Message() << "slot " << index << " at " << size.width() << "x" << size.height());
         const QImage picture = test::makeNewPicture(size.width(), size.height());

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <filesystem>
+
+namespace pictura::manager {
+
+// The manager's user settings, held for the whole run as one set of values
+// that the windows read directly. Field names are the keys of the file.
+struct AlbumSettings {
+    // [Set]
+    int ThumbSize = 80;                 // bound of thumbnail width and height, pixels
+    int BackGroundColor = 15719359;     // 0x00BBGGRR, light blue
+    int PlayDelayTime = 5;              // seconds per picture in the slide show
+    int ShowPictureType = 2;            // 0 original size, 1 full screen, 2 fit visible
+    bool LoopPlay = true;
+    bool PlayMusic = true;
+    bool ShowComment = true;
+    bool AnimateSwitch = true;
+    int LeftTreeWidth = 249;            // width of the left side (tree and EXIF panel)
+    int ExifViewTop = 257;              // height of the tree area above the EXIF panel
+    int PreviewImageTop = 82;           // carried
+    // [View], carried
+    bool ShowToolBar = true;
+    bool ShowPreviewImg = true;
+    bool ShowStatusLine = true;
+    int ImageType = 1;
+};
+
+// The settings of the running manager.
+extern AlbumSettings Settings;
+
+// The settings file of this run: pictura.ini in the data folder. Set once at
+// start-up, before LoadSettings.
+void setSettingsFile(const std::filesystem::path& file);
+const std::filesystem::path& settingsFile();
+
+// Reads every key with its default; a missing or unreadable file gives all
+// defaults. Booleans read any non-zero integer as true; a value that does not
+// start with a number reads as the default. Keys and sections match without
+// regard to letter case.
+void LoadSettings(const std::filesystem::path& file, AlbumSettings& settings);
+void LoadSettings();
+
+// Writes every key, section by section in a fixed order, each with its
+// current value; keys and sections of the file that are not ours are kept.
+// Throws pictura::Error "Unable to write to <file>" when the file cannot be
+// written; the old file then stays as it was.
+void SaveSettings(const std::filesystem::path& file, const AlbumSettings& settings);
+void SaveSettings();
+
+} // namespace pictura::manager

@@ -1,0 +1,969 @@
+#include "Mainform.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <ctime>
+#include <exception>
+#include <vector>
+
+#include <QAbstractItemDelegate>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCollator>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QHelpEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QMutexLocker>
+#include <QPainter>
+#include <QProgressBar>
+#include <QScreen>
+#include <QSplitter>
+#include <QStatusTipEvent>
+#include <QTabBar>
+#include <QTableWidget>
+#include <QToolBar>
+#include <QToolTip>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "Albumdb.h"
+#include "Albumini.h"
+#include "Exif.h"
+#include "MessageBox.h"
+#include "StringTable.h"
+#include "Systreeviewmain.h"
+
+namespace fs = std::filesystem;
+
+static void initManagerResources()
+{
+    Q_INIT_RESOURCE(icons);
+}
+
+namespace pictura::manager {
+
+namespace {
+
+constexpr int kNodeIdRole = Qt::UserRole;
+constexpr int kParentIdRole = Qt::UserRole + 1;
+constexpr int kKindRole = Qt::UserRole + 2;
+constexpr int kItemDataRole = Qt::UserRole;
+constexpr int kExifTagRole = Qt::UserRole;
+
+QString str(int number)
+{
+    return QString::fromUtf8(LoadStr(number));
+}
+
+QString qstr(const std::string& s)
+{
+    return QString::fromStdString(s);
+}
+
+QColor fromColorRef(int value)
+{
+    const auto v = static_cast<unsigned int>(value);
+    return QColor(v & 0xFF, (v >> 8) & 0xFF, (v >> 16) & 0xFF);
+}
+
+// The comment text of a caption block (Part of the caption's layout: 20
+// bytes of author, then the 512-byte comment).
+std::string commentOf(const std::array<unsigned char, 600>& caption)
+{
+    const auto* start = reinterpret_cast<const char*>(caption.data() + 20);
+    size_t n = 0;
+    while (n < 512 && start[n] != '\0')
+        ++n;
+    return std::string(start, n);
+}
+
+bool matchesPictureMask(const QString& name, const QString& extension)
+{
+    return name.endsWith(extension, Qt::CaseInsensitive) && name.size() > extension.size();
+}
+
+} // namespace
+
+// The picture list: thumbnails in frames, drawn by the window; the list's own
+// drawing of icons and captions is not used.
+class AlbumListView : public QListWidget {
+public:
+    explicit AlbumListView(QWidget* parent) : QListWidget(parent) {}
+    std::function<int()> itemCountOf;
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        QListWidget::paintEvent(event);
+        if (itemCountOf && itemCountOf() == 0) {
+            QPainter painter(viewport());
+            const QFontMetrics metrics(font());
+            painter.drawText(QPoint(10, 10 + metrics.ascent()), str(str::NoItemsToShow));
+        }
+    }
+};
+
+namespace {
+
+class ThumbnailDelegate : public QAbstractItemDelegate {
+public:
+    ThumbnailDelegate(std::shared_ptr<LoaderShared> shared, QListWidget* list)
+        : QAbstractItemDelegate(list), m_shared(std::move(shared)), m_list(list) {}
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const ListItemRef data = TMainFrm::itemData(m_list->item(index.row()));
+        if (!data)
+            return;
+        const QImage thumbnail = m_shared->thumbnailOf(*data);
+        if (thumbnail.isNull())
+            return;
+        const int W = cellSide();
+        const int H = W;
+        const int x = option.rect.x() + 4;
+        const int y = option.rect.y() + 4;
+        const bool selected = option.state & QStyle::State_Selected;
+        painter->save();
+        QPen pen(selected ? option.palette.color(QPalette::Active, QPalette::Highlight) : QColor(0xC0, 0xC0, 0xC0));
+        pen.setWidth(selected ? 3 : 1);
+        pen.setJoinStyle(Qt::MiterJoin);
+        painter->setPen(pen);
+        painter->setBrush(m_list->palette().color(QPalette::Base));
+        painter->drawRect(QRect(x, y, W + 1, H + 1));
+        const int w = thumbnail.width();
+        const int h = thumbnail.height();
+        painter->drawImage(QPoint(x + (W - w) / 2 + 1, y + (H - h) / 2 + 1), thumbnail);
+        painter->restore();
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override
+    {
+        return QSize(cellSide() + 10, cellSide() + 10);
+    }
+
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem&,
+                   const QModelIndex& index) override
+    {
+        if (event->type() != QEvent::ToolTip)
+            return false;
+        const ListItemRef data = TMainFrm::itemData(m_list->item(index.row()));
+        if (!data)
+            return false;
+        QToolTip::showText(event->globalPos(), infoTip(*data), view);
+        return true;
+    }
+
+    // AlbumLVInfoTip: name, size, file length and time, comment.
+    QString infoTip(const ListItemData& data) const
+    {
+        QString tip = QFileInfo(qstr(data.path)).fileName() + "\n" + qstr(m_shared->sizeTextOf(data));
+        const QFileInfo file(qstr(data.path));
+        if (file.isReadable()) {
+            const QDateTime written = file.lastModified();
+            tip += QStringLiteral("  %1K\n").arg(file.size() / 1024);
+            tip += written.date().toString(QStringLiteral("yyyy-M-d")) + " "
+                 + QLocale::system().toString(written.time(), QLocale::LongFormat);
+        }
+        const std::string comment = commentOf(data.captionBlock);
+        if (!comment.empty())
+            tip += "\n" + QString::fromUtf8(comment.c_str());
+        return tip;
+    }
+
+private:
+    static int cellSide() { return Settings.ThumbSize + 2; }
+
+    std::shared_ptr<LoaderShared> m_shared;
+    QListWidget* m_list;
+};
+
+} // namespace
+
+TMainFrm::TMainFrm(AlbumDB& db, fs::path programFolder, ThumbnailMaker maker, QWidget* parent)
+    : QMainWindow(parent),
+      m_db(db),
+      m_programFolder(std::move(programFolder)),
+      m_maker(std::move(maker)),
+      m_shared(std::make_shared<LoaderShared>())
+{
+    initManagerResources();
+    m_shared->setReceiver(this);
+    buildForm();
+    buildCommands();
+    FormCreate();
+}
+
+TMainFrm::~TMainFrm()
+{
+    StopLoader();
+    m_shared->setReceiver(nullptr);
+    while (m_busyCursors > 0) {
+        QApplication::restoreOverrideCursor();
+        --m_busyCursors;
+    }
+}
+
+void TMainFrm::buildForm()
+{
+    setObjectName(QStringLiteral("MainFrm"));
+    resize(641, 510);
+    setWindowIcon(QIcon(QStringLiteral(":/icons/pictura.svg")));
+
+    auto* central = new QWidget(this);
+    auto* centralLayout = new QVBoxLayout(central);
+    centralLayout->setContentsMargins(0, 0, 0, 0);
+    centralLayout->setSpacing(0);
+
+    m_leftSplitter = new QSplitter(Qt::Horizontal, central);
+    m_leftSplitter->setObjectName(QStringLiteral("LeftSplitter"));
+    m_leftSplitter->setHandleWidth(3);
+    m_leftSplitter->setChildrenCollapsible(false);
+
+    m_panel1 = new QWidget(m_leftSplitter);
+    m_panel1->setObjectName(QStringLiteral("Panel1"));
+    m_panel1->setMinimumWidth(40);
+    auto* panelLayout = new QVBoxLayout(m_panel1);
+    panelLayout->setContentsMargins(0, 0, 0, 0);
+    m_bottomSplitter = new QSplitter(Qt::Vertical, m_panel1);
+    m_bottomSplitter->setObjectName(QStringLiteral("TvBottomSplitter"));
+    m_bottomSplitter->setHandleWidth(3);
+    m_bottomSplitter->setChildrenCollapsible(false);
+    panelLayout->addWidget(m_bottomSplitter);
+
+    auto* treeArea = new QWidget(m_bottomSplitter);
+    auto* treeLayout = new QVBoxLayout(treeArea);
+    treeLayout->setContentsMargins(0, 2, 0, 0);
+    treeLayout->setSpacing(0);
+    m_tabs = new QTabBar(treeArea);
+    m_tabs->setObjectName(QStringLiteral("TVTypeTab"));
+    m_tabs->addTab(tr("Album"));
+    m_tabs->addTab(tr("Browse"));
+    m_tabs->setExpanding(false);
+    m_tabs->setDrawBase(false);
+    treeLayout->addWidget(m_tabs);
+
+    m_albumTV = new QTreeWidget(treeArea);
+    m_albumTV->setObjectName(QStringLiteral("AlbumTV"));
+    m_albumTV->setHeaderHidden(true);
+    m_albumTV->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_albumTV->setIconSize(QSize(16, 16));
+    // TVImageList: folder, selected folder, album, selected album.
+    m_folderIcon.addFile(QStringLiteral(":/icons/folder.svg"), QSize(16, 16), QIcon::Normal);
+    m_folderIcon.addFile(QStringLiteral(":/icons/folderopen.svg"), QSize(16, 16), QIcon::Selected);
+    m_albumIcon.addFile(QStringLiteral(":/icons/album.svg"), QSize(16, 16), QIcon::Normal);
+    m_albumIcon.addFile(QStringLiteral(":/icons/albumopen.svg"), QSize(16, 16), QIcon::Selected);
+    treeLayout->addWidget(m_albumTV);
+
+    m_browseTV = new TSysTreeView(treeArea);
+    m_browseTV->setObjectName(QStringLiteral("BrowseTV"));
+    m_browseTV->setRootIsDecorated(false);
+    m_browseTV->hide();
+    treeLayout->addWidget(m_browseTV);
+
+    m_exifView = new QTableWidget(0, 2, m_bottomSplitter);
+    m_exifView->setObjectName(QStringLiteral("ExifInfo_ListView"));
+    m_exifView->setHorizontalHeaderLabels({tr("Items"), tr("Value")});
+    m_exifView->verticalHeader()->hide();
+    m_exifView->verticalHeader()->setDefaultSectionSize(m_exifView->fontMetrics().height() + 4);
+    m_exifView->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Interactive);
+    m_exifView->horizontalHeader()->setStretchLastSection(true);
+    m_exifView->horizontalHeader()->setSectionsClickable(false);
+    m_exifView->setColumnWidth(0, 100);
+    m_exifView->setShowGrid(true);
+    m_exifView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_exifView->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_exifView->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_exifView->setWordWrap(false);
+
+    m_bottomSplitter->addWidget(treeArea);
+    m_bottomSplitter->addWidget(m_exifView);
+    m_bottomSplitter->setStretchFactor(0, 0);
+    m_bottomSplitter->setStretchFactor(1, 1);
+
+    m_albumLV = new AlbumListView(m_leftSplitter);
+    m_albumLV->setObjectName(QStringLiteral("AlbumLV"));
+    m_albumLV->setViewMode(QListView::IconMode);
+    m_albumLV->setMovement(QListView::Static);
+    m_albumLV->setResizeMode(QListView::Adjust);
+    m_albumLV->setUniformItemSizes(true);
+    m_albumLV->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_albumLV->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_albumLV->setLayoutMode(QListView::Batched);
+    m_albumLV->setBatchSize(200);
+    m_albumLV->setItemDelegate(new ThumbnailDelegate(m_shared, m_albumLV));
+    m_albumLV->itemCountOf = [this] { return m_itemCount; };
+
+    m_leftSplitter->addWidget(m_panel1);
+    m_leftSplitter->addWidget(m_albumLV);
+    m_leftSplitter->setStretchFactor(0, 0);
+    m_leftSplitter->setStretchFactor(1, 1);
+    centralLayout->addWidget(m_leftSplitter, 1);
+
+    m_statusPanel = new QWidget(central);
+    m_statusPanel->setObjectName(QStringLiteral("StatusPanel"));
+    m_statusPanel->setFixedHeight(20);
+    for (int i = 0; i < 5; ++i) {
+        m_grid[i] = new QLabel(m_statusPanel);
+        m_grid[i]->setObjectName(QStringLiteral("Grid%1").arg(i));
+        m_grid[i]->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        m_grid[i]->setIndent(2);
+        m_grid[i]->setGeometry(i * 74, 0, 72, 20);
+    }
+    m_grid5 = new QWidget(m_statusPanel);
+    m_grid5->setObjectName(QStringLiteral("Grid5"));
+    m_progress = new QProgressBar(m_grid5);
+    m_progress->setObjectName(QStringLiteral("LoadingProgress"));
+    m_progress->setGeometry(2, 2, 120, 15);
+    m_progress->setTextVisible(false);
+    centralLayout->addWidget(m_statusPanel);
+
+    setCentralWidget(central);
+
+    // Hints: every control's status tip appears in Grid4.
+    m_albumTV->setStatusTip(tr("Albums and folders"));
+    m_browseTV->setStatusTip(tr("Folders on disk"));
+    m_albumLV->setStatusTip(tr("Pictures"));
+    m_exifView->setStatusTip(tr("Camera data of the selected picture"));
+
+    connect(m_albumTV, &QTreeWidget::currentItemChanged, this,
+            [this](QTreeWidgetItem* node) { AlbumTVChange(node); });
+    connect(m_tabs, &QTabBar::currentChanged, this, [this](int index) { TVTypeTabChange(index); });
+    connect(m_browseTV, &QTreeWidget::currentItemChanged, this,
+            [this](QTreeWidgetItem* node) { BrowseTVChange(node); });
+    connect(m_albumLV, &QListWidget::itemSelectionChanged, this, [this] { AlbumLVSelectItem(); });
+    connect(m_albumLV, &QListWidget::itemClicked, this, [this] { UpdateCommandStates(); });
+}
+
+void TMainFrm::buildCommands()
+{
+    struct Command {
+        const char* menu;
+        const char* name;
+        QString caption;
+        QString hint;
+        const char* icon;
+    };
+    // Commands come in menus and on the tool bar; they stay disabled until
+    // their action exists.
+    const std::vector<Command> commands = {
+        {"&Album", "menuNewAlbum", tr("&New Album"), tr("New album"), nullptr},
+        {"&Album", "menuNewFolder", tr("New &Folder"), tr("New folder"), nullptr},
+        {"&Edit", "menuAddpicture", tr("&Add picture"), tr("Add picture to current album"), nullptr},
+        {"&Edit", "menuDeletepicture", tr("&Delete picture"), tr("Delete selected picture from current album"), nullptr},
+        {"&Edit", "menuEditmusic", tr("&Modify music"), tr("Modify background music of current album"), nullptr},
+        {"&Tools", "menuSlideshow", tr("&Slide show"), tr("Slide show pictures of current album"), nullptr},
+        {"&Tools", "menuMakeselfexe", tr("Make self-execute file..."), tr("Convert current album to self-executable file"), nullptr},
+        {"&Tools", "menuMakescreensaver", tr("Make screen saver..."), tr("Convert current album to screen saver"), nullptr},
+        {"&Tools", "menuOptions", tr("&Options"), tr("Options setting"), nullptr},
+        {"&Help", "menuUsermanual", tr("&User manual"), tr("Open user manual"), nullptr},
+        {"&Help", "menuAbout", tr("&About..."), QString(), nullptr},
+    };
+    QMenu* menu = nullptr;
+    QString menuTitle;
+    for (const Command& c : commands) {
+        if (menuTitle != c.menu) {
+            menuTitle = c.menu;
+            menu = menuBar()->addMenu(tr(c.menu));
+        }
+        if (qstrcmp(c.name, "menuOptions") == 0 || qstrcmp(c.name, "menuAbout") == 0)
+            menu->addSeparator();
+        QAction* action = menu->addAction(c.caption);
+        action->setObjectName(QString::fromLatin1(c.name));
+        action->setStatusTip(c.hint);
+        action->setEnabled(false);
+    }
+    findChild<QAction*>(QStringLiteral("menuSlideshow"))->setShortcut(Qt::Key_F5);
+    findChild<QAction*>(QStringLiteral("menuUsermanual"))->setShortcut(Qt::Key_F1);
+
+    auto* toolBar = addToolBar(tr("Tool bar"));
+    toolBar->setObjectName(QStringLiteral("ToolBar"));
+    toolBar->setMovable(false);
+    toolBar->setIconSize(QSize(32, 32));
+    toolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    const std::vector<Command> tools = {
+        {nullptr, "tbNewAlbum", tr("New Album"), tr("New album"), "newalbum"},
+        {nullptr, "tbNewFolder", tr("New Folder"), tr("New folder"), "newfolder"},
+        {nullptr, "tbAddPicture", tr("Add Picture"), tr("Add picture to current album"), "addpicture"},
+        {nullptr, "tbEditMusic", tr("Music"), tr("Modify background music of current album"), "music"},
+        {nullptr, "tbDeletePicture", tr("Delete"), tr("Delete picture form current album"), "delete"},
+        {nullptr, "tbSlideShow", tr("Slide Show"), tr("Slide show pictures of current album"), "slideshow"},
+    };
+    toolBar->addSeparator();
+    for (const Command& c : tools) {
+        QAction* action = toolBar->addAction(QIcon(QStringLiteral(":/icons/%1.svg").arg(c.icon)), c.caption);
+        action->setObjectName(QString::fromLatin1(c.name));
+        action->setStatusTip(c.hint);
+        action->setToolTip(c.hint);
+        action->setEnabled(false);
+        if (QWidget* button = toolBar->widgetForAction(action)) {
+            button->setObjectName(QString::fromLatin1(c.name) + QStringLiteral("Button"));
+            button->setMinimumSize(62, 52);
+        }
+        const QString name = QString::fromLatin1(c.name);
+        if (name == "tbNewFolder" || name == "tbEditMusic" || name == "tbDeletePicture")
+            toolBar->addSeparator();
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Start-up and closing
+
+void TMainFrm::FormCreate()
+{
+    // Steps 1 and 2: date display and hints are handled where they are shown
+    // (info tip, event()).
+    // Step 3: the shared state exists since construction; no loader runs.
+    m_shared->stopFlag = true;
+    // Step 4, 5.
+    LoadSettings();
+    SetThumbnailSize();
+    // Step 6.
+    SetStatusPanel(0, QString());
+    HideProgress();
+    // Step 7.
+    std::srand(static_cast<unsigned>(std::time(nullptr)));
+    // Step 9, 10.
+    UpdateCommandStates();
+    setWindowTitle(str(str::AppTitle));
+    applyBackgroundColor();
+    m_leftSplitter->setSizes({std::max(40, Settings.LeftTreeWidth), 1000});
+    m_bottomSplitter->setSizes({std::max(40, Settings.ExifViewTop), 200});
+    // Step 11, 12.
+    try {
+        m_db.OpenDatabase();
+        m_databaseOpen = true;
+    } catch (const std::exception& e) {
+        showError(QString::fromUtf8(e.what()));
+    }
+    if (m_databaseOpen) {
+        FillTree();
+        if (m_albumTV->topLevelItemCount() > 0)
+            m_albumTV->setCurrentItem(m_albumTV->topLevelItem(0));
+    }
+    // Step 13.
+    m_browseMode = false;
+    m_browseTV->Initialize();
+}
+
+void TMainFrm::FillTree()
+{
+    m_albumTV->clear();
+    std::vector<QTreeWidgetItem*> parents;
+    for (const TreeNode& node : m_db.FillTree()) {
+        parents.resize(static_cast<size_t>(node.depth));
+        QTreeWidgetItem* item = parents.empty() ? new QTreeWidgetItem(m_albumTV)
+                                                : new QTreeWidgetItem(parents.back());
+        item->setText(0, QString::fromUtf8(node.name.c_str()));
+        item->setData(0, kNodeIdRole, node.id);
+        item->setData(0, kParentIdRole, node.parentId);
+        item->setData(0, kKindRole, node.kind);
+        item->setIcon(0, node.isAlbum() ? m_albumIcon : m_folderIcon);
+        parents.push_back(item);
+    }
+    m_albumTV->expandAll();
+}
+
+void TMainFrm::closeEvent(QCloseEvent* event)
+{
+    FormClose();
+    event->accept();
+}
+
+void TMainFrm::FormClose()
+{
+    StopLoader();
+    {
+        QMutexLocker lock(&m_shared->itemListLock);
+        m_shared->itemList.clear();
+    }
+    const QList<int> left = m_leftSplitter->sizes();
+    const QList<int> tree = m_bottomSplitter->sizes();
+    if (left.size() == 2 && left[0] > 0)
+        Settings.LeftTreeWidth = left[0];
+    if (tree.size() == 2 && tree[0] > 0)
+        Settings.ExifViewTop = tree[0];
+    try {
+        SaveSettings();
+    } catch (const std::exception& e) {
+        showError(QString::fromUtf8(e.what()));
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Listing
+
+std::int32_t TMainFrm::nodeId(const QTreeWidgetItem* node)
+{
+    return node ? node->data(0, kNodeIdRole).toInt() : 0;
+}
+
+bool TMainFrm::nodeIsAlbum(const QTreeWidgetItem* node)
+{
+    return node && node->data(0, kKindRole).toInt() == kKindAlbum;
+}
+
+ListItemRef TMainFrm::itemData(const QListWidgetItem* item)
+{
+    if (!item)
+        return nullptr;
+    return item->data(kItemDataRole).value<ListItemRef>();
+}
+
+void TMainFrm::AlbumTVChange(QTreeWidgetItem* node)
+{
+    SelectAlbumNode(node, false);
+    m_albumSelected = nodeIsAlbum(node);
+    UpdateCommandStates();
+}
+
+void TMainFrm::SelectAlbumNode(QTreeWidgetItem* node, bool forced)
+{
+    if (!node) {
+        ClearPictureList();
+        return;
+    }
+    if (!nodeIsAlbum(node))
+        return;
+    if (node == m_currentAlbumNode && !forced)
+        return;
+    try {
+        m_currentAlbumNode = node;
+        m_db.OpenAlbum(nodeId(node));
+        ListCurrentAlbum();
+    } catch (const std::exception& e) {
+        showError(QString::fromUtf8(e.what()));
+    }
+}
+
+std::string TMainFrm::resolvePicturePath(const std::string& stored) const
+{
+    std::string path = stored;
+    fs::path asIs(path);
+    if (path.find('\\') != std::string::npos) {
+        std::error_code ec;
+        const fs::path candidate = asIs.is_absolute() ? asIs : m_programFolder / asIs;
+        if (!fs::exists(candidate, ec))
+            std::replace(path.begin(), path.end(), '\\', '/');
+    }
+    fs::path p(path);
+    if (p.is_relative())
+        p = m_programFolder / p;
+    return p.lexically_normal().string();
+}
+
+void TMainFrm::ListCurrentAlbum()
+{
+    ClearPictureList();
+    UpdateStatusCounts();
+    const NodeEntry* current = m_db.CurrentNode();
+    const std::string name = current ? current->name : std::string();
+    setWindowTitle(str(str::AppTitle) + " - " + QString::fromUtf8(name.c_str()));
+    const int count = m_db.CurrentAlbumRecord().pictureCount;
+    if (count <= 0)
+        return;
+    m_db.OpenAlbum(current->id);
+    m_albumLV->setUpdatesEnabled(false);
+    try {
+        for (int i = 0; i < count; ++i) {
+            const PictureRecord& record = m_db.ReadNextPicture();
+            const PictureRecord copy = record;
+            AddPictureItem(resolvePicturePath(copy.path), &copy);
+        }
+    } catch (...) {
+        m_albumLV->setUpdatesEnabled(true);
+        StartLoader();
+        UpdateStatusCounts();
+        throw;
+    }
+    m_albumLV->setUpdatesEnabled(true);
+    StartLoader();
+    m_albumSelected = true;
+    UpdateCommandStates();
+    UpdateStatusCounts();
+}
+
+void TMainFrm::ClearPictureList()
+{
+    StopLoader();
+    m_albumLV->clear();
+    {
+        QMutexLocker lock(&m_shared->itemListLock);
+        m_shared->itemList.clear();
+    }
+    m_itemCount = 0;
+    m_albumLV->viewport()->update();
+}
+
+bool TMainFrm::AddPictureItem(const std::string& path, const PictureRecord* record)
+{
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) {
+        platform::MessageBox(this, str(str::AppTitle),
+                             str(str::CantOpen) + QString::fromUtf8(path.c_str()) + ", " + str(str::FileNotFound),
+                             platform::MsgIcon::Error);
+        return false;
+    }
+    try {
+        auto data = std::make_shared<ListItemData>();
+        data->path = path;
+        if (record) {
+            data->pictureId = record->pictureId;
+            std::copy(record->caption.begin(), record->caption.end(), data->captionBlock.begin());
+            data->backgroundColor = record->backgroundColour;
+        }
+        {
+            QMutexLocker lock(&m_shared->itemListLock);
+            m_shared->itemList.push_back(data);
+        }
+        ++m_itemCount;
+        auto* item = new QListWidgetItem(QString::fromUtf8(fs::path(path).filename().c_str()));
+        item->setData(kItemDataRole, QVariant::fromValue(data));
+        m_albumLV->addItem(item);
+    } catch (const std::exception& e) {
+        showError(QString::fromUtf8(e.what()));
+    }
+    return true;
+}
+
+void TMainFrm::ListFolder(std::string path)
+{
+    ClearPictureList();
+    if (path.empty() || path.back() != '/')
+        path += '/';
+    QDir dir(QString::fromStdString(path));
+    const QFileInfoList entries = dir.entryInfoList(QDir::Files | QDir::NoDotAndDotDot);
+    QCollator collator;
+    collator.setNumericMode(true);
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    m_albumLV->setUpdatesEnabled(false);
+    for (const QString& extension : {QStringLiteral(".jpg"), QStringLiteral(".jpeg")}) {
+        std::vector<QString> names;
+        for (const QFileInfo& entry : entries)
+            if (entry.isFile() && matchesPictureMask(entry.fileName(), extension))
+                names.push_back(entry.fileName());
+        std::sort(names.begin(), names.end(),
+                  [&](const QString& a, const QString& b) { return collator.compare(a, b) < 0; });
+        for (const QString& name : names)
+            AddPictureItem(path + name.toStdString(), nullptr);
+    }
+    m_albumLV->setUpdatesEnabled(true);
+    StartLoader();
+    UpdateStatusCounts();
+}
+
+void TMainFrm::StartLoader()
+{
+    m_shared->loaderFinished.reset();
+    m_shared->stopFlag = false;
+    m_shared->thumbSize = Settings.ThumbSize;
+    m_loaderRunning = true;
+    TLoadImageThread::Start(m_shared, m_maker);
+}
+
+void TMainFrm::StopLoader()
+{
+    // Every loader sets the event exactly once; waiting once per started
+    // loader means a late signal of an earlier loader never counts for a
+    // later one.
+    if (!m_loaderRunning)
+        return;
+    m_shared->stopFlag = true;
+    m_shared->loaderFinished.wait();
+    m_loaderRunning = false;
+}
+
+// ---------------------------------------------------------------------------
+// Tabs and browsing
+
+void TMainFrm::TVTypeTabChange(int index)
+{
+    if (index == 0) {
+        SetBrowseMode(false);
+        SelectAlbumNode(m_currentAlbumNode, true);
+    } else {
+        SetBrowseMode(true);
+        BrowseTVChange(m_browseTV->currentItem());
+    }
+    UpdateCommandStates();
+}
+
+void TMainFrm::SetBrowseMode(bool browse)
+{
+    m_browseMode = browse;
+    m_albumTV->setVisible(!browse);
+    m_browseTV->setVisible(browse);
+    if (browse)
+        m_browseTV->setFocus();
+    else
+        m_albumTV->setFocus();
+}
+
+void TMainFrm::BrowseTVChange(QTreeWidgetItem* node)
+{
+    if (!m_browseMode)
+        return;
+    if (node)
+        ListFolder(TSysTreeView::dataOf(node).path);
+    else
+        ClearPictureList();
+    UpdateCommandStates();
+}
+
+// ---------------------------------------------------------------------------
+// Selection, EXIF panel, status panels
+
+void TMainFrm::AlbumLVSelectItem()
+{
+    const QList<QListWidgetItem*> selected = m_albumLV->selectedItems();
+    if (selected.isEmpty()) {
+        SetStatusPanel(2, QString());
+        SetStatusPanel(3, QString());
+    } else {
+        const ListItemRef data = itemData(selected.front());
+        SetStatusPanel(2, selected.front()->text());
+        if (data) {
+            SetStatusPanel(3, qstr(m_shared->sizeTextOf(*data)));
+            ShowExifOf(data->path);
+        }
+    }
+    UpdateCommandStates();
+}
+
+void TMainFrm::ShowExifOf(const std::string& path)
+{
+    m_exifView->setRowCount(0);
+    ExifInfo info;
+    if (ReadExif(fs::path(path), info) != 0)
+        return;
+    const QColor background = fromColorRef(Settings.BackGroundColor);
+    const QColor infoBackground = QToolTip::palette().color(QPalette::ToolTipBase);
+    const std::vector<ExifRow>& rows = GetExifRows(info);
+    m_exifView->setRowCount(static_cast<int>(rows.size()));
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const ExifRow& row = rows[i];
+        QColor colour;
+        switch (row.colour) {
+        case ExifRowColour::Background: colour = background; break;
+        case ExifRowColour::InfoBackground: colour = infoBackground; break;
+        default: colour = fromColorRef(static_cast<int>(exifColourValue(row.colour))); break;
+        }
+        auto* label = new QTableWidgetItem(QString::fromUtf8(row.label.c_str()));
+        auto* value = new QTableWidgetItem(QString::fromUtf8(row.value.c_str()));
+        label->setData(kExifTagRole, row.tag);
+        value->setToolTip(value->text());
+        for (QTableWidgetItem* cell : {label, value}) {
+            cell->setBackground(colour);
+            cell->setForeground(Qt::black);
+        }
+        m_exifView->setItem(static_cast<int>(i), 0, label);
+        m_exifView->setItem(static_cast<int>(i), 1, value);
+    }
+    ReleaseExif(info);
+}
+
+int TMainFrm::clientWidth() const
+{
+    return m_statusPanel->width();
+}
+
+void TMainFrm::SetStatusPanel(int n, const QString& text)
+{
+    if (n < 0 || n > 3)
+        return;
+    const int width = std::clamp(fontMetrics().horizontalAdvance(text) + 4, 72, 150);
+    QLabel* panel = m_grid[n];
+    panel->setText(text);
+    panel->setToolTip(text);
+    panel->resize(width, panel->height());
+    layoutStatusPanels(n);
+}
+
+void TMainFrm::layoutStatusPanels(int from)
+{
+    for (int i = std::max(1, from); i <= 4; ++i) {
+        const QRect before = m_grid[i - 1]->geometry();
+        m_grid[i]->move(before.x() + before.width() + 2, 0);
+    }
+    const int grid4Left = m_grid[4]->x();
+    m_grid[4]->resize(std::max(0, clientWidth() - grid4Left - m_grid5->width()), 20);
+}
+
+void TMainFrm::ShowProgress()
+{
+    m_progressShown = true;
+    m_grid5->setGeometry(clientWidth() - 130, 0, 124, 20);
+    m_grid5->show();
+    layoutStatusPanels(4);
+}
+
+void TMainFrm::HideProgress()
+{
+    m_progressShown = false;
+    m_grid5->setGeometry(clientWidth(), 0, 0, 20);
+    layoutStatusPanels(4);
+}
+
+void TMainFrm::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    // The status row follows the window's width.
+    m_statusPanel->resize(centralWidget()->width(), m_statusPanel->height());
+    if (m_progressShown)
+        ShowProgress();
+    else
+        HideProgress();
+}
+
+void TMainFrm::UpdateStatusCounts()
+{
+    if (m_browseMode) {
+        QTreeWidgetItem* node = m_browseTV->currentItem();
+        SetStatusPanel(0, node ? node->text(0) : QString());
+    } else {
+        const NodeEntry* current = m_databaseOpen ? m_db.CurrentNode() : nullptr;
+        SetStatusPanel(0, current ? QString::fromUtf8(current->name.c_str()) : QString());
+    }
+    SetStatusPanel(1, str(str::Total) + QString::number(m_itemCount) + str(str::Photos));
+}
+
+void TMainFrm::SetThumbnailSize()
+{
+    const int side = Settings.ThumbSize + 2;
+    m_albumLV->setGridSize(QSize(side + 10, side + 10));
+    m_albumLV->setIconSize(QSize(side, side));
+    m_albumLV->setSpacing(0);
+    m_albumLV->doItemsLayout();
+}
+
+void TMainFrm::applyBackgroundColor()
+{
+    const QColor colour = fromColorRef(Settings.BackGroundColor);
+    for (QAbstractItemView* view : {static_cast<QAbstractItemView*>(m_albumLV), static_cast<QAbstractItemView*>(m_exifView)}) {
+        QPalette palette = view->palette();
+        palette.setColor(QPalette::Base, colour);
+        palette.setColor(QPalette::Text, Qt::black);
+        view->setPalette(palette);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Commands
+
+bool TMainFrm::commandWanted(const QString& name) const
+{
+    QAction* action = findChild<QAction*>(name);
+    return action && action->property("wanted").toBool();
+}
+
+void TMainFrm::setCommand(const QString& name, bool wanted)
+{
+    QAction* action = findChild<QAction*>(name);
+    if (!action)
+        return;
+    action->setProperty("wanted", wanted);
+    // A command without an action yet stays disabled.
+    action->setEnabled(wanted && action->property("ready").toBool());
+}
+
+void TMainFrm::UpdateCommandStates()
+{
+    const bool itemSelected = !m_albumLV->selectedItems().isEmpty();
+    const bool listNotEmpty = m_albumLV->count() > 0;
+    if (!m_browseMode) {
+        setCommand("menuAddpicture", m_albumSelected);
+        setCommand("menuDeletepicture", itemSelected);
+        setCommand("menuEditmusic", m_albumSelected);
+        setCommand("menuSlideshow", listNotEmpty);
+        setCommand("tbAddPicture", m_albumSelected);
+        setCommand("tbDeletePicture", itemSelected);
+        setCommand("tbEditMusic", m_albumSelected);
+        setCommand("tbSlideShow", listNotEmpty);
+        const bool make = m_albumSelected && m_itemCount > 0;
+        setCommand("menuMakeselfexe", make);
+        setCommand("menuMakescreensaver", make);
+    } else {
+        for (const char* name : {"menuAddpicture", "menuDeletepicture", "menuEditmusic", "tbAddPicture",
+                                 "tbDeletePicture", "tbEditMusic", "tbSlideShow", "menuMakeselfexe",
+                                 "menuMakescreensaver"})
+            setCommand(name, false);
+        setCommand("menuSlideshow", listNotEmpty);
+    }
+}
+
+void TMainFrm::showError(const QString& text)
+{
+    platform::MessageBox(this, str(str::AppTitle), text, platform::MsgIcon::Error);
+}
+
+// ---------------------------------------------------------------------------
+// Messages
+
+bool TMainFrm::event(QEvent* event)
+{
+    const int type = static_cast<int>(event->type());
+    if (type >= WM_THUMBNAIL_DONE && type <= WM_SHOWFINISHED) {
+        if (auto* message = dynamic_cast<WindowMessage*>(event)) {
+            handleWindowMessage(*message);
+            return true;
+        }
+    }
+    if (event->type() == QEvent::StatusTip) {
+        m_grid[4]->setText(static_cast<QStatusTipEvent*>(event)->tip());
+        return true;
+    }
+    return QMainWindow::event(event);
+}
+
+void TMainFrm::handleWindowMessage(const WindowMessage& message)
+{
+    switch (message.number()) {
+    case WM_THUMBNAIL_DONE:
+        if (QListWidgetItem* item = m_albumLV->item(static_cast<int>(message.wParam())))
+            m_albumLV->viewport()->update(m_albumLV->visualItemRect(item));
+        break;
+    case WM_LOADER_BEGIN:
+        QApplication::setOverrideCursor(Qt::BusyCursor);
+        ++m_busyCursors;
+        break;
+    case WM_LOADER_END:
+        if (m_busyCursors > 0) {
+            QApplication::restoreOverrideCursor();
+            --m_busyCursors;
+        }
+        break;
+    case WM_PROGRESS_START:
+        m_progress->setMaximum(std::max<int>(1, static_cast<int>(message.wParam())));
+        m_progress->setValue(0);
+        ShowProgress();
+        break;
+    case WM_PROGRESS_END:
+        HideProgress();
+        break;
+    case WM_PROGRESS_STEP:
+        m_progress->setValue(m_progress->value() + 1);
+        break;
+    case WM_THUMBSIZE_CHANGED:
+        SetThumbnailSize();
+        if (m_browseMode)
+            BrowseTVChange(m_browseTV->currentItem());
+        else
+            SelectAlbumNode(m_currentAlbumNode, true);
+        break;
+    case WM_BKCOLOR_CHANGED:
+        applyBackgroundColor();
+        break;
+    case WM_SHOWFINISHED:
+        platform::MessageBox(this, str(str::AppTitle), str(str::NoMorePictures), platform::MsgIcon::Information);
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace pictura::manager

@@ -1,0 +1,223 @@
+#include "Systreeviewmain.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <QApplication>
+#include <QCollator>
+#include <QDir>
+#include <QStandardPaths>
+#include <QStorageInfo>
+
+#include "Error.h"
+#include "MessageBox.h"
+#include "StringTable.h"
+
+namespace pictura::manager {
+
+namespace {
+
+constexpr int kPathRole = Qt::UserRole;
+constexpr int kPopulatedRole = Qt::UserRole + 1;
+
+bool isVisibleFolderEntry(const std::string& folder, const dirent* entry)
+{
+    const char* name = entry->d_name;
+    if (name[0] == '.')  // ".", ".." and hidden entries
+        return false;
+    if (entry->d_type == DT_DIR)
+        return true;
+    if (entry->d_type != DT_LNK && entry->d_type != DT_UNKNOWN)
+        return false;
+    struct stat st {};
+    std::string full = folder;
+    if (full.empty() || full.back() != '/')
+        full += '/';
+    full += name;
+    return ::stat(full.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// The visible sub-folders of a folder, by name; throws with the system's
+// reason when the folder cannot be read.
+std::vector<std::string> subFolders(const std::string& path)
+{
+    DIR* dir = ::opendir(path.c_str());
+    if (!dir)
+        throw Error(std::string(LoadStr(str::CantOpen)) + path + ", " + std::strerror(errno));
+    std::vector<std::string> names;
+    while (const dirent* entry = ::readdir(dir))
+        if (isVisibleFolderEntry(path, entry))
+            names.emplace_back(entry->d_name);
+    ::closedir(dir);
+    return names;
+}
+
+std::string joinPath(const std::string& folder, const std::string& name)
+{
+    if (!folder.empty() && folder.back() == '/')
+        return folder + name;
+    return folder + "/" + name;
+}
+
+bool isVolumeToShow(const QStorageInfo& volume)
+{
+    if (!volume.isValid() || !volume.isReady() || volume.isRoot())
+        return false;
+    const QString root = volume.rootPath();
+    return root.startsWith(QLatin1String("/media/")) || root.startsWith(QLatin1String("/mnt/"))
+        || root.startsWith(QLatin1String("/run/media/"));
+}
+
+} // namespace
+
+TSysTreeView::TSysTreeView(QWidget* parent)
+    : QTreeWidget(parent)
+{
+    setHeaderHidden(true);
+    setRootIsDecorated(true);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSortingEnabled(false);
+    connect(this, &QTreeWidget::itemExpanded, this, &TSysTreeView::Expanding);
+}
+
+void TSysTreeView::setData(QTreeWidgetItem* node, const BrowserTreeItemData& data)
+{
+    node->setData(0, kPathRole, QString::fromStdString(data.path));
+    node->setData(0, kPopulatedRole, data.populated);
+}
+
+BrowserTreeItemData TSysTreeView::dataOf(const QTreeWidgetItem* node)
+{
+    if (!node)
+        return {};
+    return {node->data(0, kPathRole).toString().toStdString(), node->data(0, kPopulatedRole).toBool()};
+}
+
+std::string TSysTreeView::selectedPath() const
+{
+    return dataOf(currentItem()).path;
+}
+
+QTreeWidgetItem* TSysTreeView::addNode(QTreeWidgetItem* parent, const QString& caption, const std::string& path,
+                                       bool populated, bool hasChildren, const QIcon& icon)
+{
+    auto* node = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(this);
+    node->setText(0, caption);
+    node->setToolTip(0, QString::fromStdString(path));
+    node->setIcon(0, icon);
+    setData(node, {path, populated});
+    node->setChildIndicatorPolicy(hasChildren ? QTreeWidgetItem::ShowIndicator
+                                              : QTreeWidgetItem::DontShowIndicatorWhenChildless);
+    return node;
+}
+
+void TSysTreeView::Initialize()
+{
+    clear();
+    const QString home = QDir::homePath();
+    QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    if (desktop.isEmpty() || !QFileInfo(desktop).isDir())
+        desktop = home;
+
+    QTreeWidgetItem* root = addNode(nullptr, tr("Desktop"), desktop.toStdString(), true, true,
+                                    m_icons.icon(QFileIconProvider::Desktop));
+    const QIcon folder = m_icons.icon(QFileIconProvider::Folder);
+    const QIcon drive = m_icons.icon(QFileIconProvider::Drive);
+    addNode(root, tr("Home"), home.toStdString(), false, true, folder);
+    if (desktop != home)
+        addNode(root, QFileInfo(desktop).fileName(), desktop.toStdString(), false, true,
+                m_icons.icon(QFileIconProvider::Desktop));
+    addNode(root, tr("File System"), "/", false, true, drive);
+    for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
+        if (!isVolumeToShow(volume))
+            continue;
+        QString name = volume.displayName();
+        if (name.isEmpty())
+            name = volume.rootPath();
+        addNode(root, name, volume.rootPath().toStdString(), false, true, drive);
+    }
+    root->setExpanded(true);
+}
+
+void TSysTreeView::Expanding(QTreeWidgetItem* node)
+{
+    if (dataOf(node).populated)
+        return;
+    try {
+        ExpandNode(node);
+    } catch (const std::exception& e) {
+        // Stays unread: collapsing lets the next expansion try again.
+        node->setExpanded(false);
+        platform::MessageBox(this, QString::fromUtf8(LoadStr(str::AppTitle)), QString::fromStdString(e.what()),
+                             platform::MsgIcon::Error);
+        return;
+    }
+    BrowserTreeItemData data = dataOf(node);
+    data.populated = true;
+    setData(node, data);
+}
+
+void TSysTreeView::ExpandNode(QTreeWidgetItem* node)
+{
+    const bool updates = updatesEnabled();
+    setUpdatesEnabled(false);
+    try {
+        PopulateNode(node, dataOf(node).path);
+    } catch (...) {
+        setUpdatesEnabled(updates);
+        throw;
+    }
+    setUpdatesEnabled(updates);
+}
+
+void TSysTreeView::PopulateNode(QTreeWidgetItem* node, const std::string& path)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    struct RestoreCursor {
+        ~RestoreCursor() { QApplication::restoreOverrideCursor(); }
+    } restore;
+
+    std::vector<std::string> names = subFolders(path);
+    QCollator collator;
+    collator.setNumericMode(true);
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::sort(names.begin(), names.end(), [&](const std::string& a, const std::string& b) {
+        return collator.compare(QString::fromStdString(a), QString::fromStdString(b)) < 0;
+    });
+    const QIcon folder = m_icons.icon(QFileIconProvider::Folder);
+    for (const std::string& name : names) {
+        const std::string child = joinPath(path, name);
+        addNode(node, QString::fromStdString(name), child, false, HasChildFolder(child), folder);
+    }
+}
+
+bool TSysTreeView::HasChildFolder(const std::string& path)
+{
+    DIR* dir = ::opendir(path.c_str());
+    if (!dir)
+        return false;
+    bool found = false;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (isVisibleFolderEntry(path, entry)) {
+            found = true;
+            break;
+        }
+    }
+    ::closedir(dir);
+    return found;
+}
+
+int TSysTreeView::SysTreeViewCompare(const QString& first, const QString& second)
+{
+    const QByteArray a = first.toUtf8();
+    const QByteArray b = second.toUtf8();
+    const int c = std::strcmp(a.constData(), b.constData());
+    return c < 0 ? -1 : c > 0 ? 1 : 0;
+}
+
+} // namespace pictura::manager

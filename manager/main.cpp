@@ -1,0 +1,57 @@
+// pictura: the album manager.
+#include <cstring>
+#include <exception>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <QApplication>
+#include <QScreen>
+
+#include "Albumdb.h"
+#include "Albumini.h"
+#include "MessageBox.h"
+#include "Mainform.h"
+#include "Paths.h"
+#include "StringTable.h"
+
+namespace {
+
+std::optional<std::filesystem::path> dataOption(int argc, char** argv)
+{
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::strcmp(argv[i], "--data") == 0)
+            return std::filesystem::path(argv[i + 1]);
+    return std::nullopt;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("pictura"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/pictura.svg")));
+    using namespace pictura;
+    const QString title = QString::fromUtf8(LoadStr(str::AppTitle));
+    try {
+        const std::filesystem::path data = platform::dataFolder(dataOption(argc, argv));
+        manager::setSettingsFile(data / "pictura.ini");
+        AlbumDB db(data);
+        int result = 0;
+        {
+            manager::TMainFrm window(db, platform::programFolder());
+            // Without a window manager a maximised window keeps its size:
+            // start from the whole screen.
+            if (QScreen* screen = QGuiApplication::primaryScreen())
+                window.setGeometry(screen->availableGeometry());
+            window.showMaximized();
+            result = QApplication::exec();
+        }
+        return result;
+    } catch (const std::exception& e) {
+        platform::MessageBox(nullptr, title, QString::fromUtf8(e.what()), platform::MsgIcon::Error);
+        return 1;
+    }
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <functional>
+
+#include <QString>
+
+class QWidget;
+
+namespace pictura::platform {
+
+enum class MsgIcon { None, Information, Warning, Error, Question };
+enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel };
+enum class MsgResult { Ok, Cancel, Yes, No };
+
+// Everything one message box shows, as handed to a handler.
+struct MessageRequest {
+    QWidget* parent = nullptr;
+    QString title;
+    QString text;
+    MsgIcon icon = MsgIcon::None;
+    MsgButtons buttons = MsgButtons::Ok;
+    MsgResult defaultButton = MsgResult::Ok;
+};
+
+using MessageHandler = std::function<MsgResult(const MessageRequest&)>;
+
+// Shows a modal message box and returns the button the user chose (Cancel or
+// No when the box is closed without a choice, as the box allows). Every
+// message of the programs goes through here.
+MsgResult MessageBox(QWidget* parent, const QString& title, const QString& text,
+                     MsgIcon icon, MsgButtons buttons = MsgButtons::Ok,
+                     MsgResult defaultButton = MsgResult::Ok);
+
+// Replaces the real boxes by a handler (tests record the text and answer);
+// an empty handler brings the real boxes back. Returns the previous handler.
+MessageHandler setMessageHandler(MessageHandler handler);
+
+} // namespace pictura::platform

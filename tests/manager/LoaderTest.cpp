@@ -1,0 +1,189 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <QCoreApplication>
+#include <QObject>
+
+#include "Error.h"
+#include "Loadimage.h"
+
+using namespace pictura;
+using namespace pictura::manager;
+
+namespace {
+
+struct Message {
+    int number;
+    qintptr wParam;
+    bool operator==(const Message& o) const { return number == o.number && wParam == o.wParam; }
+};
+
+std::ostream& operator<<(std::ostream& out, const Message& m)
+{
+    return out << m.number << "(" << m.wParam << ")";
+}
+
+// Stands in for the main window: records every posted window message.
+class Recorder : public QObject {
+public:
+    std::vector<Message> messages;
+    bool event(QEvent* e) override
+    {
+        if (auto* m = dynamic_cast<WindowMessage*>(e)) {
+            messages.push_back({m->number(), m->wParam()});
+            return true;
+        }
+        return QObject::event(e);
+    }
+    bool ended() const { return !messages.empty() && messages.back().number == WM_PROGRESS_END; }
+};
+
+std::shared_ptr<LoaderShared> sharedWith(int count, Recorder& recorder)
+{
+    auto shared = std::make_shared<LoaderShared>();
+    for (int i = 0; i < count; ++i) {
+        auto item = std::make_shared<ListItemData>();
+        item->path = "picture" + std::to_string(i) + ".jpg";
+        shared->itemList.push_back(item);
+    }
+    shared->setReceiver(&recorder);
+    shared->thumbSize = 80;
+    return shared;
+}
+
+// A decoder that makes a 4000 x 3000 picture into an 80 x 60 thumbnail,
+// failing for the file names listed as corrupt.
+ThumbnailMaker fakeMaker(std::vector<std::string> corrupt = {})
+{
+    return [corrupt](const std::string& path, int bound, QImage& thumbnail, QSize& size) {
+        for (const std::string& c : corrupt)
+            if (path == c)
+                throw Error("Read file error: not a JPEG file");
+        thumbnail = QImage(bound, bound * 3 / 4, QImage::Format_RGB888);
+        thumbnail.fill(Qt::red);
+        size = QSize(4000, 3000);
+    };
+}
+
+void startAndFinish(LoaderShared& shared)
+{
+    shared.loaderFinished.reset();
+    shared.stopFlag = false;
+}
+
+} // namespace
+
+TEST(LoaderTest, EmptyListPostsTheFourFramingMessages)
+{
+    Recorder recorder;
+    auto shared = sharedWith(0, recorder);
+    startAndFinish(*shared);
+    TLoadImageThread::Execute(*shared, fakeMaker());
+    QCoreApplication::processEvents();
+
+    const std::vector<Message> expected = {
+        {WM_LOADER_BEGIN, 0}, {WM_PROGRESS_START, 0}, {WM_LOADER_END, 0}, {WM_PROGRESS_END, 0}};
+    EXPECT_EQ(recorder.messages, expected);
+    EXPECT_TRUE(shared->loaderFinished.isSet());
+    EXPECT_TRUE(shared->stopFlag);
+}
+
+TEST(LoaderTest, EveryPictureGetsSizeThumbnailAndTwoMessagesInOrder)
+{
+    Recorder recorder;
+    auto shared = sharedWith(3, recorder);
+    startAndFinish(*shared);
+    TLoadImageThread::Execute(*shared, fakeMaker());
+    QCoreApplication::processEvents();
+
+    const std::vector<Message> expected = {
+        {WM_LOADER_BEGIN, 0}, {WM_PROGRESS_START, 3},
+        {WM_THUMBNAIL_DONE, 0}, {WM_PROGRESS_STEP, 0},
+        {WM_THUMBNAIL_DONE, 1}, {WM_PROGRESS_STEP, 0},
+        {WM_THUMBNAIL_DONE, 2}, {WM_PROGRESS_STEP, 0},
+        {WM_LOADER_END, 0}, {WM_PROGRESS_END, 0}};
+    EXPECT_EQ(recorder.messages, expected);
+    for (const ListItemRef& item : shared->itemList) {
+        EXPECT_EQ(item->sizeText, "4000 x 3000");
+        EXPECT_EQ(item->thumbnail.size(), QSize(80, 60));
+    }
+}
+
+TEST(LoaderTest, CorruptPictureAtThreeEndsTheLoaderKeepingEarlierThumbnails)
+{
+    Recorder recorder;
+    auto shared = sharedWith(6, recorder);
+    startAndFinish(*shared);
+    TLoadImageThread::Execute(*shared, fakeMaker({"picture3.jpg"}));
+    QCoreApplication::processEvents();
+
+    for (int i = 0; i < 6; ++i) {
+        SCOPED_TRACE(i);
+        const ListItemData& item = *shared->itemList[static_cast<size_t>(i)];
+        EXPECT_EQ(item.thumbnail.isNull(), i >= 3);
+        EXPECT_EQ(item.sizeText.empty(), i >= 3);
+    }
+    ASSERT_GE(recorder.messages.size(), 2u);
+    const size_t n = recorder.messages.size();
+    EXPECT_EQ(recorder.messages[n - 2], (Message{WM_LOADER_END, 0})) << "the busy cursor is restored";
+    EXPECT_EQ(recorder.messages[n - 1], (Message{WM_PROGRESS_END, 0})) << "the progress bar is hidden";
+    EXPECT_EQ(std::count(recorder.messages.begin(), recorder.messages.end(), Message{WM_PROGRESS_STEP, 0}), 3);
+    EXPECT_TRUE(shared->loaderFinished.isSet());
+    EXPECT_TRUE(shared->stopFlag);
+    EXPECT_TRUE(shared->itemListLock.tryLock()) << "the item list is released";
+    shared->itemListLock.unlock();
+}
+
+TEST(LoaderTest, StopAtPictureTenOfTwoHundredFinishesThatPictureOnly)
+{
+    Recorder recorder;
+    auto shared = sharedWith(200, recorder);
+    LoaderShared* raw = shared.get();
+    std::atomic<bool> atTen{false};
+    ThumbnailMaker maker = [&, inner = fakeMaker()](const std::string& path, int bound, QImage& t, QSize& s) {
+        if (path == "picture10.jpg") {
+            atTen = true;
+            // Wait for the window's stop request while this picture is decoded.
+            while (!raw->stopFlag.load())
+                std::this_thread::yield();
+        }
+        inner(path, bound, t, s);
+    };
+    startAndFinish(*shared);
+    TLoadImageThread::Start(shared, maker);
+    while (!atTen.load())
+        std::this_thread::yield();
+    // What the window's StopLoader does.
+    shared->stopFlag = true;
+    shared->loaderFinished.wait();
+    while (!recorder.ended())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+
+    int withThumbnail = 0;
+    for (const ListItemRef& item : shared->itemList)
+        withThumbnail += item->thumbnail.isNull() ? 0 : 1;
+    EXPECT_EQ(withThumbnail, 11);
+    EXPECT_FALSE(shared->itemList[10]->thumbnail.isNull());
+    EXPECT_TRUE(shared->itemList[11]->thumbnail.isNull());
+    EXPECT_TRUE(shared->itemList[11]->sizeText.empty());
+    EXPECT_EQ(recorder.messages.back(), (Message{WM_PROGRESS_END, 0}));
+}
+
+TEST(LoaderTest, NoMessageReachesAWindowThatHasGone)
+{
+    Recorder recorder;
+    auto shared = sharedWith(2, recorder);
+    shared->setReceiver(nullptr);
+    startAndFinish(*shared);
+    TLoadImageThread::Execute(*shared, fakeMaker());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(recorder.messages.empty());
+    EXPECT_FALSE(shared->itemList[1]->thumbnail.isNull());
+}

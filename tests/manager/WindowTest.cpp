@@ -1,0 +1,343 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QImage>
+#include <QLabel>
+#include <QListWidget>
+#include <QTabBar>
+#include <QTableWidget>
+#include <QTreeWidget>
+
+#include "Albumdb.h"
+#include "Albumini.h"
+#include "Loadimage.h"
+#include "Mainform.h"
+#include "MessageBox.h"
+#include "TempDir.h"
+
+using namespace pictura;
+using namespace pictura::manager;
+namespace fs = std::filesystem;
+
+namespace {
+
+void writeJpeg(const fs::path& path, int w, int h, Qt::GlobalColor colour)
+{
+    fs::create_directories(path.parent_path());
+    QImage image(w, h, QImage::Format_RGB888);
+    image.fill(colour);
+    ASSERT_TRUE(image.save(QString::fromStdString(path.string()), "JPG"));
+}
+
+// Counts the loaders that ended (WM_PROGRESS_END is every loader's last
+// message) and whether any loader began.
+class MessageWatch : public QObject {
+public:
+    int ended = 0;
+    int begun = 0;
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == static_cast<QEvent::Type>(WM_PROGRESS_END))
+            ++ended;
+        if (e->type() == static_cast<QEvent::Type>(WM_LOADER_BEGIN))
+            ++begun;
+        return false;
+    }
+};
+
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        writeJpeg(m_program / "sample" / "flower.jpg", 160, 120, Qt::magenta);
+        writeJpeg(m_program / "sample" / "sample.jpg", 120, 160, Qt::blue);
+        setSettingsFile(m_data / "pictura.ini");
+        Settings = AlbumSettings{};
+        m_previous = platform::setMessageHandler([this](const platform::MessageRequest& r) {
+            m_messages.push_back(r.text.toStdString());
+            return platform::MsgResult::Ok;
+        });
+    }
+    void TearDown() override
+    {
+        m_window.reset();
+        m_db.reset();
+        platform::setMessageHandler(m_previous);
+    }
+
+    // A catalogue prepared before the window opens it: the sample album and
+    // whatever `build` adds.
+    void prepare(const std::function<void(AlbumDB&)>& build)
+    {
+        AlbumDB db(m_data.path());
+        db.OpenDatabase();
+        build(db);
+    }
+
+    void open(ThumbnailMaker maker = {})
+    {
+        m_db = std::make_unique<AlbumDB>(m_data.path());
+        m_window = std::make_unique<TMainFrm>(*m_db, m_program.path(), std::move(maker));
+        m_window->installEventFilter(&m_watch);
+        m_window->resize(900, 600);
+        m_window->show();
+    }
+
+    void waitForLoaders(int count)
+    {
+        while (m_watch.ended < count)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+
+    template <typename T>
+    T* child(const char* name) { return m_window->findChild<T*>(QString::fromLatin1(name)); }
+
+    QTreeWidgetItem* albumNode(const QString& name)
+    {
+        auto found = child<QTreeWidget>("AlbumTV")->findItems(name, Qt::MatchExactly | Qt::MatchRecursive);
+        return found.isEmpty() ? nullptr : found.front();
+    }
+
+    std::vector<std::string> listedNames()
+    {
+        std::vector<std::string> names;
+        auto* list = child<QListWidget>("AlbumLV");
+        for (int i = 0; i < list->count(); ++i)
+            names.push_back(list->item(i)->text().toStdString());
+        return names;
+    }
+
+    test::TempDir m_program;
+    test::TempDir m_data;
+    std::vector<std::string> m_messages;
+    platform::MessageHandler m_previous;
+    MessageWatch m_watch;
+    std::unique_ptr<AlbumDB> m_db;
+    std::unique_ptr<TMainFrm> m_window;
+};
+
+} // namespace
+
+TEST_F(WindowTest, StartupOnNewDataFolderShowsTheSampleAlbum)
+{
+    open();
+    waitForLoaders(1);
+    EXPECT_TRUE(m_messages.empty());
+    auto* tree = child<QTreeWidget>("AlbumTV");
+    ASSERT_EQ(tree->topLevelItemCount(), 1);
+    EXPECT_EQ(tree->currentItem(), tree->topLevelItem(0));
+    EXPECT_EQ(m_window->windowTitle(), "Orvane Photo Album - Sample Album");
+    EXPECT_EQ(listedNames(), (std::vector<std::string>{"flower.jpg", "sample.jpg"}));
+    EXPECT_EQ(child<QLabel>("Grid0")->text(), "Sample Album");
+    EXPECT_EQ(child<QLabel>("Grid1")->text(), "Total 2 photos");
+    EXPECT_TRUE(m_window->albumSelected());
+    auto* list = child<QListWidget>("AlbumLV");
+    for (int i = 0; i < 2; ++i) {
+        const ListItemRef data = TMainFrm::itemData(list->item(i));
+        ASSERT_TRUE(data);
+        EXPECT_FALSE(m_window->loaderShared()->thumbnailOf(*data).isNull());
+    }
+    EXPECT_EQ(m_window->loaderShared()->sizeTextOf(*TMainFrm::itemData(list->item(0))), "160 x 120");
+    EXPECT_FALSE(child<QTreeWidget>("BrowseTV")->isVisibleTo(m_window.get()));
+
+    m_window->close();
+    const std::string ini = test::readFile(m_data / "pictura.ini");
+    EXPECT_NE(ini.find("ThumbSize=80"), std::string::npos) << "closing saves the settings";
+}
+
+TEST_F(WindowTest, FailedCatalogueOpenIsShownAndTheWindowStaysUsable)
+{
+    test::writeFile(m_data / "album.adb", std::string("ALBM") + std::string(400, '\0'));
+    open();
+    ASSERT_EQ(m_messages.size(), 1u);
+    EXPECT_EQ(m_messages[0], "album file error");
+    EXPECT_EQ(child<QTreeWidget>("AlbumTV")->topLevelItemCount(), 0);
+    EXPECT_EQ(m_window->itemCount(), 0);
+    child<QTabBar>("TVTypeTab")->setCurrentIndex(1);
+    child<QTabBar>("TVTypeTab")->setCurrentIndex(0);
+    EXPECT_EQ(m_window->itemCount(), 0);
+}
+
+TEST_F(WindowTest, MissingFileShowsOneErrorAndCountsOnlyListedPictures)
+{
+    const fs::path missing = m_program / "gone.jpg";
+    prepare([&](AlbumDB& db) {
+        db.InsertAlbum(0, AlbumData{"Trip", "", ""});
+        writeJpeg(m_program / "a.jpg", 40, 30, Qt::red);
+        writeJpeg(m_program / "c.jpg", 40, 30, Qt::red);
+        db.AddPictures({(m_program / "a.jpg").string(), missing.string(), (m_program / "c.jpg").string()});
+    });
+    open();
+    waitForLoaders(1);
+    child<QTreeWidget>("AlbumTV")->setCurrentItem(albumNode("Trip"));
+    waitForLoaders(2);
+    ASSERT_EQ(m_messages.size(), 1u);
+    EXPECT_EQ(m_messages[0], "Can't open " + missing.string() + ", File not found");
+    EXPECT_EQ(listedNames(), (std::vector<std::string>{"a.jpg", "c.jpg"}));
+    EXPECT_EQ(m_window->itemCount(), 2);
+    EXPECT_EQ(child<QLabel>("Grid1")->text(), "Total 2 photos");
+}
+
+TEST_F(WindowTest, EmptyAlbumStartsNoLoader)
+{
+    prepare([](AlbumDB& db) { db.InsertAlbum(0, AlbumData{"Empty", "", ""}); });
+    open();
+    waitForLoaders(1);
+    const int begunBefore = m_watch.begun;
+    child<QTreeWidget>("AlbumTV")->setCurrentItem(albumNode("Empty"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(m_window->itemCount(), 0);
+    EXPECT_EQ(m_watch.begun, begunBefore);
+    EXPECT_TRUE(m_window->loaderShared()->stopFlag);
+    EXPECT_EQ(child<QLabel>("Grid1")->text(), "Total 0 photos");
+    EXPECT_EQ(m_window->windowTitle(), "Orvane Photo Album - Empty");
+}
+
+TEST_F(WindowTest, TabsSwitchTreesAndAlbumTabListsFromTheCatalogueAgain)
+{
+    open();
+    waitForLoaders(1);
+    auto* tabs = child<QTabBar>("TVTypeTab");
+    tabs->setCurrentIndex(1);
+    EXPECT_TRUE(m_window->browseMode());
+    EXPECT_TRUE(child<QTreeWidget>("BrowseTV")->isVisibleTo(m_window.get()));
+    EXPECT_FALSE(child<QTreeWidget>("AlbumTV")->isVisibleTo(m_window.get()));
+    EXPECT_EQ(m_window->itemCount(), 0) << "no folder selected yet";
+    EXPECT_FALSE(m_window->commandWanted("menuAddpicture"));
+
+    writeJpeg(m_program / "extra.jpg", 40, 30, Qt::green);
+    m_db->OpenAlbum(TMainFrm::nodeId(albumNode("Sample Album")));
+    m_db->AddPictures({(m_program / "extra.jpg").string()});
+    tabs->setCurrentIndex(0);
+    waitForLoaders(2);
+    EXPECT_FALSE(m_window->browseMode());
+    EXPECT_EQ(listedNames(), (std::vector<std::string>{"flower.jpg", "sample.jpg", "extra.jpg"}));
+    EXPECT_TRUE(m_window->commandWanted("menuAddpicture"));
+}
+
+TEST_F(WindowTest, SelectingAFolderKeepsTheListAndDisablesAlbumCommands)
+{
+    prepare([](AlbumDB& db) { db.InsertFolder(0, "Holidays"); });
+    open();
+    waitForLoaders(1);
+    EXPECT_TRUE(m_window->commandWanted("menuAddpicture"));
+    EXPECT_TRUE(m_window->commandWanted("menuMakescreensaver"));
+    child<QTreeWidget>("AlbumTV")->setCurrentItem(albumNode("Holidays"));
+    EXPECT_EQ(m_window->itemCount(), 2);
+    EXPECT_EQ(listedNames().size(), 2u);
+    EXPECT_FALSE(m_window->albumSelected());
+    for (const char* name : {"menuAddpicture", "menuEditmusic", "tbAddPicture", "tbEditMusic", "menuMakescreensaver"}) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(m_window->commandWanted(name));
+        EXPECT_FALSE(child<QAction>(name)->isEnabled());
+    }
+    EXPECT_TRUE(m_window->commandWanted("menuSlideshow")) << "the list still holds pictures";
+}
+
+TEST_F(WindowTest, BrowsingListsJpegFilesInAnyLetterCaseOnly)
+{
+    test::TempDir folder;
+    for (const char* name : {"b.jpg", "A.JPG", "c.jpeg", "D.JPEG", "e.png", "f.jpe", "g.jpg.txt", ".hidden.jpg"})
+        writeJpeg(folder / name, 20, 20, Qt::yellow);
+    fs::create_directories(folder / "dir.jpg");
+    open();
+    waitForLoaders(1);
+    child<QTabBar>("TVTypeTab")->setCurrentIndex(1);
+    m_window->ListFolder(folder.str());
+    m_window->UpdateCommandStates();  // as the browse selection does after listing
+    waitForLoaders(2);
+    EXPECT_EQ(listedNames(), (std::vector<std::string>{"A.JPG", "b.jpg", "c.jpeg", "D.JPEG"}));
+    EXPECT_EQ(TMainFrm::itemData(child<QListWidget>("AlbumLV")->item(0))->pictureId, 0);
+    EXPECT_TRUE(m_messages.empty());
+    EXPECT_FALSE(m_window->commandWanted("tbSlideShow"));
+    EXPECT_TRUE(m_window->commandWanted("menuSlideshow"));
+}
+
+TEST_F(WindowTest, NewListingWhileLoadingNeverShowsOldThumbnails)
+{
+    // Two albums of 200 pictures; the decoder paints album A red and album B
+    // blue, and holds picture 10 of A until the window asks the loader to stop.
+    std::vector<std::string> a;
+    std::vector<std::string> b;
+    writeJpeg(m_program / "one.jpg", 8, 8, Qt::gray);
+    for (int i = 0; i < 200; ++i) {
+        for (auto* list : {&a, &b}) {
+            const fs::path p = m_program / (list == &a ? "A" : "B") / ("p" + std::to_string(i) + ".jpg");
+            fs::create_directories(p.parent_path());
+            fs::copy_file(m_program / "one.jpg", p);
+            list->push_back(p.string());
+        }
+    }
+    prepare([&](AlbumDB& db) {
+        db.InsertAlbum(0, AlbumData{"A", "", ""});
+        db.AddPictures(a);
+        db.InsertAlbum(0, AlbumData{"B", "", ""});
+        db.AddPictures(b);
+    });
+    std::atomic<bool> atTen{false};
+    LoaderShared* shared = nullptr;
+    open([&](const std::string& path, int bound, QImage& thumbnail, QSize& size) {
+        const bool inA = path.find("/A/") != std::string::npos;
+        if (inA && path.ends_with("/p10.jpg")) {
+            atTen = true;
+            while (!shared->stopFlag.load())
+                std::this_thread::yield();
+        }
+        thumbnail = QImage(bound, bound / 2, QImage::Format_RGB888);
+        thumbnail.fill(inA ? Qt::red : Qt::blue);
+        size = QSize(4000, 2000);
+    });
+    shared = m_window->loaderShared().get();
+    waitForLoaders(1);
+    child<QTreeWidget>("AlbumTV")->setCurrentItem(albumNode("A"));
+    while (!atTen.load())
+        std::this_thread::yield();
+    child<QTreeWidget>("AlbumTV")->setCurrentItem(albumNode("B"));
+    waitForLoaders(3);
+
+    auto* list = child<QListWidget>("AlbumLV");
+    ASSERT_EQ(list->count(), 200);
+    for (int i = 0; i < list->count(); ++i) {
+        const QImage t = shared->thumbnailOf(*TMainFrm::itemData(list->item(i)));
+        ASSERT_FALSE(t.isNull());
+        ASSERT_EQ(QColor(t.pixel(0, 0)), QColor(Qt::blue)) << "item " << i;
+    }
+}
+
+TEST_F(WindowTest, StatusPanelsFollowTheirTextWidths)
+{
+    open();
+    waitForLoaders(1);
+    m_window->resize(800, 600);
+    QCoreApplication::processEvents();
+    auto grid = [&](int n) { return child<QLabel>(("Grid" + std::to_string(n)).c_str()); };
+    const int client = child<QWidget>("StatusPanel")->width();
+    const QFontMetrics metrics = m_window->fontMetrics();
+
+    m_window->SetStatusPanel(0, "");
+    EXPECT_EQ(grid(0)->width(), 72);
+    m_window->SetStatusPanel(0, QString(200, 'W'));
+    EXPECT_EQ(grid(0)->width(), 150);
+    const QString middle = "A middle-sized name";
+    m_window->SetStatusPanel(2, middle);
+    EXPECT_EQ(grid(2)->width(), std::clamp(metrics.horizontalAdvance(middle) + 4, 72, 150));
+    for (int i = 1; i <= 4; ++i)
+        EXPECT_EQ(grid(i)->x(), grid(i - 1)->x() + grid(i - 1)->width() + 2) << "panel " << i;
+
+    auto* grid5 = child<QWidget>("Grid5");
+    m_window->ShowProgress();
+    EXPECT_EQ(grid5->x(), client - 130);
+    EXPECT_EQ(grid5->width(), 124);
+    EXPECT_EQ(grid(4)->width(), client - grid(4)->x() - 124);
+    m_window->HideProgress();
+    EXPECT_EQ(grid5->width(), 0);
+    EXPECT_EQ(grid(4)->width(), client - grid(4)->x());
+}
