@@ -118,11 +118,14 @@ private:
     uchar* screenRow(int y) const { return m_screenBits + static_cast<size_t>(y) * m_screenStride; }
     const uchar* sourceRow(int y) const { return m_sourceBits + static_cast<size_t>(y) * m_sourceStride; }
     void markDirty(const QRect& r);
+    // The cells r touches no longer hold the new picture (a piece from
+    // elsewhere or a stretch was drawn there).
+    void forget(const QRect& r);
+    void copyInPlace(const QRect& target);
+    void put(const Piece& piece);
     void defer(const Piece& piece);
     void draw(const Piece& piece, int top, int bottom);
 
-    QImage& m_screen;
-    const QImage& m_source;
     QRect m_area;
     bool m_valid = false;
     uchar* m_screenBits = nullptr;
@@ -131,7 +134,10 @@ private:
     size_t m_sourceStride = 0;
     int m_cellsX = 0;
     int m_cellsY = 0;
-    std::vector<std::uint8_t> m_cells;
+    std::vector<std::uint8_t> m_cells;  // dirty since the last takeDirty()
+    // Per cell, the rows that in-place pieces have spanned whole: all of
+    // them set means the cell already equals the new picture.
+    std::vector<std::uint16_t> m_done;
     bool m_dirtyAny = false;
     bool m_deferred = false;
     std::vector<Piece> m_pieces;

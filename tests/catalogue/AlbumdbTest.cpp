@@ -482,3 +482,20 @@ TEST_F(AlbumDBTest, EachChangeWritesOnlyWhatChanged)
         EXPECT_EQ(counter.writes, c.writes);
     }
 }
+
+TEST(TreeOrderTest, ADeepChainOfFoldersNeedsNoRecursion)
+{
+    // Each folder inside the previous one, listed in reverse table order.
+    const std::int32_t count = 100000;
+    std::vector<NodeEntry> table(static_cast<std::size_t>(count));
+    for (std::int32_t i = 0; i < count; ++i) {
+        NodeEntry& e = table[static_cast<std::size_t>(count - 1 - i)];
+        e.id = i + 1;
+        e.parentId = i;
+        e.name = "F";
+    }
+    const auto tree = TreeOrder(table);
+    ASSERT_EQ(tree.size(), static_cast<std::size_t>(count));
+    EXPECT_EQ(tree.back().id, count);
+    EXPECT_EQ(tree.back().depth, count - 1);
+}
