@@ -71,8 +71,10 @@ int effectStepCount(int index, int W, int H, int maxSteps = 100000);
 // window shows and the back buffer holding the new picture. Pieces are
 // clipped to W x H and to both images; every drawn rectangle is marked dirty
 // on a grid of 16 x 16 cells so the window can repaint only what changed.
-// The surface writes the screen image's pixels in place: neither image may
-// be resized, reassigned or shallow-copied while the surface lives.
+// An in-place copy skips the cells that earlier in-place copies already
+// filled with the new picture, so the back buffer must not change while the
+// surface lives. The surface writes the screen image's pixels in place:
+// neither image may be resized, reassigned or shallow-copied meanwhile.
 class ImageSurface : public TransitionSurface {
 public:
     ImageSurface(QImage& screen, const QImage& source, int W, int H);

@@ -1,6 +1,8 @@
 #include <cerrno>
 #include <functional>
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include "Albumdb.h"
@@ -498,4 +500,20 @@ TEST(TreeOrderTest, ADeepChainOfFoldersNeedsNoRecursion)
     ASSERT_EQ(tree.size(), static_cast<std::size_t>(count));
     EXPECT_EQ(tree.back().id, count);
     EXPECT_EQ(tree.back().depth, count - 1);
+}
+
+TEST_F(AlbumDBTest, OnlyRegularFilesAreOpened)
+{
+    // A FIFO would block a reader forever; a folder cannot be read.
+    ASSERT_EQ(mkfifo((m_dir / "olddata.db").c_str(), 0600), 0);
+    EXPECT_EQ(expectMessage([&] { open(); }), "Open database file error: Invalid argument");
+    EXPECT_EQ(folderEntries(), std::vector<std::string>{"olddata.db"});
+    std::filesystem::remove(m_dir / "olddata.db");
+
+    ASSERT_EQ(mkfifo(adb().c_str(), 0600), 0);
+    EXPECT_EQ(expectMessage([&] { open(); }), "Open database file error: Invalid argument");
+    std::filesystem::remove(adb());
+    std::filesystem::create_directory(adb());
+    EXPECT_EQ(expectMessage([&] { open(); }), "Open database file error: Is a directory");
+    EXPECT_FALSE(CheckCatalogue(adb()).empty());
 }
