@@ -391,6 +391,32 @@ TEST_F(LoadPictureTest, ThumbnailPrefersTheExifThumbnail)
     EXPECT_GT(thumb.pixelColor(40, 30).red(), 240);
 }
 
+TEST(DecodeJpegBuffer, ConvertsGreyAndAdobeCmykToRgb)
+{
+    const QColor colour(200, 120, 40);
+    sample::JpegOptions cmyk;
+    cmyk.adobeCmyk = true;
+    sample::JpegOptions grey;
+    grey.grayscale = true;
+    for (const auto* options : {&cmyk, &grey}) {
+        SCOPED_TRACE(options == &cmyk ? "cmyk" : "grey");
+        const Bytes bytes = sample::encodeJpeg(solid(32, 16, colour), *options);
+        QImage bitmap;
+        DecodeJpegBuffer(bytes.data(), bytes.size(), bitmap, "c.jpg");
+        ASSERT_EQ(bitmap.size(), QSize(32, 16));
+        EXPECT_EQ(bitmap.format(), kPictureFormat);
+        const QColor got = bitmap.pixelColor(8, 8);
+        if (options == &cmyk) {
+            EXPECT_NEAR(got.red(), colour.red(), 4);
+            EXPECT_NEAR(got.green(), colour.green(), 4);
+            EXPECT_NEAR(got.blue(), colour.blue(), 4);
+        } else {
+            EXPECT_EQ(got.red(), got.green());
+            EXPECT_EQ(got.green(), got.blue());
+        }
+    }
+}
+
 TEST(DecodeJpegBuffer, DecodesBytesAndNamesTheFileInErrors)
 {
     const Bytes bytes = jpegOf(pattern(30, 20));

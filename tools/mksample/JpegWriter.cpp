@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
+#include <vector>
 
 #include <QImage>
 
@@ -37,7 +38,7 @@ struct Encoder {
 };
 
 // The whole libjpeg conversation in one function whose locals are plain data.
-bool compress(Encoder& e, const QImage& rgb, const JpegOptions& o)
+bool compress(Encoder& e, const QImage& rgb, const JpegOptions& o, unsigned char* cmykRow)
 {
     if (setjmp(e.error.jump))
         return false;
@@ -45,8 +46,8 @@ bool compress(Encoder& e, const QImage& rgb, const JpegOptions& o)
     jpeg_mem_dest(&e.cinfo, &e.out, &e.outSize);
     e.cinfo.image_width = static_cast<JDIMENSION>(rgb.width());
     e.cinfo.image_height = static_cast<JDIMENSION>(rgb.height());
-    e.cinfo.input_components = 3;
-    e.cinfo.in_color_space = JCS_RGB;
+    e.cinfo.input_components = o.adobeCmyk ? 4 : 3;
+    e.cinfo.in_color_space = o.adobeCmyk ? JCS_CMYK : JCS_RGB;
     jpeg_set_defaults(&e.cinfo);
     if (o.grayscale)
         jpeg_set_colorspace(&e.cinfo, JCS_GRAYSCALE);
@@ -62,6 +63,16 @@ bool compress(Encoder& e, const QImage& rgb, const JpegOptions& o)
                           static_cast<unsigned>(o.exifBlock.size()));
     while (e.cinfo.next_scanline < e.cinfo.image_height) {
         JSAMPROW row = const_cast<JSAMPROW>(rgb.constScanLine(static_cast<int>(e.cinfo.next_scanline)));
+        if (o.adobeCmyk) {
+            // Inverted CMYK without black: the stored C, M, Y are R, G, B.
+            for (JDIMENSION x = 0; x < e.cinfo.image_width; ++x) {
+                cmykRow[4 * x] = row[3 * x];
+                cmykRow[4 * x + 1] = row[3 * x + 1];
+                cmykRow[4 * x + 2] = row[3 * x + 2];
+                cmykRow[4 * x + 3] = 255;
+            }
+            row = cmykRow;
+        }
         jpeg_write_scanlines(&e.cinfo, &row, 1);
     }
     jpeg_finish_compress(&e.cinfo);
@@ -79,7 +90,8 @@ Bytes encodeJpeg(const QImage& image, const JpegOptions& options)
     std::memset(&e, 0, sizeof e);
     e.cinfo.err = jpeg_std_error(&e.error.pub);
     e.error.pub.error_exit = onError;
-    const bool ok = compress(e, rgb, options);
+    std::vector<unsigned char> cmykRow(options.adobeCmyk ? 4u * static_cast<unsigned>(rgb.width()) : 0u);
+    const bool ok = compress(e, rgb, options, cmykRow.data());
     Bytes result;
     if (ok)
         result.assign(e.out, e.out + e.outSize);

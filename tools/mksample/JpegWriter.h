@@ -18,6 +18,9 @@ struct JpegOptions {
     int quality = 85;
     bool progressive = false;
     bool grayscale = false;
+    // Four-channel CMYK with an Adobe marker, stored inverted as Adobe
+    // applications write it.
+    bool adobeCmyk = false;
     Bytes exifBlock;  // APP1 payload ("Exif\0\0" + TIFF data); written after SOI when not empty
 };
 
