@@ -2,7 +2,8 @@
 #
 # Builds one GoogleTest program, links the library under test and registers
 # every test case with CTest. Tests run headless: offscreen Qt, dummy SDL
-# audio, settings in a temporary configuration folder. With QT the program's
+# audio, settings in a temporary configuration folder (set by the test
+# programs' main(), which also exports PICTURA_BIN_DIR, the programs' folder). With QT the program's
 # main() creates a QApplication first (needed to draw text or use widgets).
 include(GoogleTest)
 
@@ -20,7 +21,5 @@ function(pictura_add_test name)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;SDL_AUDIODRIVER=dummy;PICTURA_BIN_DIR=${PICTURA_BIN_DIR}"
-      TIMEOUT 300)
+    PROPERTIES TIMEOUT 300)
 endfunction()

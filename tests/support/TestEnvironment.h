@@ -13,6 +13,9 @@ inline void prepareEnvironment()
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
+#ifdef PICTURA_TEST_BIN_DIR
+    setenv("PICTURA_BIN_DIR", PICTURA_TEST_BIN_DIR, 0);
+#endif
     static std::string config;
     if (config.empty()) {
         char templ[] = "/tmp/pictura-config-XXXXXX";
