@@ -69,6 +69,7 @@ struct Result {
     int slot;
     int steps;
     double median;
+    double p99;
     double worst;
 };
 
@@ -112,7 +113,7 @@ int main(int argc, char** argv)
 
     std::printf("CPU time per step at %dx%d, %s (microseconds)\n", W, H,
                 repaint ? "repaint of the dirty region included" : "drawing only, no repaint");
-    std::printf("slot\tsteps\tmedian\tworst\teffect\n");
+    std::printf("slot\tsteps\tmedian\tp99\tworst\teffect\n");
     std::vector<Result> results;
     for (int slot = 0; slot < pictura::kEffectCount; ++slot) {
         if (only >= 0 && slot != only)
@@ -132,9 +133,11 @@ int main(int argc, char** argv)
         }
         std::vector<double> sorted = times;
         std::sort(sorted.begin(), sorted.end());
-        const Result r{slot, static_cast<int>(times.size()), sorted[sorted.size() / 2], sorted.back()};
+        const Result r{slot, static_cast<int>(times.size()), sorted[sorted.size() / 2],
+                       sorted[(sorted.size() - 1) * 99 / 100], sorted.back()};
         results.push_back(r);
-        std::printf("%d\t%d\t%.0f\t%.0f\t%s\n", r.slot, r.steps, r.median, r.worst, pictura::effectName(slot));
+        std::printf("%d\t%d\t%.0f\t%.0f\t%.0f\t%s\n", r.slot, r.steps, r.median, r.p99, r.worst,
+                    pictura::effectName(slot));
     }
 
     std::vector<double> medians;
@@ -143,10 +146,13 @@ int main(int argc, char** argv)
     std::sort(medians.begin(), medians.end());
     const auto worst = std::max_element(results.begin(), results.end(),
                                         [](const Result& a, const Result& b) { return a.worst < b.worst; });
+    const auto worstP99 = std::max_element(results.begin(), results.end(),
+                                           [](const Result& a, const Result& b) { return a.p99 < b.p99; });
     const auto slowest = std::max_element(results.begin(), results.end(),
                                           [](const Result& a, const Result& b) { return a.median < b.median; });
     std::printf("\nmedian step over all effects: %.0f us (slowest effect by median: slot %d, %.0f us)\n",
                 medians[medians.size() / 2], slowest->slot, slowest->median);
+    std::printf("99th percentile: at most %.0f us (slot %d)\n", worstP99->p99, worstP99->slot);
     std::printf("worst step: %.0f us in slot %d (%s); target under 2000 us: %s\n", worst->worst, worst->slot,
                 pictura::effectName(worst->slot), worst->worst < 2000.0 ? "met" : "MISSED");
     return 0;

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <unordered_map>
 #include <utility>
 
 #include "StringTable.h"
@@ -193,6 +194,7 @@ void AlbumDB::CreateDatabase()
         files::closeFile(m_handle);
         m_handle = -1;
         m_current = -1;
+        m_nodes.clear();
         files::removeFile(temporary);
         throw;
     }
@@ -580,14 +582,18 @@ bool AlbumDB::CanMoveNode(std::int32_t nodeId, std::int32_t newParentId) const
         return false;
     // Walk up from the new parent; meeting the node means a move into itself.
     // The walk is bounded so that a damaged (cyclic) table cannot loop.
+    std::unordered_map<std::int32_t, std::int32_t> parents;
+    for (const NodeEntry& e : m_nodes)
+        if (!e.isFree())
+            parents.emplace(e.id, e.parentId);
     std::int32_t id = newParentId;
     for (std::size_t steps = 0; id != 0 && steps <= m_nodes.size(); ++steps) {
         if (id == nodeId)
             return false;
-        const NodeEntry* node = FindNode(id);
-        if (!node)
+        const auto up = parents.find(id);
+        if (up == parents.end())
             return true;
-        id = node->parentId;
+        id = up->second;
     }
     return id == 0;
 }

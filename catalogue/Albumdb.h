@@ -105,7 +105,7 @@ struct AlbumData {
     std::string comment;
 
     // From the dialogs' 1024-byte buffer: name at 0, music at 256, comment at
-    // 512, each zero-terminated within its part.
+    // 512, each zero-terminated within its own slice of the buffer.
     static AlbumData fromBuffer(const char* buffer);
 };
 

@@ -95,30 +95,37 @@ std::vector<std::string> CheckCatalogue(const std::filesystem::path& file)
         problems.push_back("node count " + std::to_string(header.nodeCount) + " differs from the "
                            + std::to_string(live) + " live entries");
 
-    // Parents and ancestry.
+    // Parents.
     for (const NodeEntry& e : nodes) {
-        if (e.isFree())
+        if (e.isFree() || e.parentId == 0)
             continue;
-        if (e.parentId != 0) {
-            auto parent = byId.find(e.parentId);
-            if (parent == byId.end() || parent->second->kind != kKindFolder) {
-                problems.push_back(nodeName(e) + ": parent " + std::to_string(e.parentId) + " is not a live folder");
-                continue;
-            }
+        auto parent = byId.find(e.parentId);
+        if (parent == byId.end() || parent->second->kind != kKindFolder)
+            problems.push_back(nodeName(e) + ": parent " + std::to_string(e.parentId) + " is not a live folder");
+    }
+
+    // Ancestry: follow each chain of parents once (linear time even for deep
+    // chains); a chain that comes back to a node on it is a cycle, and each
+    // node of the cycle is its own ancestor.
+    std::map<const NodeEntry*, int> state;   // 1 on the current chain, 2 done
+    for (const NodeEntry& e : nodes) {
+        if (e.isFree() || state[&e] != 0)
+            continue;
+        std::vector<const NodeEntry*> chain;
+        const NodeEntry* node = &e;
+        while (node && state[node] == 0) {
+            state[node] = 1;
+            chain.push_back(node);
+            auto up = node->parentId == 0 ? byId.end() : byId.find(node->parentId);
+            node = up == byId.end() ? nullptr : up->second;
         }
-        std::int32_t id = e.parentId;
-        // Bounded walk: a node below a cycle (not in it) ends here quietly;
-        // the nodes of the cycle report themselves.
-        for (std::size_t steps = 0; id != 0 && steps <= nodes.size(); ++steps) {
-            if (id == e.id) {
-                problems.push_back(nodeName(e) + " is its own ancestor");
-                break;
-            }
-            auto up = byId.find(id);
-            if (up == byId.end())
-                break;
-            id = up->second->parentId;
+        if (node && state[node] == 1) {
+            auto first = std::find(chain.begin(), chain.end(), node);
+            for (auto it = first; it != chain.end(); ++it)
+                problems.push_back(nodeName(**it) + " is its own ancestor");
         }
+        for (const NodeEntry* done : chain)
+            state[done] = 2;
     }
 
     // Album blocks: in the file, not overlapping, picture ids unique.

@@ -2,6 +2,7 @@
 #include "Albumdb.h"
 
 #include <cstring>
+#include <unordered_map>
 
 namespace pictura {
 
@@ -188,36 +189,42 @@ AlbumData AlbumData::fromBuffer(const char* buffer)
 
 std::vector<TreeNode> TreeOrder(const std::vector<NodeEntry>& table)
 {
+    // Children of every id in table order, built in one pass, so a large
+    // table costs linear time.
+    std::unordered_map<std::int32_t, std::vector<std::size_t>> children;
+    for (std::size_t i = 0; i < table.size(); ++i)
+        if (!table[i].isFree())
+            children[table[i].parentId].push_back(i);
+
     std::vector<TreeNode> out;
     std::vector<bool> shown(table.size(), false);
-    // Explicit stack of (folder id, depth, next index to scan), so a damaged
-    // table (duplicate ids, deep chains) can neither loop nor overflow the stack.
+    // Explicit stack of (children list, next position, depth): a damaged
+    // table (duplicate ids, deep chains) can neither loop nor overflow the
+    // call stack, and every entry appears at most once.
     struct Level {
-        std::int32_t folderId;
-        int depth;
+        const std::vector<std::size_t>* list;
         std::size_t next;
+        int depth;
     };
-    std::vector<Level> stack{{0, 0, 0}};
+    std::vector<Level> stack;
+    if (auto top = children.find(0); top != children.end())
+        stack.push_back({&top->second, 0, 0});
     while (!stack.empty()) {
         Level& level = stack.back();
-        bool descended = false;
-        while (level.next < table.size()) {
-            const std::size_t i = level.next++;
-            const NodeEntry& e = table[i];
-            if (e.isFree() || shown[i] || e.parentId != level.folderId)
-                continue;
-            // A top-level entry must not claim id 0 as its own folder.
-            shown[i] = true;
-            out.push_back({e.id, e.parentId, e.kind, e.name, level.depth, i});
-            if (e.isFolder()) {
-                const int depth = level.depth + 1;
-                stack.push_back({e.id, depth, 0});
-                descended = true;
-                break;
-            }
-        }
-        if (!descended)
+        if (level.next >= level.list->size()) {
             stack.pop_back();
+            continue;
+        }
+        const std::size_t i = (*level.list)[level.next++];
+        if (shown[i])
+            continue;
+        shown[i] = true;
+        const NodeEntry& e = table[i];
+        const int depth = level.depth;
+        out.push_back({e.id, e.parentId, e.kind, e.name, depth, i});
+        if (e.isFolder())
+            if (auto inner = children.find(e.id); inner != children.end())
+                stack.push_back({&inner->second, 0, depth + 1});
     }
     return out;
 }

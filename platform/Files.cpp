@@ -68,11 +68,21 @@ int openFile(const std::string& path, Access access, bool exclusiveLock)
     if (injected(Op::Open, path))
         return -1;
     int handle;
+    // Non-blocking, so that a FIFO in the file's place cannot stall the open.
     do {
-        handle = ::open(path.c_str(), openFlags(access));
+        handle = ::open(path.c_str(), openFlags(access) | O_NONBLOCK);
     } while (handle < 0 && errno == EINTR);
     if (handle < 0)
         return -1;
+    // Only regular files: reading a FIFO or a device could wait forever.
+    struct stat st {};
+    if (::fstat(handle, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const int error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+        ::close(handle);
+        errno = error;
+        return -1;
+    }
+    ::fcntl(handle, F_SETFL, ::fcntl(handle, F_GETFL) & ~O_NONBLOCK);
     return exclusiveLock ? lockOrClose(handle) : handle;
 }
 

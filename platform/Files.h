@@ -31,7 +31,8 @@ public:
 // Installs a seam (nullptr removes it). Not thread-safe; for tests.
 void setFileSeam(FileSeam* seam);
 
-// Opens an existing file. With `exclusiveLock` the file also gets an
+// Opens an existing regular file (a folder fails with EISDIR, any other
+// kind of file with EINVAL). With `exclusiveLock` the file also gets an
 // exclusive non-blocking lock (flock); when another open file holds it, the
 // open fails with EWOULDBLOCK. Returns the handle or -1.
 int openFile(const std::string& path, Access access, bool exclusiveLock);

@@ -28,9 +28,7 @@ bool is32Bit(const QImage& image)
 // ImageSurface
 
 ImageSurface::ImageSurface(QImage& screen, const QImage& source, int W, int H)
-    : m_screen(screen)
-    , m_source(source)
-    , m_area(0, 0, std::max(W, 0), std::max(H, 0))
+    : m_area(0, 0, std::max(W, 0), std::max(H, 0))
 {
     m_valid = W > 0 && H > 0 && is32Bit(screen) && is32Bit(source)
         && screen.format() == source.format() && screen.width() >= W && screen.height() >= H
@@ -40,6 +38,7 @@ ImageSurface::ImageSurface(QImage& screen, const QImage& source, int W, int H)
     m_cellsX = (W + kCell - 1) / kCell;
     m_cellsY = (H + kCell - 1) / kCell;
     m_cells.assign(static_cast<size_t>(m_cellsX) * static_cast<size_t>(m_cellsY), 0);
+    m_done.assign(m_cells.size(), 0);
     m_bands.resize(static_cast<size_t>(m_cellsY));
     // Rows are reached through the raw pixels: scanLine() would check for a
     // shared copy on every row of every piece.
@@ -63,13 +62,68 @@ void ImageSurface::copy(const QRect& dst, const QPoint& src)
     if (from.isEmpty())
         return;
     target = from.translated(-offset);
+    if (offset.isNull()) {
+        copyInPlace(target);
+        return;
+    }
     markDirty(target);
+    forget(target);
+    put(Piece{target, from.topLeft(), -1});
+}
 
-    const Piece piece{target, from.topLeft(), -1};
+// Most effects copy the new picture in place and cover the same part of the
+// screen again on every step (a growing box, the far side of a turning
+// line). A cell whose every row an in-place piece has spanned already holds
+// the new picture: it is neither copied nor repainted again.
+void ImageSurface::copyInPlace(const QRect& target)
+{
+    const int x0 = target.left() / kCell;
+    const int x1 = target.right() / kCell;
+    for (int cy = target.top() / kCell; cy <= target.bottom() / kCell; ++cy) {
+        const int top = std::max(target.top(), cy * kCell);
+        const int bottom = std::min(target.bottom(), cy * kCell + kCell - 1);
+        const int cellRows = std::min(kCell, m_area.height() - cy * kCell);
+        const std::uint16_t full = static_cast<std::uint16_t>((1u << cellRows) - 1);
+        const std::uint16_t rows = static_cast<std::uint16_t>(((1u << (bottom - top + 1)) - 1) << (top - cy * kCell));
+        std::uint16_t* done = m_done.data() + static_cast<size_t>(cy) * static_cast<size_t>(m_cellsX);
+        int cx = x0;
+        while (cx <= x1) {
+            if (done[cx] == full) {
+                ++cx;
+                continue;
+            }
+            const int first = cx;
+            while (cx <= x1 && done[cx] != full)
+                ++cx;
+            const int left = std::max(target.left(), first * kCell);
+            const int right = std::min(target.right(), cx * kCell - 1);
+            const QRect part(left, top, right - left + 1, bottom - top + 1);
+            markDirty(part);
+            put(Piece{part, part.topLeft(), -1});
+            for (int c = first; c < cx; ++c) {
+                const int cellLeft = c * kCell;
+                const int cellRight = std::min(cellLeft + kCell, m_area.width()) - 1;
+                if (left <= cellLeft && right >= cellRight)
+                    done[c] = static_cast<std::uint16_t>(done[c] | rows);
+            }
+        }
+    }
+}
+
+void ImageSurface::forget(const QRect& r)
+{
+    for (int cy = r.top() / kCell; cy <= r.bottom() / kCell; ++cy) {
+        std::uint16_t* done = m_done.data() + static_cast<size_t>(cy) * static_cast<size_t>(m_cellsX);
+        std::fill(done + r.left() / kCell, done + r.right() / kCell + 1, std::uint16_t(0));
+    }
+}
+
+void ImageSurface::put(const Piece& piece)
+{
     if (m_deferred)
         defer(piece);
     else
-        draw(piece, target.top(), target.bottom());
+        draw(piece, piece.target.top(), piece.target.bottom());
 }
 
 void ImageSurface::stretch(const QRect& dst, const QRect& src)
@@ -80,6 +134,7 @@ void ImageSurface::stretch(const QRect& dst, const QRect& src)
     if (target.isEmpty())
         return;
     markDirty(target);
+    forget(target);
 
     // Nearest neighbour, sampling the centre of each target pixel. A sample
     // that falls outside the back buffer takes its nearest edge pixel.
@@ -109,13 +164,9 @@ void ImageSurface::stretch(const QRect& dst, const QRect& src)
         }
     }
     m_stretches.push_back(std::move(plan));
-    const Piece piece{target, QPoint(), static_cast<int>(m_stretches.size()) - 1};
-    if (m_deferred) {
-        defer(piece);
-    } else {
-        draw(piece, target.top(), target.bottom());
+    put(Piece{target, QPoint(), static_cast<int>(m_stretches.size()) - 1});
+    if (!m_deferred)
         m_stretches.clear();
-    }
 }
 
 void ImageSurface::setDeferred(bool deferred)
@@ -203,9 +254,9 @@ void ImageSurface::markDirty(const QRect& r)
     const int y0 = r.top() / kCell;
     const int y1 = r.bottom() / kCell;
     for (int cy = y0; cy <= y1; ++cy) {
-        std::uint8_t* row = m_cells.data() + static_cast<size_t>(cy) * static_cast<size_t>(m_cellsX);
+        const size_t rowStart = static_cast<size_t>(cy) * static_cast<size_t>(m_cellsX);
         for (int cx = x0; cx <= x1; ++cx)
-            row[cx] = 1;
+            m_cells[rowStart + static_cast<size_t>(cx)] = 1;
     }
     m_dirtyAny = true;
 }

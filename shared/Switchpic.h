@@ -71,8 +71,10 @@ int effectStepCount(int index, int W, int H, int maxSteps = 100000);
 // window shows and the back buffer holding the new picture. Pieces are
 // clipped to W x H and to both images; every drawn rectangle is marked dirty
 // on a grid of 16 x 16 cells so the window can repaint only what changed.
-// The surface writes the screen image's pixels in place: neither image may
-// be resized, reassigned or shallow-copied while the surface lives.
+// An in-place copy skips the cells that earlier in-place copies already
+// filled with the new picture, so the back buffer must not change while the
+// surface lives. The surface writes the screen image's pixels in place:
+// neither image may be resized, reassigned or shallow-copied meanwhile.
 class ImageSurface : public TransitionSurface {
 public:
     ImageSurface(QImage& screen, const QImage& source, int W, int H);
@@ -118,11 +120,14 @@ private:
     uchar* screenRow(int y) const { return m_screenBits + static_cast<size_t>(y) * m_screenStride; }
     const uchar* sourceRow(int y) const { return m_sourceBits + static_cast<size_t>(y) * m_sourceStride; }
     void markDirty(const QRect& r);
+    // The cells r touches no longer hold the new picture (a piece from
+    // elsewhere or a stretch was drawn there).
+    void forget(const QRect& r);
+    void copyInPlace(const QRect& target);
+    void put(const Piece& piece);
     void defer(const Piece& piece);
     void draw(const Piece& piece, int top, int bottom);
 
-    QImage& m_screen;
-    const QImage& m_source;
     QRect m_area;
     bool m_valid = false;
     uchar* m_screenBits = nullptr;
@@ -131,7 +136,10 @@ private:
     size_t m_sourceStride = 0;
     int m_cellsX = 0;
     int m_cellsY = 0;
-    std::vector<std::uint8_t> m_cells;
+    std::vector<std::uint8_t> m_cells;  // dirty since the last takeDirty()
+    // Per cell, the rows that in-place pieces have spanned whole: all of
+    // them set means the cell already equals the new picture.
+    std::vector<std::uint16_t> m_done;
     bool m_dirtyAny = false;
     bool m_deferred = false;
     std::vector<Piece> m_pieces;

@@ -1,6 +1,8 @@
 #include <cerrno>
 #include <functional>
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include "Albumdb.h"
@@ -481,4 +483,37 @@ TEST_F(AlbumDBTest, EachChangeWritesOnlyWhatChanged)
         c.change();
         EXPECT_EQ(counter.writes, c.writes);
     }
+}
+
+TEST(TreeOrderTest, ADeepChainOfFoldersNeedsNoRecursion)
+{
+    // Each folder inside the previous one, listed in reverse table order.
+    const std::int32_t count = 100000;
+    std::vector<NodeEntry> table(static_cast<std::size_t>(count));
+    for (std::int32_t i = 0; i < count; ++i) {
+        NodeEntry& e = table[static_cast<std::size_t>(count - 1 - i)];
+        e.id = i + 1;
+        e.parentId = i;
+        e.name = "F";
+    }
+    const auto tree = TreeOrder(table);
+    ASSERT_EQ(tree.size(), static_cast<std::size_t>(count));
+    EXPECT_EQ(tree.back().id, count);
+    EXPECT_EQ(tree.back().depth, count - 1);
+}
+
+TEST_F(AlbumDBTest, OnlyRegularFilesAreOpened)
+{
+    // A FIFO would block a reader forever; a folder cannot be read.
+    ASSERT_EQ(mkfifo((m_dir / "olddata.db").c_str(), 0600), 0);
+    EXPECT_EQ(expectMessage([&] { open(); }), "Open database file error: Invalid argument");
+    EXPECT_EQ(folderEntries(), std::vector<std::string>{"olddata.db"});
+    std::filesystem::remove(m_dir / "olddata.db");
+
+    ASSERT_EQ(mkfifo(adb().c_str(), 0600), 0);
+    EXPECT_EQ(expectMessage([&] { open(); }), "Open database file error: Invalid argument");
+    std::filesystem::remove(adb());
+    std::filesystem::create_directory(adb());
+    EXPECT_EQ(expectMessage([&] { open(); }), "Open database file error: Is a directory");
+    EXPECT_FALSE(CheckCatalogue(adb()).empty());
 }
