@@ -59,6 +59,22 @@ void writeI32(std::uint8_t* p, std::int32_t v)
     writeU32(p, static_cast<std::uint32_t>(v));
 }
 
+// Longest prefix of text that fits in maxBytes bytes without splitting a
+// UTF-8 character and without passing a zero byte.
+std::string_view utf8Prefix(std::string_view text, std::size_t maxBytes)
+{
+    const std::size_t zero = text.find('\0');
+    if (zero != std::string_view::npos)
+        text = text.substr(0, zero);
+    if (text.size() <= maxBytes)
+        return text;
+    std::size_t cut = maxBytes;
+    // Step back over continuation bytes so the cut lands on a character start.
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+        --cut;
+    return text.substr(0, cut);
+}
+
 template <std::size_t N>
 std::string fieldText(const std::array<char, N>& field)
 {
@@ -69,12 +85,12 @@ std::string fieldText(const std::array<char, N>& field)
 template <std::size_t N>
 void setFieldText(std::array<char, N>& field, std::string_view text)
 {
-    const std::string_view kept = truncateUtf8(text, N - 1);
+    const std::string_view kept = utf8Prefix(text, N - 1);
     field.fill('\0');
     std::copy(kept.begin(), kept.end(), field.begin());
 }
 
-QString commentForDrawing(const CaptionBlock& block)
+QString commentForDrawing(const Caption& block)
 {
     QString text = QString::fromUtf8(block.commentText());
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
@@ -82,7 +98,7 @@ QString commentForDrawing(const CaptionBlock& block)
     return text;
 }
 
-QRect placeCaption(const CaptionBlock& block, const QFontMetrics& metrics, const QString& text,
+QRect placeCaption(const Caption& block, const QFontMetrics& metrics, const QString& text,
                    int W, int H)
 {
     const int half = W / 2;
@@ -105,19 +121,6 @@ QRect placeCaption(const CaptionBlock& block, const QFontMetrics& metrics, const
 
 } // namespace
 
-std::string_view truncateUtf8(std::string_view text, std::size_t maxBytes)
-{
-    const std::size_t zero = text.find('\0');
-    if (zero != std::string_view::npos)
-        text = text.substr(0, zero);
-    if (text.size() <= maxBytes)
-        return text;
-    std::size_t cut = maxBytes;
-    // Step back over continuation bytes so the cut lands on a character start.
-    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
-        --cut;
-    return text.substr(0, cut);
-}
 
 std::string LogFont::face() const
 {
@@ -182,27 +185,27 @@ LogFont defaultCaptionFont()
     return f;
 }
 
-std::string CaptionBlock::authorText() const
+std::string Caption::authorText() const
 {
     return fieldText(author);
 }
 
-std::string CaptionBlock::commentText() const
+std::string Caption::commentText() const
 {
     return fieldText(comment);
 }
 
-void CaptionBlock::setAuthor(std::string_view text)
+void Caption::setAuthor(std::string_view text)
 {
     setFieldText(author, text);
 }
 
-void CaptionBlock::setComment(std::string_view text)
+void Caption::setComment(std::string_view text)
 {
     setFieldText(comment, text);
 }
 
-CaptionPosition CaptionBlock::corner() const
+CaptionPosition Caption::corner() const
 {
     switch (position) {
     case 1:
@@ -216,45 +219,42 @@ CaptionPosition CaptionBlock::corner() const
     }
 }
 
-void CaptionBlock::applyDefaultStyle()
+void Caption::applyDefaultStyle()
 {
     font = defaultCaptionFont();
     textColor = kDefaultCaptionColor;
 }
 
-CaptionBlock CaptionBlock::fromBytes(std::span<const std::uint8_t, kCaptionBlockSize> bytes)
+Caption Caption::fromBytes(const CaptionBlock& bytes)
 {
     const std::uint8_t* p = bytes.data();
-    CaptionBlock b;
+    Caption b;
     std::memcpy(b.author.data(), p + kAuthorOffset, kAuthorFieldSize);
     std::memcpy(b.comment.data(), p + kCommentOffset, kCommentFieldSize);
     b.position = readI32(p + kPositionOffset);
-    b.font = LogFont::fromBytes(bytes.subspan<kFontOffset, kLogFontSize>());
+    b.font = LogFont::fromBytes(std::span<const std::uint8_t, kLogFontSize>(p + kFontOffset, kLogFontSize));
     b.textColor = readU32(p + kColorOffset);
     return b;
 }
 
-CaptionBlock CaptionBlock::fromBuffer(std::span<const std::uint8_t> bytes)
+Caption Caption::fromBuffer(std::span<const std::uint8_t> bytes)
 {
-    if (bytes.size() != kCaptionBlockSize)
+    CaptionBlock block;
+    if (bytes.size() != block.size())
         throw Error("A caption block must be 600 bytes long, not " + std::to_string(bytes.size()));
-    return fromBytes(bytes.first<kCaptionBlockSize>());
+    std::copy(bytes.begin(), bytes.end(), block.begin());
+    return fromBytes(block);
 }
 
-void CaptionBlock::toBytes(std::span<std::uint8_t, kCaptionBlockSize> out) const
+CaptionBlock Caption::toBytes() const
 {
+    CaptionBlock out{};
     std::uint8_t* p = out.data();
     std::memcpy(p + kAuthorOffset, author.data(), kAuthorFieldSize);
     std::memcpy(p + kCommentOffset, comment.data(), kCommentFieldSize);
     writeI32(p + kPositionOffset, position);
-    font.toBytes(out.subspan<kFontOffset, kLogFontSize>());
+    font.toBytes(std::span<std::uint8_t, kLogFontSize>(p + kFontOffset, kLogFontSize));
     writeU32(p + kColorOffset, textColor);
-}
-
-std::array<std::uint8_t, kCaptionBlockSize> CaptionBlock::toBytes() const
-{
-    std::array<std::uint8_t, kCaptionBlockSize> out{};
-    toBytes(std::span<std::uint8_t, kCaptionBlockSize>(out));
     return out;
 }
 
@@ -285,7 +285,7 @@ QFont captionFont(const LogFont& record)
     return font;
 }
 
-QRect captionRect(const CaptionBlock& block, int W, int H)
+QRect captionRect(const Caption& block, int W, int H)
 {
     const QString text = commentForDrawing(block);
     if (text.isEmpty())
@@ -293,7 +293,7 @@ QRect captionRect(const CaptionBlock& block, int W, int H)
     return placeCaption(block, QFontMetrics(captionFont(block.font)), text, W, H);
 }
 
-void DrawCaption(QPainter& dc, const CaptionBlock& block, int W, int H)
+void DrawCaption(QPainter& dc, const Caption& block, int W, int H)
 {
     const QString text = commentForDrawing(block);
     if (text.isEmpty())

@@ -19,7 +19,9 @@ class QPainter;
 
 namespace pictura {
 
-inline constexpr std::size_t kCaptionBlockSize = 600;
+// The caption block as the catalogue and packages keep it: 600 raw bytes.
+// (The catalogue declares the same alias; both name the same type.)
+using CaptionBlock = std::array<std::uint8_t, 600>;
 inline constexpr std::size_t kLogFontSize = 60;
 inline constexpr std::size_t kAuthorFieldSize = 20;
 inline constexpr std::size_t kCommentFieldSize = 512;
@@ -65,9 +67,10 @@ struct LogFont {
     bool operator==(const LogFont&) const = default;
 };
 
-// The 600-byte caption block. The text fields are kept as their raw bytes so
-// that a block read and written again is identical to the one read.
-struct CaptionBlock {
+// A caption block read into its fields. The text fields are kept as their
+// raw bytes so that a block read and written again is identical to the one
+// read.
+struct Caption {
     std::array<char, kAuthorFieldSize> author{};
     std::array<char, kCommentFieldSize> comment{};
     std::int32_t position = 0;
@@ -93,24 +96,19 @@ struct CaptionBlock {
     // weight 400, white text. Author, comment and position are kept.
     void applyDefaultStyle();
 
-    // Reads a block from exactly 600 bytes.
-    static CaptionBlock fromBytes(std::span<const std::uint8_t, kCaptionBlockSize> bytes);
+    // Reads a block (the catalogue's and the packages' 600 bytes).
+    static Caption fromBytes(const CaptionBlock& bytes);
     // Reads a block from a buffer of any length; throws pictura::Error unless
     // it holds exactly 600 bytes.
-    static CaptionBlock fromBuffer(std::span<const std::uint8_t> bytes);
-    std::array<std::uint8_t, kCaptionBlockSize> toBytes() const;
-    void toBytes(std::span<std::uint8_t, kCaptionBlockSize> out) const;
+    static Caption fromBuffer(std::span<const std::uint8_t> bytes);
+    CaptionBlock toBytes() const;
 
-    bool operator==(const CaptionBlock&) const = default;
+    bool operator==(const Caption&) const = default;
 };
 
 // The font record the comment editor writes into an unstyled block.
 LogFont defaultCaptionFont();
 inline constexpr std::uint32_t kDefaultCaptionColor = 0x00FFFFFF;
-
-// Longest prefix of text that fits in maxBytes bytes without splitting a
-// UTF-8 character and without passing a zero byte.
-std::string_view truncateUtf8(std::string_view text, std::size_t maxBytes);
 
 // The font to draw a caption with: pixel size from the height (a record that
 // was never styled gets the editor's 19 pixels), weight, italic, underline,
@@ -121,11 +119,11 @@ QFont captionFont(const LogFont& font);
 // with word breaking at W / 2 and placed in the block's corner, touching the
 // left, top and bottom edges and keeping 10 pixels from the right edge. An
 // empty comment gives an empty rectangle.
-QRect captionRect(const CaptionBlock& block, int W, int H);
+QRect captionRect(const Caption& block, int W, int H);
 
 // Draws the comment of the block over whatever the painter's device holds,
 // with a transparent background, in the block's font and text colour. "&" is
 // drawn as itself; an empty comment draws nothing.
-void DrawCaption(QPainter& dc, const CaptionBlock& block, int W, int H);
+void DrawCaption(QPainter& dc, const Caption& block, int W, int H);
 
 } // namespace pictura

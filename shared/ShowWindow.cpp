@@ -98,6 +98,7 @@ ShowWindow::ShowWindow(QWidget* owner, std::unique_ptr<FetchShowPicture> source,
     , m_owner(owner)
     , m_source(std::move(source))
     , m_reporter(std::move(options.reporter))
+    , m_poster(std::move(options.poster))
 {
     RegisterShowClass();
     setObjectName(QStringLiteral("SlideShow"));
@@ -175,7 +176,9 @@ void ShowWindow::screenChanged(const QRegion& region)
 
 void ShowWindow::postToOwner(int message, int wParam)
 {
-    if (m_owner)
+    if (m_poster)
+        m_poster(message, wParam);
+    else if (m_owner)
         QCoreApplication::postEvent(m_owner, new ShowMessageEvent(message, wParam));
 }
 

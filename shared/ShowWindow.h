@@ -48,6 +48,10 @@ struct ShowWindowOptions {
     ShowReporter reporter{};
     // Size of the window; unset: the primary screen.
     std::optional<QSize> size{};
+    // Delivers WM_PLAYMUSIC and WM_SHOWFINISHED to the owner; unset: a
+    // ShowMessageEvent posted to the owner. A program with its own posted
+    // message class passes a function that posts that.
+    std::function<void(int message, int wParam)> poster{};
 };
 
 class ShowWindow : public QWidget, private ShowView {
@@ -85,6 +89,7 @@ private:
     std::unique_ptr<ShowEngine> m_engine;
     std::unique_ptr<ScreenSaverInhibitor> m_inhibitor;
     ShowReporter m_reporter;
+    std::function<void(int, int)> m_poster;
     bool m_cursorHidden = false;
     int m_openReports = 0;
 };
@@ -95,7 +100,8 @@ void RegisterShowClass();
 
 // Opens the show window over the primary screen and returns at once; the
 // show runs on the owner's event loop. mode 1: automatic, 0: manual. The
-// owner receives WM_PLAYMUSIC and WM_SHOWFINISHED as ShowMessageEvents.
+// owner receives WM_PLAYMUSIC and WM_SHOWFINISHED as ShowMessageEvents (or
+// through options.poster).
 ShowWindow* OpenShowWindow(QWidget* owner, int mode, std::unique_ptr<FetchShowPicture> source,
                            const ShowSettings& settings, ShowWindowOptions options = {});
 

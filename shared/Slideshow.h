@@ -68,7 +68,7 @@ int playDelayMs(int playDelayTime);
 struct ShowPicture {
     std::string id;              // names the picture (a path, a record); see FetchShowPicture
     QImage picture;              // the decoded picture
-    CaptionBlock caption;
+    Caption caption;
     std::uint32_t backgroundColor = 0; // 0x00BBGGRR, fills the frame around the picture
 };
 

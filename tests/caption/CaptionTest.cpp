@@ -7,20 +7,21 @@
 #include <QImage>
 #include <QPainter>
 
+#include "Albumdb.h"
 #include "Error.h"
 
 using namespace pictura;
 
 namespace {
 
-std::uint32_t u32At(const std::array<std::uint8_t, kCaptionBlockSize>& b, std::size_t at)
+std::uint32_t u32At(const CaptionBlock& b, std::size_t at)
 {
     return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<std::uint32_t>(b[at + 3]) << 24;
 }
 
-CaptionBlock styledBlock(std::string_view comment, int position, std::uint32_t color = kDefaultCaptionColor)
+Caption styledBlock(std::string_view comment, int position, std::uint32_t color = kDefaultCaptionColor)
 {
-    CaptionBlock block;
+    Caption block;
     block.applyDefaultStyle();
     block.setComment(comment);
     block.position = position;
@@ -54,7 +55,7 @@ std::string repeat(const std::string& s, int n)
     return out;
 }
 
-QImage drawOn(const CaptionBlock& block, int W, int H, QRgb background = qRgb(0, 0, 0))
+QImage drawOn(const Caption& block, int W, int H, QRgb background = qRgb(0, 0, 0))
 {
     QImage image(W, H, QImage::Format_RGB32);
     image.fill(background);
@@ -66,9 +67,9 @@ QImage drawOn(const CaptionBlock& block, int W, int H, QRgb background = qRgb(0,
 
 } // namespace
 
-TEST(CaptionBlock, WritesEveryFieldAtItsOffset)
+TEST(Caption, WritesEveryFieldAtItsOffset)
 {
-    CaptionBlock block = styledBlock("Hi\r\nthere", 3, 0x00336699);
+    Caption block = styledBlock("Hi\r\nthere", 3, 0x00336699);
     block.setAuthor("Ann");
     const auto bytes = block.toBytes();
 
@@ -96,16 +97,16 @@ TEST(CaptionBlock, WritesEveryFieldAtItsOffset)
     EXPECT_EQ(bytes[599], 0x00);
 }
 
-TEST(CaptionBlock, RoundTripKeepsEveryByte)
+TEST(Caption, RoundTripKeepsEveryByte)
 {
     // No zero bytes anywhere: unterminated text fields and odd values must
     // survive reading and writing unchanged.
-    std::array<std::uint8_t, kCaptionBlockSize> bytes{};
+    CaptionBlock bytes{};
     for (std::size_t i = 0; i < bytes.size(); ++i)
         bytes[i] = static_cast<std::uint8_t>(1 + i * 7 % 251);
-    const CaptionBlock block = CaptionBlock::fromBytes(bytes);
+    const Caption block = Caption::fromBytes(bytes);
     EXPECT_EQ(block.toBytes(), bytes);
-    EXPECT_EQ(CaptionBlock::fromBytes(block.toBytes()), block);
+    EXPECT_EQ(Caption::fromBytes(block.toBytes()), block);
 
     // A full author field ends at its 20 bytes; the comment is not read into it.
     EXPECT_EQ(block.authorText().size(), 20u);
@@ -113,25 +114,39 @@ TEST(CaptionBlock, RoundTripKeepsEveryByte)
     EXPECT_EQ(block.font.face().size(), 32u);
 }
 
-TEST(CaptionBlock, RejectsBuffersOfTheWrongLength)
+TEST(Caption, ReadsTheCatalogueBlockDirectly)
 {
-    std::vector<std::uint8_t> shortBuffer(599);
-    EXPECT_THROW(CaptionBlock::fromBuffer(shortBuffer), Error);
-    std::vector<std::uint8_t> exact(600);
-    exact[532] = 2;
-    EXPECT_EQ(CaptionBlock::fromBuffer(exact).position, 2);
+    // The catalogue keeps the block as raw bytes under the same name.
+    static_assert(std::is_same_v<pictura::CaptionBlock, std::array<std::uint8_t, kCaptionBlockSize>>);
+    PictureRecord record;
+    record.caption[20] = 'H';
+    record.caption[21] = 'i';
+    record.caption[532] = 1;
+    const Caption caption = Caption::fromBytes(record.caption);
+    EXPECT_EQ(caption.commentText(), "Hi");
+    EXPECT_EQ(caption.corner(), CaptionPosition::LeftBottom);
+    EXPECT_EQ(caption.toBytes(), record.caption);
 }
 
-TEST(CaptionBlock, AllZeroBlockIsUnstyledAndEmpty)
+TEST(Caption, RejectsBuffersOfTheWrongLength)
 {
-    const CaptionBlock block = CaptionBlock::fromBytes(std::array<std::uint8_t, kCaptionBlockSize>{});
+    std::vector<std::uint8_t> shortBuffer(599);
+    EXPECT_THROW(Caption::fromBuffer(shortBuffer), Error);
+    std::vector<std::uint8_t> exact(600);
+    exact[532] = 2;
+    EXPECT_EQ(Caption::fromBuffer(exact).position, 2);
+}
+
+TEST(Caption, AllZeroBlockIsUnstyledAndEmpty)
+{
+    const Caption block = Caption::fromBytes(CaptionBlock{});
     EXPECT_FALSE(block.isStyled());
     EXPECT_EQ(block.authorText(), "");
     EXPECT_EQ(block.commentText(), "");
     EXPECT_EQ(block.corner(), CaptionPosition::RightBottom);
-    EXPECT_TRUE(drawOn(block, 200, 100) == drawOn(CaptionBlock{}, 200, 100));
+    EXPECT_TRUE(drawOn(block, 200, 100) == drawOn(Caption{}, 200, 100));
 
-    CaptionBlock styled = block;
+    Caption styled = block;
     styled.applyDefaultStyle();
     EXPECT_TRUE(styled.isStyled());
     EXPECT_EQ(styled.font, defaultCaptionFont());
@@ -139,7 +154,7 @@ TEST(CaptionBlock, AllZeroBlockIsUnstyledAndEmpty)
     EXPECT_EQ(styled.font.face(), "Arial");
 }
 
-TEST(CaptionBlock, TextFieldsAreCutAtCharacterBoundaries)
+TEST(Caption, TextFieldsAreCutAtCharacterBoundaries)
 {
     struct Case {
         const char* name;
@@ -158,7 +173,7 @@ TEST(CaptionBlock, TextFieldsAreCutAtCharacterBoundaries)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        CaptionBlock block;
+        Caption block;
         block.author.fill('Z');
         block.setAuthor(c.author);
         EXPECT_EQ(block.authorText(), c.stored);
@@ -166,7 +181,7 @@ TEST(CaptionBlock, TextFieldsAreCutAtCharacterBoundaries)
             EXPECT_EQ(block.author[i], '\0');
     }
 
-    CaptionBlock block;
+    Caption block;
     block.setComment(repeat(hanzi, 200));
     EXPECT_EQ(block.commentText().size(), 510u); // 170 whole characters fit in 511 bytes
     EXPECT_EQ(block.comment[511], '\0');
@@ -221,7 +236,7 @@ TEST(DrawCaption, PlacesTheCommentInItsCorner)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const CaptionBlock block = styledBlock("First line\r\nA second, longer line\r\nThird", c.position);
+        const Caption block = styledBlock("First line\r\nA second, longer line\r\nThird", c.position);
         const QRect rect = captionRect(block, W, H);
         const QRect ink = inkBox(drawOn(block, W, H), qRgb(0, 0, 0));
         ASSERT_FALSE(ink.isNull());
@@ -251,13 +266,13 @@ TEST(DrawCaption, PlacesTheCommentInItsCorner)
 TEST(DrawCaption, BreaksLongLinesAtHalfTheWidth)
 {
     const int W = 800, H = 600;
-    const CaptionBlock oneLine = styledBlock("word", 2);
+    const Caption oneLine = styledBlock("word", 2);
     const int lineHeight = captionRect(oneLine, W, H).height();
 
     std::string many;
     for (int i = 0; i < 40; ++i)
         many += "word ";
-    const CaptionBlock wrapped = styledBlock(many, 2);
+    const Caption wrapped = styledBlock(many, 2);
     const QRect rect = captionRect(wrapped, W, H);
     EXPECT_LE(rect.width(), W / 2);
     EXPECT_GT(rect.width(), W / 2 - 60);
@@ -266,7 +281,7 @@ TEST(DrawCaption, BreaksLongLinesAtHalfTheWidth)
     EXPECT_TRUE(rect.adjusted(-2, 0, 2, 0).contains(ink));
 
     // A single word wider than half the width stays whole on one line.
-    const CaptionBlock longWord = styledBlock(std::string(80, 'M'), 2);
+    const Caption longWord = styledBlock(std::string(80, 'M'), 2);
     const QRect wide = captionRect(longWord, W, H);
     EXPECT_GT(wide.width(), W / 2);
     EXPECT_EQ(wide.height(), lineHeight);
@@ -287,7 +302,7 @@ TEST(DrawCaption, DrawsAmpersandAsItself)
 
 TEST(DrawCaption, EmptyCommentDrawsNothing)
 {
-    CaptionBlock block = styledBlock("", 0);
+    Caption block = styledBlock("", 0);
     block.setAuthor("Someone");
     QImage image(320, 240, QImage::Format_RGB32);
     image.fill(qRgb(10, 20, 30));
@@ -303,7 +318,7 @@ TEST(DrawCaption, UsesTheTextColourOverATransparentBackground)
 {
     const int W = 400, H = 200;
     const QRgb blue = qRgb(0, 0, 255);
-    const CaptionBlock block = styledBlock("Red text", 2, 0x000000FF); // 0x00BBGGRR: pure red
+    const Caption block = styledBlock("Red text", 2, 0x000000FF); // 0x00BBGGRR: pure red
     const QImage image = drawOn(block, W, H, blue);
     const QRect rect = captionRect(block, W, H);
     int red = 0, untouched = 0;

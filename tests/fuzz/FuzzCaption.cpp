@@ -29,9 +29,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }();
     (void)app;
 
-    std::array<std::uint8_t, pictura::kCaptionBlockSize> bytes{};
+    pictura::CaptionBlock bytes{};
     std::memcpy(bytes.data(), data, std::min(size, bytes.size()));
-    const pictura::CaptionBlock block = pictura::CaptionBlock::fromBytes(bytes);
+    const pictura::Caption block = pictura::Caption::fromBytes(bytes);
     if (block.toBytes() != bytes)
         std::abort();
 

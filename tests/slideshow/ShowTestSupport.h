@@ -114,7 +114,7 @@ public:
 
     std::vector<std::size_t> failing;
     std::vector<long long> fetchTimes;
-    std::function<CaptionBlock(std::size_t)> captionFor = [](std::size_t) { return CaptionBlock{}; };
+    std::function<Caption(std::size_t)> captionFor = [](std::size_t) { return Caption{}; };
 
 private:
     std::vector<QRgb> m_colors;

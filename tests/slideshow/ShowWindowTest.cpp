@@ -108,7 +108,7 @@ TEST(ShowWindow, CoversThePrimaryScreenAndEndsOnEscape)
     EXPECT_EQ(owner.messages, expected);
 }
 
-TEST(ShowWindow, ReportsAFailedPictureThroughTheReporterAndPostsTheEnd)
+TEST(ShowWindow, ReportsAFailedPictureAndDeliversTheEndThroughTheProgramsFunctions)
 {
     Owner owner;
     LateClock clock;
@@ -117,6 +117,7 @@ TEST(ShowWindow, ReportsAFailedPictureThroughTheReporterAndPostsTheEnd)
     auto source = std::make_unique<FakeSource>(std::vector<QRgb>{qRgb(1, 2, 3), qRgb(4, 5, 6)}, false);
     source->failing = {1};
     std::vector<QString> reported;
+    std::vector<std::pair<int, int>> delivered;
     QPointer<ShowWindow> window = OpenShowWindow(
         &owner, 0, std::move(source), settings,
         {.clock = &clock, .reporter = [&](QWidget* parent, const QString& text) {
@@ -125,7 +126,8 @@ TEST(ShowWindow, ReportsAFailedPictureThroughTheReporterAndPostsTheEnd)
              EXPECT_TRUE(show->engine().paused()) << "the show waits while the message is open";
              EXPECT_FALSE(show->cursorHidden());
              reported.push_back(text);
-         }});
+         },
+         .poster = [&](int message, int wParam) { delivered.emplace_back(message, wParam); }});
     clock.attach(window->transitions());
     clock.inner->advanceTo(50);
 
@@ -139,5 +141,6 @@ TEST(ShowWindow, ReportsAFailedPictureThroughTheReporterAndPostsTheEnd)
     flushEvents();
     EXPECT_FALSE(window);
     const std::vector<std::pair<int, int>> expected{{WM_SHOWFINISHED, 0}};
-    EXPECT_EQ(owner.messages, expected) << "manual mode posts no music messages";
+    EXPECT_EQ(delivered, expected) << "manual mode posts no music messages";
+    EXPECT_TRUE(owner.messages.empty()) << "the program's own poster delivers the messages";
 }

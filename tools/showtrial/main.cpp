@@ -36,7 +36,7 @@ bool isPictureName(const std::filesystem::path& path)
 // name (or a fixed text).
 class FolderSource : public FetchShowPicture {
 public:
-    FolderSource(std::vector<std::filesystem::path> files, bool loop, CaptionBlock caption, bool nameAsComment)
+    FolderSource(std::vector<std::filesystem::path> files, bool loop, Caption caption, bool nameAsComment)
         : m_files(std::move(files)), m_loop(loop), m_caption(caption), m_nameAsComment(nameAsComment)
     {
     }
@@ -62,7 +62,7 @@ public:
 private:
     std::vector<std::filesystem::path> m_files;
     bool m_loop;
-    CaptionBlock m_caption;
+    Caption m_caption;
     bool m_nameAsComment;
     std::size_t m_next = 0;
 };
@@ -162,7 +162,7 @@ int run(int argc, char** argv)
         std::fprintf(stderr, "showtrial: %s\n", text.toLocal8Bit().constData());
     };
 
-    CaptionBlock caption;
+    Caption caption;
     caption.applyDefaultStyle();
     caption.font.height = -std::clamp(parser.value(fontSize).toInt(), 6, 200);
     caption.position = parser.value(position).toInt();

@@ -1,0 +1,54 @@
+// thumbnail_bench [--box N] [--repeat R] FILE...: makes the thumbnail of each
+// picture the way the manager's loader does (LoadThumbnail) and prints the
+// time per picture measured inside the program.
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include <QImage>
+
+#include "Common.h"
+
+int main(int argc, char** argv)
+{
+    int box = 80;
+    int repeat = 1;
+    std::vector<std::string> files;
+    for (int i = 1; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--box") && i + 1 < argc)
+            box = std::atoi(argv[++i]);
+        else if (!std::strcmp(argv[i], "--repeat") && i + 1 < argc)
+            repeat = std::atoi(argv[++i]);
+        else
+            files.emplace_back(argv[i]);
+    }
+    if (files.empty() || box < 1 || repeat < 1) {
+        std::cerr << "usage: thumbnail_bench [--box N] [--repeat R] FILE...\n";
+        return 2;
+    }
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    long long pixels = 0;
+    for (int r = 0; r < repeat; ++r) {
+        for (const auto& file : files) {
+            QImage thumbnail;
+            QSize size;
+            try {
+                pictura::LoadThumbnail(file, box, box, thumbnail, size);
+            } catch (const std::exception& e) {
+                std::cerr << e.what() << '\n';
+                return 1;
+            }
+            pixels += static_cast<long long>(thumbnail.width()) * thumbnail.height();
+        }
+    }
+    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    const double perPicture = ms / (static_cast<double>(files.size()) * repeat);
+    std::cout << "pictura LoadThumbnail: " << perPicture << " ms per picture ("
+              << files.size() * static_cast<std::size_t>(repeat) << " thumbnails, " << pixels
+              << " thumbnail pixels)\n";
+    return 0;
+}
