@@ -10,6 +10,23 @@
 //
 // The result is an object owned by the caller, so the thumbnail loader thread
 // and the window never share reader state.
+//
+// Value texts where the rules give none:
+// - A rational whose denominator is 0, for the tags whose text divides by it
+//   (ExposureTime, FNumber, ShutterSpeedValue, ExposureBiasValue,
+//   SubjectDistance, FocalLength, DigitalZoomRatio): the raw value as the
+//   generic rule writes it, "28/0".
+// - ExposureTime 0/n: "0 秒" (the reciprocal form would print "1/inf").
+// - ShutterSpeedValue, a whole APEX value outside -5..11: above, "1/%.0f秒"
+//   with 2^t ("1/4096秒" for 12); below, whole seconds "%.0f秒" with 2^-t
+//   ("64秒" for -6). A value that is not whole and means 2 s or longer
+//   (t < -1) is also written in whole seconds ("3秒" for -3/2); the
+//   reciprocal form would read "1/0秒". Values whose power overflows fall
+//   back to the raw "n/d".
+// - Long and Rational values are unsigned and print so (3000000000, not a
+//   negative number).
+// - Pixel size: a read that meets no PixelXDimension / PixelYDimension entry
+//   records 0 (see ExifInfo).
 
 #include <cstddef>
 #include <cstdint>
