@@ -72,8 +72,8 @@ QColor fromColorRef(int value)
     return QColor(v & 0xFF, (v >> 8) & 0xFF, (v >> 16) & 0xFF);
 }
 
-// The comment text of a caption block (Part of the caption's layout: 20
-// bytes of author, then the 512-byte comment).
+// The comment text of a caption block: 20 bytes of author, then the 512-byte
+// comment.
 std::string commentOf(const std::array<unsigned char, 600>& caption)
 {
     const auto* start = reinterpret_cast<const char*>(caption.data() + 20);

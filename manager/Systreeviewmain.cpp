@@ -136,7 +136,10 @@ void TSysTreeView::Initialize()
     for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
         if (!isVolumeToShow(volume))
             continue;
-        QString name = volume.displayName();
+        // A volume without a label is named after its mount point's folder.
+        QString name = volume.name();
+        if (name.isEmpty())
+            name = QFileInfo(volume.rootPath()).fileName();
         if (name.isEmpty())
             name = volume.rootPath();
         addNode(root, name, volume.rootPath().toStdString(), false, true, drive);

@@ -125,5 +125,10 @@ QRect captionRect(const Caption& block, int W, int H);
 // with a transparent background, in the block's font and text colour. "&" is
 // drawn as itself; an empty comment draws nothing.
 void DrawCaption(QPainter& dc, const Caption& block, int W, int H);
+// The same for a block kept as raw bytes.
+inline void DrawCaption(QPainter& dc, const CaptionBlock& block, int W, int H)
+{
+    DrawCaption(dc, Caption::fromBytes(block), W, H);
+}
 
 } // namespace pictura

@@ -126,6 +126,14 @@ TEST(Caption, ReadsTheCatalogueBlockDirectly)
     EXPECT_EQ(caption.commentText(), "Hi");
     EXPECT_EQ(caption.corner(), CaptionPosition::LeftBottom);
     EXPECT_EQ(caption.toBytes(), record.caption);
+
+    record.caption = styledBlock("Drawn from raw bytes", 2).toBytes();
+    QImage fromRaw(300, 100, QImage::Format_RGB32);
+    fromRaw.fill(0);
+    QPainter painter(&fromRaw);
+    DrawCaption(painter, record.caption, 300, 100);
+    painter.end();
+    EXPECT_TRUE(fromRaw == drawOn(styledBlock("Drawn from raw bytes", 2), 300, 100));
 }
 
 TEST(Caption, RejectsBuffersOfTheWrongLength)

@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QListWidget>
+#include <QSplitter>
 #include <QTabBar>
 #include <QTableWidget>
 #include <QTreeWidget>
@@ -340,4 +341,22 @@ TEST_F(WindowTest, StatusPanelsFollowTheirTextWidths)
     m_window->HideProgress();
     EXPECT_EQ(grid5->width(), 0);
     EXPECT_EQ(grid(4)->width(), client - grid(4)->x());
+}
+
+TEST_F(WindowTest, SplitterPositionsComeFromTheSettingsAndGoBackAtClosing)
+{
+    test::writeFile(m_data / "pictura.ini", "[Set]\nLeftTreeWidth=300\nExifViewTop=180\n");
+    open();
+    waitForLoaders(1);
+    auto* left = child<QSplitter>("LeftSplitter");
+    auto* bottom = child<QSplitter>("TvBottomSplitter");
+    EXPECT_EQ(left->sizes().front(), 300);
+    EXPECT_EQ(bottom->sizes().front(), 180);
+
+    left->setSizes({260, 600});
+    bottom->setSizes({220, 300});
+    m_window->close();
+    const std::string ini = test::readFile(m_data / "pictura.ini");
+    EXPECT_NE(ini.find("LeftTreeWidth=260\n"), std::string::npos) << ini;
+    EXPECT_NE(ini.find("ExifViewTop=220\n"), std::string::npos) << ini;
 }

@@ -1,0 +1,173 @@
+// Time from selecting an album of 200 twelve-megapixel pictures in the
+// manager's window to the list shown, and to the last thumbnail drawn, for
+// pictures with and without embedded EXIF thumbnails; and the peak resident
+// memory of the whole run.
+//
+// Run: QT_QPA_PLATFORM=offscreen build/bench/bench_listing [pictures]
+//
+// The pictures are written by a child process first, so the memory figure
+// is the window's alone.
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QListWidget>
+#include <QTreeWidget>
+
+#include "Albumdb.h"
+#include "Albumini.h"
+#include "JpegWriter.h"
+#include "Loadimage.h"
+#include "Mainform.h"
+#include "MessageBox.h"
+
+namespace fs = std::filesystem;
+using namespace pictura;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+QImage makePhoto(int w, int h)
+{
+    QImage photo(w, h, QImage::Format_RGB888);
+    for (int y = 0; y < h; ++y) {
+        uchar* line = photo.scanLine(y);
+        for (int x = 0; x < w; ++x) {
+            line[3 * x] = static_cast<uchar>(x * 255 / w);
+            line[3 * x + 1] = static_cast<uchar>(y * 255 / h);
+            line[3 * x + 2] = static_cast<uchar>((x * 7 + y * 13) & 0xFF);
+        }
+    }
+    return photo;
+}
+
+void writeBytes(const fs::path& path, const sample::Bytes& bytes)
+{
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// Two folders of `count` copies of a 4000 x 3000 photo: one plain, one with
+// a 160 x 120 EXIF thumbnail and the recorded pixel size.
+void writePictures(const fs::path& root, int count)
+{
+    const QImage photo = makePhoto(4000, 3000);
+    const sample::Bytes plain = sample::encodeJpeg(photo);
+    sample::ExifBuilder exif;
+    exif.ascii(0, 0x010F, "Bench Camera")
+        .longs(2, 0xA002, {4000})
+        .longs(2, 0xA003, {3000})
+        .thumbnail(sample::encodeJpeg(photo.scaled(160, 120)));
+    sample::JpegOptions options;
+    options.exifBlock = exif.save();
+    const sample::Bytes withThumbnail = sample::encodeJpeg(photo, options);
+    for (const char* folder : {"plain", "exif"}) {
+        fs::create_directories(root / folder);
+        for (int i = 0; i < count; ++i)
+            writeBytes(root / folder / ("IMG_" + std::to_string(1000 + i) + ".JPG"),
+                       std::string(folder) == "plain" ? plain : withThumbnail);
+    }
+}
+
+class EndWatch : public QObject {
+public:
+    int ended = 0;
+    int done = 0;
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == static_cast<QEvent::Type>(manager::WM_PROGRESS_END))
+            ++ended;
+        if (e->type() == static_cast<QEvent::Type>(manager::WM_THUMBNAIL_DONE))
+            ++done;
+        return false;
+    }
+};
+
+double ms(Clock::time_point a, Clock::time_point b)
+{
+    return std::chrono::duration<double, std::milli>(b - a).count();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    const int count = argc > 1 ? std::atoi(argv[1]) : 200;
+    char templ[] = "/tmp/pictura-bench-XXXXXX";
+    if (!mkdtemp(templ))
+        return 1;
+    const fs::path root = templ;
+
+    const pid_t child = fork();
+    if (child == 0) {
+        writePictures(root, count);
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "could not write the pictures\n");
+        return 1;
+    }
+
+    QApplication app(argc, argv);
+    platform::setMessageHandler([](const platform::MessageRequest&) { return platform::MsgResult::Ok; });
+    {
+        AlbumDB db(root);
+        db.OpenDatabase();
+        for (const char* folder : {"plain", "exif"}) {
+            std::vector<std::string> paths;
+            for (int i = 0; i < count; ++i)
+                paths.push_back((root / folder / ("IMG_" + std::to_string(1000 + i) + ".JPG")).string());
+            db.InsertAlbum(0, AlbumData{folder, "", ""});
+            db.AddPictures(paths);
+        }
+    }
+    manager::setSettingsFile(root / "pictura.ini");
+    AlbumDB db(root);
+    EndWatch watch;
+    {
+        manager::TMainFrm window(db, root);
+        window.installEventFilter(&watch);
+        window.resize(1280, 800);
+        window.show();
+        auto* tree = window.findChild<QTreeWidget*>("AlbumTV");
+        auto* list = window.findChild<QListWidget*>("AlbumLV");
+        int expectedEnds = 1;  // the sample album listed at start-up
+        while (watch.ended < expectedEnds)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        for (const char* name : {"exif", "plain"}) {
+            QTreeWidgetItem* node = tree->findItems(name, Qt::MatchExactly).front();
+            watch.done = 0;
+            const auto start = Clock::now();
+            tree->setCurrentItem(node);
+            list->viewport()->repaint();
+            const auto listed = Clock::now();
+            ++expectedEnds;
+            while (watch.ended < expectedEnds)
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            list->viewport()->repaint();
+            const auto drawn = Clock::now();
+            std::printf("%-28s %d pictures: list shown %8.1f ms, last thumbnail drawn %8.1f ms (%.1f ms per picture, %d thumbnails)\n",
+                        std::string(name) == "exif" ? "with EXIF thumbnails" : "without EXIF thumbnails",
+                        list->count(), ms(start, listed), ms(start, drawn), ms(start, drawn) / count, watch.done);
+        }
+        window.close();
+    }
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("peak resident memory: %.1f MB\n", usage.ru_maxrss / 1024.0);
+    fs::remove_all(root);
+    return 0;
+}
