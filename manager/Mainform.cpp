@@ -196,6 +196,8 @@ TMainFrm::TMainFrm(AlbumDB& db, fs::path programFolder, ThumbnailMaker maker, QW
     m_shared->setReceiver(this);
     buildForm();
     buildCommands();
+    buildPopupMenus();
+    wireCommands();
     FormCreate();
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -10,9 +11,11 @@
 #include <QString>
 
 #include "Loadimage.h"
+#include "ShowWindow.h"
 
 class QAction;
 class QLabel;
+class QMenu;
 class QListWidget;
 class QListWidgetItem;
 class QProgressBar;
@@ -77,6 +80,34 @@ public:
     // whether or not the command is available yet.
     bool commandWanted(const QString& name) const;
 
+    // Commands (Maincommands.cpp).
+    void DeleteTreeNode(QTreeWidgetItem* node, bool album);
+    void menuDeletepictureClick();
+    void PickAlbumMusic();
+    void menuUsermanualClick();
+    void AlbumTVContextPopup(const QPoint& point);
+    // Moves the dragged node by the drop rules of the tree; false when the
+    // drop does nothing.
+    bool AlbumTVDragDrop(QTreeWidgetItem* dragged, const QPoint& point);
+    bool AlbumTVDragOver(const QPoint& point) const;
+    // The slide show of the listed pictures: automatic from the first
+    // picture, or manual from the selected one.
+    void StartSlideShow(bool automatic);
+    ListItemRef NextShowPicture();
+    QTreeWidgetItem* popupNode() const { return m_popupNode; }
+    int showIndex() const { return m_showIndex; }
+    // The music chooser (tests answer it): title and filter in, chosen file
+    // out (empty when cancelled).
+    using FileChooser = std::function<QString(const QString& title, const QString& filter)>;
+    void setMusicChooser(FileChooser chooser) { m_musicChooser = std::move(chooser); }
+    // Opens the manual (tests record instead of opening).
+    void setDocumentOpener(std::function<bool(const std::filesystem::path&)> opener)
+    {
+        m_documentOpener = std::move(opener);
+    }
+    // The show's window settings (tests replace the clock and size).
+    void setShowOptionsHook(std::function<void(ShowWindowOptions&)> hook) { m_showOptionsHook = std::move(hook); }
+
     // The tree node's catalogue data.
     static std::int32_t nodeId(const QTreeWidgetItem* node);
     static bool nodeIsAlbum(const QTreeWidgetItem* node);
@@ -105,6 +136,13 @@ private:
     void setCommand(const QString& name, bool wanted);
     void showError(const QString& text);
     std::string resolvePicturePath(const std::string& stored) const;
+    void buildPopupMenus();
+    void wireCommands();
+    void updateAlbumPopup();
+    void updateFolderPopup();
+    void updateListPopup();
+    bool eventFilterTree(QEvent* event);
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
     AlbumDB& m_db;
     std::filesystem::path m_programFolder;
@@ -134,6 +172,15 @@ private:
     QLabel* m_grid[5] = {};
     QWidget* m_grid5 = nullptr;
     QProgressBar* m_progress = nullptr;
+    QListWidget* m_pictureList = nullptr; // m_albumLV as a list
+    QMenu* m_albumPopup = nullptr;
+    QMenu* m_folderPopup = nullptr;
+    QMenu* m_listPopup = nullptr;
+    QTreeWidgetItem* m_popupNode = nullptr;
+    int m_showIndex = 0;
+    FileChooser m_musicChooser;
+    std::function<bool(const std::filesystem::path&)> m_documentOpener;
+    std::function<void(ShowWindowOptions&)> m_showOptionsHook;
     QIcon m_folderIcon;
     QIcon m_albumIcon;
 };

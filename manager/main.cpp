@@ -14,6 +14,7 @@
 #include "MessageBox.h"
 #include "Mainform.h"
 #include "Paths.h"
+#include "ShowWindow.h"
 #include "StringTable.h"
 
 namespace {
@@ -39,6 +40,7 @@ int main(int argc, char** argv)
         const std::filesystem::path data = platform::dataFolder(dataOption(argc, argv));
         manager::setSettingsFile(data / "pictura.ini");
         AlbumDB db(data);
+        RegisterShowClass();
         int result = 0;
         {
             manager::TMainFrm window(db, platform::programFolder());

@@ -1,0 +1,477 @@
+// The commands of the main window: menus, tool bar, the pop-up menus of the
+// tree and the list, drag and drop in the album tree, and the slide show of
+// the listed pictures.
+#include "Mainform.h"
+
+#include <algorithm>
+#include <exception>
+#include <vector>
+
+#include <QAction>
+#include <QApplication>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QListWidget>
+#include <QMenu>
+#include <QMutexLocker>
+#include <QPointer>
+#include <QTreeWidget>
+
+#include "Albumdb.h"
+#include "Albumini.h"
+#include "Common.h"
+#include "MessageBox.h"
+#include "Shell.h"
+#include "StringTable.h"
+
+namespace fs = std::filesystem;
+
+namespace pictura::manager {
+
+namespace {
+
+constexpr int kParentIdRole = Qt::UserRole + 1;
+
+QString str(int number)
+{
+    return QString::fromUtf8(LoadStr(number));
+}
+
+// The listed pictures as the show's source: each next picture comes from
+// the window's NextShowPicture, so the list's order, the show index and the
+// loop setting decide what follows.
+class ListShowSource : public FetchShowPicture {
+public:
+    explicit ListShowSource(TMainFrm* window) : m_window(window) {}
+
+    bool fetch(ShowPicture& next) override
+    {
+        if (!m_window)
+            return false;
+        const ListItemRef item = m_window->NextShowPicture();
+        if (!item)
+            return false;
+        next.id = item->path;
+        next.caption = Caption::fromBytes(item->captionBlock);
+        next.backgroundColor = static_cast<std::uint32_t>(item->backgroundColor);
+        LoadPicture(fs::path(item->path), next.picture);
+        return true;
+    }
+
+private:
+    QPointer<TMainFrm> m_window;
+};
+
+QAction* addCommand(QMenu* menu, const char* name, const QString& caption, const QString& hint)
+{
+    QAction* action = menu->addAction(caption);
+    if (name)
+        action->setObjectName(QString::fromLatin1(name));
+    action->setStatusTip(hint);
+    return action;
+}
+
+// Whether node lies in the subtree of root (root included).
+bool inSubtree(const QTreeWidgetItem* node, const QTreeWidgetItem* root)
+{
+    for (const QTreeWidgetItem* n = node; n; n = n->parent())
+        if (n == root)
+            return true;
+    return false;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Building
+
+void TMainFrm::buildPopupMenus()
+{
+    m_pictureList = findChild<QListWidget*>(QStringLiteral("AlbumLV"));
+    m_albumPopup = new QMenu(this);
+    m_albumPopup->setObjectName(QStringLiteral("AlbumPopupMenu"));
+    addCommand(m_albumPopup, "popAddpicture", tr("&Add picture"), tr("Add picture to this album"));
+    addCommand(m_albumPopup, "popBackgroundmusic", tr("Modify Background &music"), tr("Modify background music of this album"));
+    m_albumPopup->addSeparator();
+    addCommand(m_albumPopup, "popMakeselfexe", tr("Make self-execute file"), tr("Convert this album to self-executable file"));
+    addCommand(m_albumPopup, "popMakescreensaver", tr("Make screen saver"), tr("Convert this album to screen saver"));
+    m_albumPopup->addSeparator();
+    addCommand(m_albumPopup, "popDeleteAlbum", tr("&Delete"), tr("Delete this album"));
+    m_albumPopup->addSeparator();
+    addCommand(m_albumPopup, "popPropertyAlbum", tr("&Property"), tr("Show property of this album"));
+
+    m_folderPopup = new QMenu(this);
+    m_folderPopup->setObjectName(QStringLiteral("FolderPopupMenu"));
+    addCommand(m_folderPopup, "popNewalbum", tr("&New album"), tr("New album"));
+    addCommand(m_folderPopup, "popNewfolder", tr("New &folder"), tr("New folder"));
+    m_folderPopup->addSeparator();
+    addCommand(m_folderPopup, "popDeleteFolder", tr("&Delete"), tr("Delete this folder"));
+
+    m_listPopup = new QMenu(this);
+    m_listPopup->setObjectName(QStringLiteral("ListPopupMenu"));
+    addCommand(m_listPopup, "lvpopEditcomment", tr("Edit &comment..."), tr("Edit comment of this picture"));
+    addCommand(m_listPopup, "lvpopAddpicture", tr("&Add picture"), tr("Add picture to current album"));
+    m_listPopup->addSeparator();
+    addCommand(m_listPopup, "lvpopDeletePicture", tr("&Delete"), tr("Delete this picture from album"));
+    addCommand(m_listPopup, "lvpopProperty", tr("&Property"), tr("Show property of this picture"));
+
+    // Every pop-up item starts disabled; the menus set their states when
+    // they open.
+    for (QMenu* menu : {m_albumPopup, m_folderPopup, m_listPopup})
+        for (QAction* action : menu->actions())
+            if (!action->isSeparator())
+                action->setEnabled(false);
+
+    connect(m_albumPopup, &QMenu::aboutToShow, this, [this] { updateAlbumPopup(); });
+    connect(m_folderPopup, &QMenu::aboutToShow, this, [this] { updateFolderPopup(); });
+    connect(m_listPopup, &QMenu::aboutToShow, this, [this] { updateListPopup(); });
+
+    m_albumTV->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_albumTV, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& point) { AlbumTVContextPopup(point); });
+    m_pictureList->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_pictureList, &QWidget::customContextMenuRequested, this, [this](const QPoint& point) {
+        m_listPopup->popup(m_pictureList->viewport()->mapToGlobal(point));
+    });
+    connect(m_pictureList, &QListWidget::itemDoubleClicked, this, [this] { StartSlideShow(false); });
+
+    // Drag and drop of nodes inside the album tree; the window decides
+    // where a node goes, the tree never moves items by itself.
+    m_albumTV->setDragEnabled(true);
+    m_albumTV->setAcceptDrops(true);
+    m_albumTV->setDragDropMode(QAbstractItemView::DragDrop);
+    m_albumTV->setDropIndicatorShown(false);
+    m_albumTV->viewport()->installEventFilter(this);
+}
+
+// The commands that work now; the rest stay disabled until their action
+// exists.
+void TMainFrm::wireCommands()
+{
+    const auto wire = [this](const char* name, auto handler) {
+        QAction* action = findChild<QAction*>(QString::fromLatin1(name));
+        if (!action)
+            return;
+        action->setProperty("ready", true);
+        connect(action, &QAction::triggered, this, handler);
+    };
+    wire("menuDeletepicture", [this] { menuDeletepictureClick(); });
+    wire("tbDeletePicture", [this] { menuDeletepictureClick(); });
+    wire("lvpopDeletePicture", [this] { menuDeletepictureClick(); });
+    wire("menuEditmusic", [this] { PickAlbumMusic(); });
+    wire("tbEditMusic", [this] { PickAlbumMusic(); });
+    wire("popBackgroundmusic", [this] { PickAlbumMusic(); });
+    wire("menuSlideshow", [this] { StartSlideShow(true); });
+    wire("tbSlideShow", [this] { StartSlideShow(true); });
+    wire("menuUsermanual", [this] { menuUsermanualClick(); });
+    wire("popDeleteAlbum", [this] { DeleteTreeNode(m_popupNode, true); });
+    wire("popDeleteFolder", [this] { DeleteTreeNode(m_popupNode, false); });
+    // The manual is there whatever is listed.
+    setCommand(QStringLiteral("menuUsermanual"), true);
+}
+
+void TMainFrm::updateAlbumPopup()
+{
+    const bool listNotEmpty = m_pictureList->count() > 0;
+    setCommand(QStringLiteral("popMakeselfexe"), listNotEmpty);
+    setCommand(QStringLiteral("popMakescreensaver"), listNotEmpty);
+    setCommand(QStringLiteral("popAddpicture"), m_albumSelected);
+    setCommand(QStringLiteral("popBackgroundmusic"), m_currentAlbumNode != nullptr);
+    setCommand(QStringLiteral("popDeleteAlbum"), m_popupNode != nullptr);
+    setCommand(QStringLiteral("popPropertyAlbum"), m_popupNode != nullptr);
+}
+
+void TMainFrm::updateFolderPopup()
+{
+    setCommand(QStringLiteral("popNewalbum"), true);
+    setCommand(QStringLiteral("popNewfolder"), true);
+    setCommand(QStringLiteral("popDeleteFolder"), m_popupNode && m_popupNode->childCount() == 0);
+}
+
+void TMainFrm::updateListPopup()
+{
+    const bool itemSelected = !m_pictureList->selectedItems().isEmpty();
+    setCommand(QStringLiteral("lvpopEditcomment"), itemSelected);
+    setCommand(QStringLiteral("lvpopDeletePicture"), itemSelected);
+    setCommand(QStringLiteral("lvpopProperty"), itemSelected);
+    setCommand(QStringLiteral("lvpopAddpicture"), m_albumSelected);
+}
+
+void TMainFrm::AlbumTVContextPopup(const QPoint& point)
+{
+    QTreeWidgetItem* node = m_albumTV->itemAt(point);
+    const bool emptySpace = !node && m_albumTV->viewport()->rect().contains(point);
+    if (!node && !emptySpace)
+        return;
+    m_popupNode = node;
+    QMenu* menu = nodeIsAlbum(node) ? m_albumPopup : m_folderPopup;
+    menu->popup(m_albumTV->viewport()->mapToGlobal(point));
+}
+
+// ---------------------------------------------------------------------------
+// Tree nodes
+
+void TMainFrm::DeleteTreeNode(QTreeWidgetItem* node, bool album)
+{
+    if (!node)
+        return;
+    // A folder goes only when it is empty; its delete item is disabled
+    // otherwise, and a stale request must not orphan its children.
+    if (!album && node->childCount() > 0)
+        return;
+    const QString question = str(str::SureToDelete) + node->text(0) + " ?\n\n" + str(str::DeleteWarning);
+    if (platform::MessageBox(this, str(str::AppTitle), question, platform::MsgIcon::Question,
+                             platform::MsgButtons::YesNo, platform::MsgResult::No)
+        != platform::MsgResult::Yes)
+        return;
+    try {
+        m_db.DeleteNode(nodeId(node));
+    } catch (const std::exception& e) {
+        showError(QString::fromUtf8(e.what()));
+        return;
+    }
+    if (node == m_currentAlbumNode) {
+        m_currentAlbumNode = nullptr;
+        ClearPictureList();
+        m_albumSelected = false;
+        UpdateCommandStates();
+        UpdateStatusCounts();
+        setWindowTitle(str(str::AppTitle));
+    }
+    if (m_popupNode == node)
+        m_popupNode = nullptr;
+    delete node;
+}
+
+bool TMainFrm::AlbumTVDragOver(const QPoint& point) const
+{
+    return !nodeIsAlbum(m_albumTV->itemAt(point));
+}
+
+bool TMainFrm::AlbumTVDragDrop(QTreeWidgetItem* dragged, const QPoint& point)
+{
+    if (!dragged)
+        return false;
+    QTreeWidgetItem* target = m_albumTV->itemAt(point);
+    QTreeWidgetItem* newParent = nullptr;
+    QTreeWidgetItem* before = nullptr;
+    if (!target) {
+        // Empty space: the last top-level node.
+        if (!m_albumTV->viewport()->rect().contains(point))
+            return false;
+    } else {
+        const QRect cell = m_albumTV->visualItemRect(target);
+        const int labelRight = cell.left() + m_albumTV->iconSize().width() + 8
+                             + m_albumTV->fontMetrics().horizontalAdvance(target->text(0)) + 6;
+        // The expand button sits in the last indentation step of a node with
+        // children; it is neither the node nor its indent.
+        const int indentRight = target->childCount() > 0 || m_albumTV->rootIsDecorated()
+                                    ? cell.left() - m_albumTV->indentation()
+                                    : cell.left();
+        if (point.x() >= cell.left() && point.x() < labelRight) {
+            if (nodeIsAlbum(target))
+                return false;
+            newParent = target;
+        } else if (point.x() < indentRight) {
+            newParent = target->parent();
+            before = target;
+        } else {
+            return false;
+        }
+    }
+    if ((newParent && inSubtree(newParent, dragged)) || before == dragged)
+        return false;
+    // The catalogue first: a refused move leaves the tree as it was.
+    try {
+        m_db.MoveNode(nodeId(dragged), nodeId(newParent));
+    } catch (const std::exception& e) {
+        showError(QString::fromUtf8(e.what()));
+        return false;
+    }
+    QTreeWidgetItem* selected = m_albumTV->currentItem();
+    const bool wasExpanded = dragged->isExpanded();
+    // Taking the node out must not list another album on the way.
+    const QSignalBlocker block(m_albumTV);
+    if (QTreeWidgetItem* oldParent = dragged->parent())
+        oldParent->removeChild(dragged);
+    else
+        m_albumTV->takeTopLevelItem(m_albumTV->indexOfTopLevelItem(dragged));
+    if (before) {
+        if (newParent)
+            newParent->insertChild(newParent->indexOfChild(before), dragged);
+        else
+            m_albumTV->insertTopLevelItem(m_albumTV->indexOfTopLevelItem(before), dragged);
+    } else if (newParent) {
+        newParent->addChild(dragged);
+        newParent->setExpanded(true);
+    } else {
+        m_albumTV->addTopLevelItem(dragged);
+    }
+    dragged->setData(0, kParentIdRole, nodeId(newParent));
+    dragged->setExpanded(wasExpanded);
+    if (selected)
+        m_albumTV->setCurrentItem(selected);
+    return true;
+}
+
+bool TMainFrm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_albumTV->viewport())
+        return eventFilterTree(event);
+    return QMainWindow::eventFilter(watched, event);
+}
+
+bool TMainFrm::eventFilterTree(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        auto* drag = static_cast<QDragMoveEvent*>(event);
+        if (drag->source() == m_albumTV && AlbumTVDragOver(drag->position().toPoint())) {
+            drag->setDropAction(Qt::CopyAction);
+            drag->accept();
+        } else {
+            drag->ignore();
+        }
+        return true;
+    }
+    case QEvent::Drop: {
+        auto* drop = static_cast<QDropEvent*>(event);
+        if (drop->source() == m_albumTV)
+            AlbumTVDragDrop(m_albumTV->currentItem(), drop->position().toPoint());
+        // A copy action, so the view never removes the dragged row itself.
+        drop->setDropAction(Qt::CopyAction);
+        drop->accept();
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Pictures
+
+void TMainFrm::menuDeletepictureClick()
+{
+    const QList<QListWidgetItem*> selected = m_pictureList->selectedItems();
+    if (selected.isEmpty())
+        return;
+    QListWidgetItem* item = selected.front();
+    const QString question = str(str::SureToDelete) + item->text() + " ?";
+    if (platform::MessageBox(this, str(str::AppTitle), question, platform::MsgIcon::Question,
+                             platform::MsgButtons::YesNo)
+        != platform::MsgResult::Yes)
+        return;
+    const ListItemRef data = itemData(item);
+    // A browsed picture is not in the catalogue: only the list item goes.
+    if (data && data->pictureId != 0 && !m_browseMode) {
+        try {
+            m_db.DeletePicture(data->pictureId);
+        } catch (const std::exception& e) {
+            showError(QString::fromUtf8(e.what()));
+            return;
+        }
+    }
+    // The loader walks the item list; stop it while the list changes and
+    // let it finish the rest afterwards.
+    const bool loaderWasRunning = m_loaderRunning;
+    StopLoader();
+    {
+        QMutexLocker lock(&m_shared->itemListLock);
+        auto& list = m_shared->itemList;
+        list.erase(std::remove(list.begin(), list.end(), data), list.end());
+    }
+    delete item;
+    --m_itemCount;
+    if (loaderWasRunning)
+        StartLoader();
+    UpdateCommandStates();
+    UpdateStatusCounts();
+}
+
+void TMainFrm::PickAlbumMusic()
+{
+    if (!m_currentAlbumNode)
+        return;
+    const QString title = str(str::SelectMusicFor) + m_currentAlbumNode->text(0);
+    const QString filter = tr("All suport files (*.mp3 *.wav *.mid);;Mp3 files(*.mp3);;"
+                              "Wav files(*.wav);;Midi files(*.mid)");
+    QString file;
+    if (m_musicChooser)
+        file = m_musicChooser(title, filter);
+    else
+        file = QFileDialog::getOpenFileName(this, title, QString(), filter);
+    if (file.isEmpty())
+        return;
+    try {
+        m_db.SetAlbumMusic(nodeId(m_currentAlbumNode), file.toStdString());
+    } catch (const std::exception& e) {
+        showError(QString::fromUtf8(e.what()));
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Slide show
+
+void TMainFrm::StartSlideShow(bool automatic)
+{
+    if (automatic) {
+        m_showIndex = 0;
+    } else {
+        const QList<QListWidgetItem*> selected = m_pictureList->selectedItems();
+        if (selected.isEmpty())
+            return;
+        m_showIndex = m_pictureList->row(selected.front());
+    }
+    ShowSettings settings;
+    settings.PlayDelayTime = Settings.PlayDelayTime;
+    settings.ShowPictureType = Settings.ShowPictureType;
+    settings.LoopPlay = Settings.LoopPlay;
+    settings.ShowComment = Settings.ShowComment;
+    settings.AnimateSwitch = Settings.AnimateSwitch;
+    ShowWindowOptions options;
+    QPointer<TMainFrm> self(this);
+    options.poster = [self](int message, int wParam) {
+        if (self)
+            QCoreApplication::postEvent(self, new WindowMessage(message, wParam));
+    };
+    options.reporter = [](QWidget* parent, const QString& text) {
+        platform::MessageBox(parent, str(str::AppTitle), text, platform::MsgIcon::Error);
+    };
+    if (m_showOptionsHook)
+        m_showOptionsHook(options);
+    OpenShowWindow(this, automatic ? 1 : 0, std::make_unique<ListShowSource>(this), settings, std::move(options));
+}
+
+ListItemRef TMainFrm::NextShowPicture()
+{
+    QListWidgetItem* item = m_pictureList->item(m_showIndex);
+    if (!item) {
+        if (!Settings.LoopPlay)
+            return nullptr;
+        m_showIndex = 0;
+        item = m_pictureList->item(0);
+        if (!item)
+            return nullptr;
+    }
+    ++m_showIndex;
+    return itemData(item);
+}
+
+// ---------------------------------------------------------------------------
+// Help
+
+void TMainFrm::menuUsermanualClick()
+{
+    const fs::path manual = m_programFolder / "manual" / "index.html";
+    std::error_code ec;
+    bool opened = false;
+    if (fs::is_regular_file(manual, ec))
+        opened = m_documentOpener ? m_documentOpener(manual) : platform::shellOpen(manual);
+    if (!opened)
+        showError(str(str::CantOpen) + QString::fromStdString(manual.string()));
+}
+
+} // namespace pictura::manager

@@ -1,0 +1,500 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QCoreApplication>
+#include <QImage>
+#include <QListWidget>
+#include <QMenu>
+#include <QPointer>
+#include <QTreeWidget>
+
+#include "Albumdb.h"
+#include "Albumini.h"
+#include "Loadimage.h"
+#include "Mainform.h"
+#include "MessageBox.h"
+#include "StringTable.h"
+#include "TempDir.h"
+
+using namespace pictura;
+using namespace pictura::manager;
+namespace fs = std::filesystem;
+
+namespace {
+
+void writeJpeg(const fs::path& path, int w, int h, Qt::GlobalColor colour)
+{
+    fs::create_directories(path.parent_path());
+    QImage image(w, h, QImage::Format_RGB888);
+    image.fill(colour);
+    ASSERT_TRUE(image.save(QString::fromStdString(path.string()), "JPG"));
+}
+
+// Timers the test fires by hand.
+class HandClock : public ShowClock {
+public:
+    void startTimer(int id, int) override { running[id] = true; }
+    void stopTimer(int id) override { running.erase(id); }
+    std::uint32_t tickCount() const override { return 1; }
+    void tick(int id)
+    {
+        ASSERT_TRUE(running.count(id)) << "timer " << id << " not running";
+        fire(id);
+    }
+    std::map<int, bool> running;
+};
+
+// A thumbnail maker that never decodes (the tests look at lists, not at
+// thumbnails).
+void plainThumbnail(const std::string&, int bound, QImage& thumbnail, QSize& size)
+{
+    thumbnail = QImage(bound / 2, bound / 2, QImage::Format_RGB888);
+    thumbnail.fill(Qt::gray);
+    size = QSize(bound, bound);
+}
+
+class CommandsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        writeJpeg(m_program / "sample" / "flower.jpg", 160, 120, Qt::magenta);
+        writeJpeg(m_program / "sample" / "sample.jpg", 120, 160, Qt::blue);
+        setSettingsFile(m_data / "pictura.ini");
+        Settings = AlbumSettings{};
+        m_previous = platform::setMessageHandler([this](const platform::MessageRequest& r) {
+            m_messages.push_back(r.text.toStdString());
+            m_requests.push_back(r);
+            return m_answer;
+        });
+    }
+    void TearDown() override
+    {
+        close();
+        platform::setMessageHandler(m_previous);
+    }
+
+    // The catalogue before the window opens it: the sample album and what
+    // build adds.
+    void prepare(const std::function<void(AlbumDB&)>& build)
+    {
+        AlbumDB db(m_data.path());
+        db.OpenDatabase();
+        build(db);
+    }
+
+    void open()
+    {
+        m_db = std::make_unique<AlbumDB>(m_data.path());
+        m_window = std::make_unique<TMainFrm>(*m_db, m_program.path(), plainThumbnail);
+        m_window->resize(900, 600);
+        m_window->show();
+        QCoreApplication::processEvents();
+    }
+
+    void close()
+    {
+        if (m_window)
+            m_window->close();
+        m_window.reset();
+        m_db.reset();
+    }
+
+    template <typename T>
+    T* child(const char* name) { return m_window->findChild<T*>(QString::fromLatin1(name)); }
+    QTreeWidget* tree() { return child<QTreeWidget>("AlbumTV"); }
+    QListWidget* list() { return child<QListWidget>("AlbumLV"); }
+
+    QTreeWidgetItem* node(const QString& name)
+    {
+        auto found = tree()->findItems(name, Qt::MatchExactly | Qt::MatchRecursive);
+        return found.isEmpty() ? nullptr : found.front();
+    }
+
+    // Parent's name (empty at top level) and the names of the children of
+    // a node, as the tree shows them.
+    static QString parentName(const QTreeWidgetItem* item)
+    {
+        return item->parent() ? item->parent()->text(0) : QString();
+    }
+    QStringList childNames(QTreeWidgetItem* parent)
+    {
+        QStringList names;
+        const int n = parent ? parent->childCount() : tree()->topLevelItemCount();
+        for (int i = 0; i < n; ++i)
+            names << (parent ? parent->child(i) : tree()->topLevelItem(i))->text(0);
+        return names;
+    }
+
+    // A point on the node's label, and one in its indent.
+    QPoint onLabel(QTreeWidgetItem* item) { return tree()->visualItemRect(item).topLeft() + QPoint(4, 4); }
+    QPoint onIndent(QTreeWidgetItem* item) { return QPoint(1, tree()->visualItemRect(item).center().y()); }
+
+    std::int32_t catalogueParent(const std::string& name)
+    {
+        for (const NodeEntry& n : m_db->Nodes())
+            if (!n.isFree() && n.name == name)
+                return n.parentId;
+        ADD_FAILURE() << name << " not in the catalogue";
+        return -1;
+    }
+
+    std::vector<std::string> listedNames()
+    {
+        std::vector<std::string> names;
+        for (int i = 0; i < list()->count(); ++i)
+            names.push_back(list()->item(i)->text().toStdString());
+        return names;
+    }
+
+    bool enabled(const char* name) { return child<QAction>(name)->isEnabled(); }
+
+    test::TempDir m_program;
+    test::TempDir m_data;
+    std::vector<std::string> m_messages;
+    std::vector<platform::MessageRequest> m_requests;
+    platform::MsgResult m_answer = platform::MsgResult::Yes;
+    platform::MessageHandler m_previous;
+    std::unique_ptr<AlbumDB> m_db;
+    std::unique_ptr<TMainFrm> m_window;
+};
+
+} // namespace
+
+TEST_F(CommandsTest, CommandRowsHaveTheirCaptionsHintsAndShortCuts)
+{
+    open();
+    struct Row {
+        const char* name;
+        const char* caption;
+        const char* hint;
+    };
+    const Row rows[] = {
+        {"popAddpicture", "&Add picture", "Add picture to this album"},
+        {"popBackgroundmusic", "Modify Background &music", "Modify background music of this album"},
+        {"popMakeselfexe", "Make self-execute file", "Convert this album to self-executable file"},
+        {"popMakescreensaver", "Make screen saver", "Convert this album to screen saver"},
+        {"popDeleteAlbum", "&Delete", "Delete this album"},
+        {"popPropertyAlbum", "&Property", "Show property of this album"},
+        {"popNewalbum", "&New album", "New album"},
+        {"popNewfolder", "New &folder", "New folder"},
+        {"popDeleteFolder", "&Delete", "Delete this folder"},
+        {"lvpopEditcomment", "Edit &comment...", "Edit comment of this picture"},
+        {"lvpopAddpicture", "&Add picture", "Add picture to current album"},
+        {"lvpopDeletePicture", "&Delete", "Delete this picture from album"},
+        {"lvpopProperty", "&Property", "Show property of this picture"},
+        {"tbDeletePicture", "Delete", "Delete picture form current album"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        QAction* action = child<QAction>(row.name);
+        ASSERT_NE(action, nullptr);
+        EXPECT_EQ(action->text().toStdString(), row.caption);
+        EXPECT_EQ(action->statusTip().toStdString(), row.hint);
+    }
+    EXPECT_EQ(child<QAction>("menuSlideshow")->shortcut(), QKeySequence(Qt::Key_F5));
+    EXPECT_EQ(child<QAction>("menuUsermanual")->shortcut(), QKeySequence(Qt::Key_F1));
+    // A hint shows in the status row.
+    child<QAction>("menuDeletepicture")->showStatusText(m_window.get());
+    EXPECT_EQ(child<QLabel>("Grid4")->text(), "Delete selected picture from current album");
+}
+
+TEST_F(CommandsTest, PopupMenusSetTheirStatesWhenTheyOpen)
+{
+    prepare([](AlbumDB& db) {
+        const std::int32_t folder = db.InsertFolder(0, "Trips");
+        db.InsertAlbum(folder, AlbumData{"Alps", "", ""});
+        db.InsertFolder(0, "Empty");
+    });
+    open();
+    // Folder with a child: its delete is disabled; an empty folder's is not.
+    m_window->AlbumTVContextPopup(onLabel(node("Trips")));
+    EXPECT_EQ(m_window->popupNode(), node("Trips"));
+    auto* folderMenu = child<QMenu>("FolderPopupMenu");
+    EXPECT_TRUE(folderMenu->isVisible());
+    EXPECT_FALSE(enabled("popDeleteFolder"));
+    folderMenu->hide();
+    m_window->AlbumTVContextPopup(onLabel(node("Empty")));
+    EXPECT_TRUE(enabled("popDeleteFolder"));
+    folderMenu->hide();
+
+    // Album pop-up over the listed sample album: make items follow the list.
+    m_window->AlbumTVContextPopup(onLabel(node("Sample Album")));
+    auto* albumMenu = child<QMenu>("AlbumPopupMenu");
+    EXPECT_TRUE(albumMenu->isVisible());
+    EXPECT_TRUE(child<QAction>("popMakeselfexe")->property("wanted").toBool());
+    EXPECT_TRUE(enabled("popBackgroundmusic"));
+    EXPECT_TRUE(enabled("popDeleteAlbum"));
+    albumMenu->hide();
+
+    // List pop-up: item commands need a selected item.
+    auto* listMenu = child<QMenu>("ListPopupMenu");
+    list()->clearSelection();
+    Q_EMIT listMenu->aboutToShow();
+    EXPECT_FALSE(enabled("lvpopDeletePicture"));
+    list()->item(0)->setSelected(true);
+    Q_EMIT listMenu->aboutToShow();
+    EXPECT_TRUE(enabled("lvpopDeletePicture"));
+}
+
+TEST_F(CommandsTest, DeletingTheListedAlbumResetsTheWindowOtherAlbumsLeaveTheList)
+{
+    prepare([](AlbumDB& db) { db.InsertAlbum(0, AlbumData{"Other", "", ""}); });
+    open();
+    ASSERT_EQ(list()->count(), 2);
+
+    // No keeps everything.
+    m_answer = platform::MsgResult::No;
+    m_window->DeleteTreeNode(node("Other"), true);
+    ASSERT_EQ(m_requests.size(), 1u);
+    EXPECT_EQ(m_requests[0].text.toStdString(),
+              std::string(LoadStr(str::SureToDelete)) + "Other ?\n\n" + LoadStr(str::DeleteWarning));
+    EXPECT_EQ(m_requests[0].buttons, platform::MsgButtons::YesNo);
+    EXPECT_EQ(m_requests[0].defaultButton, platform::MsgResult::No);
+    EXPECT_EQ(m_requests[0].icon, platform::MsgIcon::Question);
+    EXPECT_NE(node("Other"), nullptr);
+
+    m_answer = platform::MsgResult::Yes;
+    m_window->DeleteTreeNode(node("Other"), true);
+    EXPECT_EQ(node("Other"), nullptr);
+    EXPECT_EQ(list()->count(), 2);
+    EXPECT_FALSE(m_db->GetNodeName(3).has_value() && *m_db->GetNodeName(3) == "Other");
+
+    m_window->DeleteTreeNode(node("Sample Album"), true);
+    EXPECT_EQ(node("Sample Album"), nullptr);
+    EXPECT_EQ(list()->count(), 0);
+    EXPECT_EQ(m_window->currentAlbumNode(), nullptr);
+    EXPECT_FALSE(m_window->albumSelected());
+    EXPECT_EQ(m_window->windowTitle().toStdString(), LoadStr(str::AppTitle));
+    EXPECT_TRUE(m_db->FillTree().empty());
+}
+
+TEST_F(CommandsTest, DropsFollowTheHitTestAndSurviveARestart)
+{
+    prepare([](AlbumDB& db) {
+        const std::int32_t trips = db.InsertFolder(0, "Trips");
+        db.InsertAlbum(trips, AlbumData{"Alps", "", ""});
+        db.InsertFolder(trips, "Inner");
+        db.InsertAlbum(0, AlbumData{"Loose", "", ""});
+    });
+    open();
+    // Sample Album, Trips (Alps, Inner), Loose.
+
+    // Onto an album: refused while dragging and on the drop.
+    EXPECT_FALSE(m_window->AlbumTVDragOver(onLabel(node("Loose"))));
+    EXPECT_TRUE(m_window->AlbumTVDragOver(onLabel(node("Trips"))));
+    EXPECT_FALSE(m_window->AlbumTVDragDrop(node("Trips"), onLabel(node("Loose"))));
+    // Into its own subtree or onto itself: nothing changes.
+    EXPECT_FALSE(m_window->AlbumTVDragDrop(node("Trips"), onLabel(node("Inner"))));
+    EXPECT_FALSE(m_window->AlbumTVDragDrop(node("Trips"), onLabel(node("Trips"))));
+    EXPECT_EQ(childNames(nullptr), (QStringList{"Sample Album", "Trips", "Loose"}));
+
+    // Album onto a folder: its last child, in tree and catalogue.
+    ASSERT_TRUE(m_window->AlbumTVDragDrop(node("Loose"), onLabel(node("Trips"))));
+    EXPECT_EQ(childNames(node("Trips")), (QStringList{"Alps", "Inner", "Loose"}));
+    const std::int32_t tripsId = TMainFrm::nodeId(node("Trips"));
+    EXPECT_EQ(catalogueParent("Loose"), tripsId);
+
+    // Onto a node's indent: before it, under its parent.
+    ASSERT_TRUE(m_window->AlbumTVDragDrop(node("Sample Album"), onIndent(node("Inner"))));
+    EXPECT_EQ(childNames(node("Trips")), (QStringList{"Alps", "Sample Album", "Inner", "Loose"}));
+    EXPECT_EQ(catalogueParent("Sample Album"), tripsId);
+
+    // Empty space: the last top-level node.
+    const QPoint below(10, tree()->viewport()->height() - 2);
+    ASSERT_EQ(tree()->itemAt(below), nullptr);
+    ASSERT_TRUE(m_window->AlbumTVDragDrop(node("Alps"), below));
+    EXPECT_EQ(childNames(nullptr), (QStringList{"Trips", "Alps"}));
+    EXPECT_EQ(catalogueParent("Alps"), 0);
+
+    close();
+    open();
+    EXPECT_EQ(parentName(node("Sample Album")), "Trips");
+    EXPECT_EQ(parentName(node("Loose")), "Trips");
+    EXPECT_EQ(parentName(node("Alps")), "");
+}
+
+TEST_F(CommandsTest, DeletingAPictureAsksThenRemovesItFromCatalogueAndList)
+{
+    open();
+    ASSERT_EQ(listedNames(), (std::vector<std::string>{"flower.jpg", "sample.jpg"}));
+    const std::int32_t album = TMainFrm::nodeId(m_window->currentAlbumNode());
+
+    list()->item(0)->setSelected(true);
+    m_answer = platform::MsgResult::No;
+    child<QAction>("menuDeletepicture")->trigger();
+    ASSERT_EQ(m_messages.size(), 1u);
+    EXPECT_EQ(m_messages[0], std::string(LoadStr(str::SureToDelete)) + "flower.jpg ?");
+    EXPECT_EQ(list()->count(), 2);
+
+    m_answer = platform::MsgResult::Yes;
+    child<QAction>("tbDeletePicture")->trigger();
+    EXPECT_EQ(listedNames(), (std::vector<std::string>{"sample.jpg"}));
+    EXPECT_EQ(m_window->itemCount(), 1);
+    const std::vector<PictureRecord> left = m_db->ListPictures(album);
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(fs::path(left[0].path).filename(), "sample.jpg");
+    EXPECT_FALSE(enabled("menuDeletepicture"));
+}
+
+TEST_F(CommandsTest, DeletingABrowsedPictureRemovesOnlyTheListItem)
+{
+    open();
+    const std::int32_t album = TMainFrm::nodeId(m_window->currentAlbumNode());
+    m_window->ListFolder((m_program / "sample").string());
+    ASSERT_EQ(list()->count(), 2);
+    list()->item(1)->setSelected(true);
+    m_window->menuDeletepictureClick();
+    EXPECT_EQ(listedNames(), (std::vector<std::string>{"flower.jpg"}));
+    EXPECT_TRUE(fs::exists(m_program / "sample" / "sample.jpg"));
+    EXPECT_EQ(m_db->ListPictures(album).size(), 2u);
+}
+
+TEST_F(CommandsTest, NextShowPictureWalksTheListAndWrapsOnlyWithLoopPlay)
+{
+    open();
+    for (bool loop : {false, true}) {
+        SCOPED_TRACE(loop ? "loop" : "no loop");
+        Settings.LoopPlay = loop;
+        std::vector<std::string> got;
+        // A show started with F5 begins at the first picture.
+        HandClock clock;
+        m_window->setShowOptionsHook([&clock](ShowWindowOptions& o) {
+            o.clock = &clock;
+            o.size = QSize(64, 48);
+        });
+        m_window->StartSlideShow(true);
+        EXPECT_EQ(m_window->showIndex(), 0);
+        for (int i = 0; i < 4; ++i) {
+            const ListItemRef item = m_window->NextShowPicture();
+            got.push_back(item ? fs::path(item->path).filename().string() : "none");
+        }
+        if (loop)
+            EXPECT_EQ(got, (std::vector<std::string>{"flower.jpg", "sample.jpg", "flower.jpg", "sample.jpg"}));
+        else
+            EXPECT_EQ(got, (std::vector<std::string>{"flower.jpg", "sample.jpg", "none", "none"}));
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->inherits("pictura::ShowWindow"))
+                w->close();
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    // An empty list gives none even with loop play on.
+    Settings.LoopPlay = true;
+    m_window->ClearPictureList();
+    EXPECT_EQ(m_window->NextShowPicture(), nullptr);
+}
+
+TEST_F(CommandsTest, AutomaticShowPlaysTheListThenReportsNoMorePictures)
+{
+    open();
+    // The window reads its settings when it opens.
+    Settings.LoopPlay = false;
+    Settings.AnimateSwitch = false;
+    HandClock clock;
+    m_window->setShowOptionsHook([&clock](ShowWindowOptions& o) {
+        o.clock = &clock;
+        o.size = QSize(64, 48);
+    });
+    child<QAction>("menuSlideshow")->trigger();
+    QPointer<ShowWindow> show;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* s = qobject_cast<ShowWindow*>(w))
+            show = s;
+    ASSERT_TRUE(show);
+    clock.tick(kStartTimer);
+    // The first picture (magenta) fills the frame's middle.
+    EXPECT_GT(QColor(show->engine().screen().pixel(32, 24)).red(), 200);
+    clock.tick(kStepTimer);
+    EXPECT_GT(QColor(show->engine().screen().pixel(32, 24)).blue(), 200);
+    EXPECT_TRUE(m_messages.empty());
+    clock.tick(kStepTimer);
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(m_messages.size(), 1u);
+    EXPECT_EQ(m_messages[0], "No more pictures to show");
+    EXPECT_EQ(m_requests[0].icon, platform::MsgIcon::Information);
+    EXPECT_FALSE(show);
+}
+
+TEST_F(CommandsTest, DoubleClickStartsAManualShowAtThatPicture)
+{
+    open();
+    Settings.LoopPlay = false;
+    HandClock clock;
+    m_window->setShowOptionsHook([&clock](ShowWindowOptions& o) {
+        o.clock = &clock;
+        o.size = QSize(64, 48);
+    });
+    list()->item(1)->setSelected(true);
+    Q_EMIT list()->itemDoubleClicked(list()->item(1));
+    QPointer<ShowWindow> show;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* s = qobject_cast<ShowWindow*>(w))
+            show = s;
+    ASSERT_TRUE(show);
+    EXPECT_EQ(m_window->showIndex(), 1);
+    clock.tick(kStartTimer);
+    EXPECT_GT(QColor(show->engine().screen().pixel(32, 24)).blue(), 200);
+    EXPECT_EQ(m_window->showIndex(), 2);
+    show->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST_F(CommandsTest, MusicIsPickedForTheListedAlbum)
+{
+    prepare([](AlbumDB& db) { db.InsertAlbum(0, AlbumData{"Other", "", ""}); });
+    open();
+    QString title;
+    QString filter;
+    m_window->setMusicChooser([&](const QString& t, const QString& f) {
+        title = t;
+        filter = f;
+        return QStringLiteral("/music/theme.mp3");
+    });
+    // The pop-up of another album still acts on the listed one.
+    m_window->AlbumTVContextPopup(onLabel(node("Other")));
+    child<QMenu>("AlbumPopupMenu")->hide();
+    child<QAction>("popBackgroundmusic")->trigger();
+    EXPECT_EQ(title.toStdString(), std::string(LoadStr(str::SelectMusicFor)) + "Sample Album");
+    EXPECT_TRUE(filter.contains("*.mp3") && filter.contains("*.wav") && filter.contains("*.mid"));
+    AlbumRecord record;
+    ASSERT_TRUE(m_db->GetAlbumRecord(TMainFrm::nodeId(node("Sample Album")), record));
+    EXPECT_EQ(record.music, "/music/theme.mp3");
+    ASSERT_TRUE(m_db->GetAlbumRecord(TMainFrm::nodeId(node("Other")), record));
+    EXPECT_EQ(record.music, "");
+
+    // Cancelled: nothing stored.
+    m_window->setMusicChooser([](const QString&, const QString&) { return QString(); });
+    m_window->PickAlbumMusic();
+    ASSERT_TRUE(m_db->GetAlbumRecord(TMainFrm::nodeId(node("Sample Album")), record));
+    EXPECT_EQ(record.music, "/music/theme.mp3");
+}
+
+TEST_F(CommandsTest, UserManualOpensFromTheProgramFolderOrIsReportedMissing)
+{
+    open();
+    std::vector<fs::path> opened;
+    m_window->setDocumentOpener([&](const fs::path& p) {
+        opened.push_back(p);
+        return true;
+    });
+    EXPECT_TRUE(enabled("menuUsermanual"));
+    child<QAction>("menuUsermanual")->trigger();
+    EXPECT_TRUE(opened.empty());
+    ASSERT_EQ(m_messages.size(), 1u);
+
+    fs::create_directories(m_program / "manual");
+    test::writeFile(m_program / "manual" / "index.html", "<html></html>");
+    child<QAction>("menuUsermanual")->trigger();
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], m_program / "manual" / "index.html");
+    EXPECT_EQ(m_messages.size(), 1u);
+}
