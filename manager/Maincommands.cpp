@@ -21,6 +21,7 @@
 #include "Albumdb.h"
 #include "Albumini.h"
 #include "Common.h"
+#include "Editcomment.h"
 #include "MessageBox.h"
 #include "Shell.h"
 #include "StringTable.h"
@@ -164,6 +165,7 @@ void TMainFrm::wireCommands()
     wire("popBackgroundmusic", [this] { PickAlbumMusic(); });
     wire("menuSlideshow", [this] { StartSlideShow(true); });
     wire("tbSlideShow", [this] { StartSlideShow(true); });
+    wire("lvpopEditcomment", [this] { lvpopEditcommentClick(); });
     wire("menuUsermanual", [this] { menuUsermanualClick(); });
     wire("popDeleteAlbum", [this] { DeleteTreeNode(m_popupNode, true); });
     wire("popDeleteFolder", [this] { DeleteTreeNode(m_popupNode, false); });
@@ -389,6 +391,28 @@ void TMainFrm::menuDeletepictureClick()
         StartLoader();
     UpdateCommandStates();
     UpdateStatusCounts();
+}
+
+void TMainFrm::lvpopEditcommentClick()
+{
+    const QList<QListWidgetItem*> selected = m_pictureList->selectedItems();
+    if (selected.isEmpty())
+        return;
+    const ListItemRef data = itemData(selected.front());
+    if (!data)
+        return;
+    TEditCommentForm editor(*data, this);
+    if (editor.exec() != QDialog::Accepted)
+        return;
+    // A browsed picture keeps the edit in its list item only.
+    if (!m_currentAlbumNode || m_browseMode || data->pictureId == 0)
+        return;
+    try {
+        m_db.OpenAlbum(nodeId(m_currentAlbumNode));
+        m_db.UpdatePicture(data->pictureId, data->captionBlock, data->backgroundColor);
+    } catch (const std::exception& e) {
+        showError(QString::fromUtf8(e.what()));
+    }
 }
 
 void TMainFrm::PickAlbumMusic()

@@ -83,6 +83,7 @@ public:
     // Commands (Maincommands.cpp).
     void DeleteTreeNode(QTreeWidgetItem* node, bool album);
     void menuDeletepictureClick();
+    void lvpopEditcommentClick();
     void PickAlbumMusic();
     void menuUsermanualClick();
     void AlbumTVContextPopup(const QPoint& point);

@@ -13,12 +13,16 @@
 #include <QImage>
 #include <QListWidget>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPointer>
+#include <QPushButton>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include "Albumdb.h"
 #include "Albumini.h"
 #include "Loadimage.h"
+#include "Editcomment.h"
 #include "Mainform.h"
 #include "MessageBox.h"
 #include "StringTable.h"
@@ -497,4 +501,41 @@ TEST_F(CommandsTest, UserManualOpensFromTheProgramFolderOrIsReportedMissing)
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0], m_program / "manual" / "index.html");
     EXPECT_EQ(m_messages.size(), 1u);
+}
+
+TEST_F(CommandsTest, EditedCommentIsStoredOnlyOnOkAndOnlyForCataloguedPictures)
+{
+    open();
+    const std::int32_t album = TMainFrm::nodeId(m_window->currentAlbumNode());
+    // Answers the editor once it is open: writes the comment, then OK or
+    // Cancel.
+    const auto answerEditor = [](const QString& text, bool ok) {
+        QTimer::singleShot(0, [text, ok] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* editor = qobject_cast<TEditCommentForm*>(w)) {
+                    editor->memoComment->setPlainText(text);
+                    (ok ? editor->btnOK : editor->btnCancel)->click();
+                }
+        });
+    };
+    const auto commentOf = [](const CaptionBlock& block) { return Caption::fromBytes(block).commentText(); };
+
+    list()->item(0)->setSelected(true);
+    Q_EMIT child<QMenu>("ListPopupMenu")->aboutToShow();
+    answerEditor(QStringLiteral("Not kept"), false);
+    child<QAction>("lvpopEditcomment")->trigger();
+    EXPECT_EQ(commentOf(m_db->ListPictures(album)[0].caption), "");
+
+    answerEditor(QStringLiteral("Red flower"), true);
+    child<QAction>("lvpopEditcomment")->trigger();
+    EXPECT_EQ(commentOf(m_db->ListPictures(album)[0].caption), "Red flower");
+    EXPECT_EQ(commentOf(TMainFrm::itemData(list()->item(0))->captionBlock), "Red flower");
+
+    // A browsed picture keeps its edit in the list item only.
+    m_window->ListFolder((m_program / "sample").string());
+    list()->item(1)->setSelected(true);
+    answerEditor(QStringLiteral("Browsed"), true);
+    m_window->lvpopEditcommentClick();
+    EXPECT_EQ(commentOf(TMainFrm::itemData(list()->item(1))->captionBlock), "Browsed");
+    EXPECT_EQ(commentOf(m_db->ListPictures(album)[1].caption), "");
 }
