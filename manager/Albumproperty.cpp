@@ -31,8 +31,7 @@ namespace {
 QLabel* caption(QWidget* parent, const QString& text, int y)
 {
     auto* label = new QLabel(text, parent);
-    label->setGeometry(22, y, 91, 16);
-    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    fitCaption(label, 20, 113, y);
     return label;
 }
 

@@ -5,6 +5,7 @@
 
 #include <QString>
 
+class QLabel;
 class QPlainTextEdit;
 class QWidget;
 
@@ -36,6 +37,10 @@ std::string readBufferField(const char* field, std::size_t fieldSize);
 // Keeps a memo at most maxChars characters long: text typed or pasted past
 // the limit is dropped.
 void limitMemoLength(QPlainTextEdit* memo, int maxChars);
+
+// Places a right-aligned caption that ends at x `right` on row y, starting no
+// further left than `left`; a text too wide for that room gets a smaller font.
+void fitCaption(QLabel* label, int left, int right, int y);
 
 // A flat, read-looking memo: no frame, the window's button-face colour, not a
 // tab stop.

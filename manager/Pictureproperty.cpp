@@ -24,8 +24,7 @@ namespace {
 void caption(QWidget* parent, const QString& text, int y)
 {
     auto* label = new QLabel(text, parent);
-    label->setGeometry(23, y, 69, 16);
-    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    fitCaption(label, 12, 92, y);
 }
 
 QLabel* value(QWidget* parent, const char* name, int y)
