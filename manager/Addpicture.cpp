@@ -157,6 +157,8 @@ TAddPictureDlg::TAddPictureDlg(QWidget* owner, AlbumDB& db, std::int32_t albumId
     connect(create, &QPushButton::clicked, this, &TAddPictureDlg::CreateClick);
 
     setDirectory(QDir::homePath());
+    // The first folder is where the dialog starts, not a change of folder.
+    m_select->setEnabled(true);
 }
 
 void TAddPictureDlg::showEvent(QShowEvent* event)
