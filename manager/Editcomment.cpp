@@ -1,0 +1,457 @@
+#include "Editcomment.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QFontDialog>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include "Common.h"
+#include "MessageBox.h"
+#include "Preview.h"
+#include "StringTable.h"
+
+namespace pictura::manager {
+
+namespace {
+
+QSize screenSize()
+{
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        return screen->geometry().size();
+    return {1024, 768};
+}
+
+double screenDpi()
+{
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        if (screen->logicalDotsPerInchY() > 0)
+            return screen->logicalDotsPerInchY();
+    return 96.0;
+}
+
+// The memo shows line feeds; the block keeps carriage return and line feed.
+QString memoFromComment(const std::string& comment)
+{
+    QString text = QString::fromUtf8(comment);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return text;
+}
+
+std::string commentFromMemo(const QString& memo)
+{
+    QString text = memo;
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    text.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+    return text.toStdString();
+}
+
+int scaledSide(int side, int panelSide, int screenSide)
+{
+    const float ratio = static_cast<float>(side) / static_cast<float>(std::max(screenSide, 1));
+    return std::max(1, static_cast<int>(static_cast<double>(panelSide) * static_cast<double>(ratio)));
+}
+
+QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption, QRect place)
+{
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setGeometry(place);
+    button->setAutoDefault(false);
+    return button;
+}
+
+QRadioButton* makeRadio(QGroupBox* box, const char* name, const QString& caption, int top)
+{
+    auto* radio = new QRadioButton(caption, box);
+    radio->setObjectName(QString::fromLatin1(name));
+    radio->setGeometry(10, top, 84, 21);
+    return radio;
+}
+
+} // namespace
+
+QColor colorFromRef(std::uint32_t colorRef)
+{
+    return QColor(static_cast<int>(colorRef & 0xFF), static_cast<int>((colorRef >> 8) & 0xFF),
+                  static_cast<int>((colorRef >> 16) & 0xFF));
+}
+
+std::uint32_t colorToRef(const QColor& color)
+{
+    return static_cast<std::uint32_t>(color.red()) | (static_cast<std::uint32_t>(color.green()) << 8)
+        | (static_cast<std::uint32_t>(color.blue()) << 16);
+}
+
+QRect DemoImageRect(QSize picture, QSize screen, QSize panel)
+{
+    const QSize shown = FitSize(std::max(picture.width(), 1), std::max(picture.height(), 1),
+                                std::max(screen.width(), 1), std::max(screen.height(), 1));
+    const int width = std::min(scaledSide(shown.width(), panel.width(), screen.width()), panel.width());
+    const int height = std::min(scaledSide(shown.height(), panel.height(), screen.height()), panel.height());
+    return QRect((panel.width() - width) / 2, (panel.height() - height) / 2, width, height);
+}
+
+// ---------------------------------------------------------------------------
+
+void TClickPanel::setColor(const QColor& color)
+{
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, color);
+    setPalette(palette);
+    setAutoFillBackground(true);
+}
+
+void TClickPanel::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton) {
+        event->accept();
+        emit clicked();
+        return;
+    }
+    QFrame::mousePressEvent(event);
+}
+
+// ---------------------------------------------------------------------------
+
+TCaptionFontDlg::TCaptionFontDlg(const LogFont& font, std::uint32_t color, QWidget* owner)
+    : QDialog(owner), m_color(color)
+{
+    setObjectName(QStringLiteral("FontDialog1"));
+    setWindowTitle(QStringLiteral("Font"));
+
+    m_fonts = new QFontDialog(this);
+    m_fonts->setObjectName(QStringLiteral("fontChooser"));
+    m_fonts->setWindowFlags(Qt::Widget);
+    m_fonts->setOptions(QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog
+                        | QFontDialog::ScalableFonts | QFontDialog::NonScalableFonts
+                        | QFontDialog::ProportionalFonts | QFontDialog::MonospacedFonts);
+
+    auto* colorLabel = new QLabel(QStringLiteral("Color:"), this);
+    m_swatch = new QLabel(this);
+    m_swatch->setObjectName(QStringLiteral("colorSwatch"));
+    m_swatch->setFixedSize(48, 21);
+    m_swatch->setFrameShape(QFrame::Box);
+    m_swatch->setAutoFillBackground(true);
+    m_btnColor = new QPushButton(QStringLiteral("Color ..."), this);
+    m_btnColor->setObjectName(QStringLiteral("btnColor"));
+    m_btnColor->setAutoDefault(false);
+    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    ok->setObjectName(QStringLiteral("btnOK"));
+    ok->setDefault(true);
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cancel->setObjectName(QStringLiteral("btnCancel"));
+    cancel->setAutoDefault(false);
+
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(colorLabel);
+    bottom->addWidget(m_swatch);
+    bottom->addWidget(m_btnColor);
+    bottom->addStretch(1);
+    bottom->addWidget(ok);
+    bottom->addWidget(cancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_fonts);
+    layout->addLayout(bottom);
+
+    connect(m_btnColor, &QPushButton::clicked, this, &TCaptionFontDlg::btnColorClick);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    // The chooser works in points; the record keeps pixels.
+    QFont initial = pictura::captionFont(font);
+    initial.setPointSizeF(initial.pixelSize() * 72.0 / screenDpi());
+    setCaptionFont(initial);
+    showColor();
+}
+
+void TCaptionFontDlg::setCaptionFont(const QFont& font)
+{
+    m_fonts->setCurrentFont(font);
+}
+
+QFont TCaptionFontDlg::captionFont() const
+{
+    return m_fonts->currentFont();
+}
+
+void TCaptionFontDlg::setTextColor(std::uint32_t color)
+{
+    m_color = color & 0x00FFFFFF;
+    showColor();
+}
+
+void TCaptionFontDlg::showColor()
+{
+    QPalette palette = m_swatch->palette();
+    palette.setColor(QPalette::Window, colorFromRef(m_color));
+    m_swatch->setPalette(palette);
+}
+
+void TCaptionFontDlg::btnColorClick()
+{
+    const QColor chosen = QColorDialog::getColor(colorFromRef(m_color), this, QStringLiteral("Color"),
+                                                 QColorDialog::DontUseNativeDialog);
+    if (chosen.isValid())
+        setTextColor(colorToRef(chosen));
+}
+
+LogFont TCaptionFontDlg::chosenRecord(const LogFont& base) const
+{
+    const QFont font = captionFont();
+    LogFont record = base;
+    int pixels = font.pixelSize();
+    if (pixels <= 0)
+        pixels = static_cast<int>(std::lround(font.pointSizeF() * screenDpi() / 72.0));
+    record.height = -std::max(pixels, 1);
+    record.width = 0;
+    record.weight = std::clamp(static_cast<int>(font.weight()), 1, 1000);
+    record.italic = font.italic() ? 1 : 0;
+    record.underline = font.underline() ? 1 : 0;
+    record.strikeOut = font.strikeOut() ? 1 : 0;
+    record.setFace(font.family().toStdString());
+    return record;
+}
+
+// ---------------------------------------------------------------------------
+
+TEditCommentForm::TEditCommentForm(ListItemData& item, QWidget* owner)
+    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                         | Qt::WindowStaysOnTopHint),
+      m_item(item)
+{
+    setObjectName(QStringLiteral("EditCommentForm"));
+    setWindowTitle(QStringLiteral("Edit comment"));
+    resize(445, 370);
+
+    Panel1 = new TClickPanel(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setGeometry(8, 8, 320, 240);
+    Panel1->setFrameShape(QFrame::Box);
+    Panel1->setFrameShadow(QFrame::Plain);
+    Panel1->setLineWidth(1);
+    Panel1->setToolTip(QStringLiteral("Click here to change background color"));
+    Panel1->setCursor(Qt::PointingHandCursor);
+    Panel1->setColor(Qt::black);
+    Panel1->hide();
+
+    DemoImage = new QLabel(Panel1);
+    DemoImage->setObjectName(QStringLiteral("DemoImage"));
+    DemoImage->setScaledContents(true);
+    DemoImage->setAttribute(Qt::WA_TransparentForMouseEvents);
+    DemoImage->hide();
+
+    btnOK = makeButton(this, "btnOK", QStringLiteral("OK"), {360, 8, 75, 23});
+    btnOK->setDefault(true);
+    btnCancel = makeButton(this, "btnCancel", QStringLiteral("Cancel"), {360, 48, 75, 23});
+    btnFont = makeButton(this, "btnFont", QStringLiteral("Font ..."), {360, 96, 75, 23});
+    btnBgColor = makeButton(this, "btnBgColor", QStringLiteral("Bg Color ..."), {360, 136, 75, 23});
+    btnPreView = makeButton(this, "btnPreView", QStringLiteral("Preview"), {360, 184, 75, 23});
+
+    GroupBox1 = new QGroupBox(QStringLiteral("Position"), this);
+    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+    GroupBox1->setGeometry(339, 232, 97, 129);
+    rbLeftBottom = makeRadio(GroupBox1, "rbLeftBottom", QStringLiteral("Left-bottom"), 24);
+    rbRightBottom = makeRadio(GroupBox1, "rbRightBottom", QStringLiteral("Right-bottom"), 48);
+    rbLeftTop = makeRadio(GroupBox1, "rbLeftTop", QStringLiteral("Left-top"), 72);
+    rbRightTop = makeRadio(GroupBox1, "rbRightTop", QStringLiteral("Right top"), 96);
+
+    AuthorLabel = new QLabel(QStringLiteral("Author:"), this);
+    AuthorLabel->setObjectName(QStringLiteral("AuthorLabel"));
+    AuthorLabel->setGeometry(8, 249, 153, 15);
+    Author = new QLineEdit(this);
+    Author->setObjectName(QStringLiteral("Author"));
+    Author->setGeometry(8, 264, 153, 21);
+    Author->setMaxLength(kAuthorMaxLength);
+    AuthorLabel->setBuddy(Author);
+
+    Label1 = new QLabel(QStringLiteral("Comment:"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setGeometry(8, 288, 153, 15);
+    memoComment = new QPlainTextEdit(this);
+    memoComment->setObjectName(QStringLiteral("memoComment"));
+    memoComment->setGeometry(8, 304, 321, 57);
+    memoComment->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    memoComment->setTabChangesFocus(true);
+    Label1->setBuddy(memoComment);
+
+    ColorDialog1 = new QColorDialog(this);
+    ColorDialog1->setObjectName(QStringLiteral("ColorDialog1"));
+    ColorDialog1->setOption(QColorDialog::DontUseNativeDialog);
+
+    connect(btnOK, &QPushButton::clicked, this, &TEditCommentForm::btnOKClick);
+    connect(btnCancel, &QPushButton::clicked, this, &TEditCommentForm::btnCancelClick);
+    connect(btnFont, &QPushButton::clicked, this, &TEditCommentForm::btnFontClick);
+    connect(btnBgColor, &QPushButton::clicked, this, &TEditCommentForm::btnBgColorClick);
+    connect(btnPreView, &QPushButton::clicked, this, &TEditCommentForm::btnPreViewClick);
+    connect(Panel1, &TClickPanel::clicked, this, &TEditCommentForm::Panel1Click);
+    connect(memoComment, &QPlainTextEdit::textChanged, this, &TEditCommentForm::memoCommentChange);
+
+    setResult(QDialog::Rejected);
+    Panel1->setColor(colorFromRef(static_cast<std::uint32_t>(m_item.backgroundColor)));
+    FormCreate();
+    setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+Caption TEditCommentForm::block() const
+{
+    return Caption::fromBytes(m_item.captionBlock);
+}
+
+void TEditCommentForm::setBlock(const Caption& caption)
+{
+    m_item.captionBlock = caption.toBytes();
+}
+
+void TEditCommentForm::FormCreate()
+{
+    Caption caption = block();
+    switch (caption.position) {
+    case 1: rbLeftBottom->setChecked(true); break;
+    case 2: rbLeftTop->setChecked(true); break;
+    case 3: rbRightTop->setChecked(true); break;
+    default: rbRightBottom->setChecked(true); break;
+    }
+
+    ShowDemoImage();
+
+    Author->setText(QString::fromUtf8(caption.authorText()));
+    memoComment->setPlainText(memoFromComment(caption.commentText()));
+
+    if (!caption.isStyled()) {
+        caption.applyDefaultStyle();
+        setBlock(caption);
+    }
+}
+
+void TEditCommentForm::ShowDemoImage()
+{
+    // The panel stands for the screen; it stays usable for the background
+    // colour even when the picture cannot be shown.
+    Panel1->show();
+    QImage picture;
+    try {
+        LoadPicture(m_item.path, picture);
+    } catch (const std::exception& error) {
+        platform::MessageBox(this, QString::fromUtf8(LoadStr(1)),
+                             QString::fromUtf8(error.what()),
+                             platform::MsgIcon::Error);
+        return;
+    }
+    const QRect box = DemoImageRect(picture.size(), screenSize(), Panel1->size());
+    DemoImage->setGeometry(box);
+    // Reduce once here rather than on every repaint of a big photograph.
+    DemoImage->setPixmap(QPixmap::fromImage(
+        picture.scaled(box.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
+    DemoImage->show();
+}
+
+std::int32_t TEditCommentForm::checkedPosition() const
+{
+    if (rbLeftBottom->isChecked())
+        return 1;
+    if (rbLeftTop->isChecked())
+        return 2;
+    if (rbRightTop->isChecked())
+        return 3;
+    return 0;
+}
+
+std::string TEditCommentForm::memoText() const
+{
+    return commentFromMemo(memoComment->toPlainText());
+}
+
+void TEditCommentForm::memoCommentChange()
+{
+    // Line breaks count two characters, as they are stored.
+    const QString text = memoComment->toPlainText();
+    const int length = static_cast<int>(text.size() + text.count(QLatin1Char('\n')));
+    if (length <= kCommentMaxLength)
+        return;
+    QString cut;
+    int used = 0;
+    for (const QChar ch : text) {
+        const int cost = ch == QLatin1Char('\n') ? 2 : 1;
+        if (used + cost > kCommentMaxLength)
+            break;
+        // Never keep half of a surrogate pair.
+        if (ch.isHighSurrogate() && used + cost + 1 > kCommentMaxLength)
+            break;
+        cut += ch;
+        used += cost;
+    }
+    const QSignalBlocker blocker(memoComment);
+    memoComment->setPlainText(cut);
+    QTextCursor cursor = memoComment->textCursor();
+    cursor.movePosition(QTextCursor::End);
+    memoComment->setTextCursor(cursor);
+}
+
+void TEditCommentForm::btnOKClick()
+{
+    Caption caption = block();
+    caption.setAuthor(Author->text().left(19).toStdString());
+    caption.setComment(memoText());
+    caption.position = checkedPosition();
+    setBlock(caption);
+    done(QDialog::Accepted);
+}
+
+void TEditCommentForm::btnCancelClick()
+{
+    done(QDialog::Rejected);
+}
+
+void TEditCommentForm::btnFontClick()
+{
+    const Caption caption = block();
+    TCaptionFontDlg dialog(caption.font, caption.textColor, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    Caption changed = block();
+    changed.font = dialog.chosenRecord(caption.font);
+    changed.textColor = dialog.textColor();
+    setBlock(changed);
+}
+
+void TEditCommentForm::btnBgColorClick()
+{
+    ColorDialog1->setCurrentColor(colorFromRef(static_cast<std::uint32_t>(m_item.backgroundColor)));
+    if (ColorDialog1->exec() != QDialog::Accepted)
+        return;
+    const QColor chosen = ColorDialog1->selectedColor();
+    if (!chosen.isValid())
+        return;
+    Panel1->setColor(chosen);
+    m_item.backgroundColor = static_cast<std::int32_t>(colorToRef(chosen));
+}
+
+void TEditCommentForm::Panel1Click()
+{
+    btnBgColorClick();
+}
+
+void TEditCommentForm::btnPreViewClick()
+{
+    Caption caption = block();
+    caption.setComment(memoText());
+    caption.position = checkedPosition();
+    setBlock(caption);
+    TPreviewForm preview(m_item, this);
+    preview.exec();
+}
+
+} // namespace pictura::manager

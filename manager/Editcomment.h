@@ -1,0 +1,128 @@
+#pragma once
+
+// The comment editor: author, comment, caption style and background colour of
+// one picture, edited in place in its ListItemData. The caller stores the
+// caption block and the colour in the catalogue only when the editor ends
+// with OK.
+
+#include <cstdint>
+
+#include <QDialog>
+#include <QFrame>
+#include <QRect>
+#include <QSize>
+
+#include "Caption.h"
+#include "Loadimage.h"
+
+class QColorDialog;
+class QFontDialog;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+
+namespace pictura::manager {
+
+// 0x00BBGGRR colours as the catalogue keeps them, and back.
+QColor colorFromRef(std::uint32_t colorRef);
+std::uint32_t colorToRef(const QColor& color);
+
+// Where the editor's picture box lies on a panel that stands for the screen:
+// the picture as the show's fit-visible mode places it on a screen of
+// screenSize (unchanged when it fits), scaled to the panel by the panel's and
+// the screen's single-precision ratios, each side truncated (at least 1
+// pixel), centred on the panel with halves truncated.
+QRect DemoImageRect(QSize picture, QSize screen, QSize panel);
+
+// The memo's limit: 500 characters, each line break counting two (it is
+// stored as carriage return and line feed).
+inline constexpr int kCommentMaxLength = 500;
+inline constexpr int kAuthorMaxLength = 20;
+
+// A panel that reports clicks.
+class TClickPanel : public QFrame {
+    Q_OBJECT
+public:
+    using QFrame::QFrame;
+    void setColor(const QColor& color);
+signals:
+    void clicked();
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+};
+
+// The font dialog of the editor: the font with its effects (underline,
+// strike-out) and the text colour.
+class TCaptionFontDlg : public QDialog {
+    Q_OBJECT
+public:
+    TCaptionFontDlg(const LogFont& font, std::uint32_t color, QWidget* owner);
+
+    void setCaptionFont(const QFont& font);
+    QFont captionFont() const;
+    void setTextColor(std::uint32_t color);
+    std::uint32_t textColor() const { return m_color; }
+
+    // The record for the chosen font: height from the pixel size (points at
+    // the screen's resolution), weight, italic, underline, strike-out and face
+    // name; the other fields are kept from base.
+    LogFont chosenRecord(const LogFont& base) const;
+
+private:
+    void btnColorClick();
+    void showColor();
+
+    QFontDialog* m_fonts;
+    QPushButton* m_btnColor;
+    QLabel* m_swatch;
+    std::uint32_t m_color;
+};
+
+class TEditCommentForm : public QDialog {
+    Q_OBJECT
+public:
+    TEditCommentForm(ListItemData& item, QWidget* owner);
+
+    // The comment as the memo holds it, with "\r\n" line breaks.
+    std::string memoText() const;
+
+    TClickPanel* Panel1;
+    QLabel* DemoImage;
+    QPushButton* btnOK;
+    QPushButton* btnCancel;
+    QPushButton* btnFont;
+    QPushButton* btnBgColor;
+    QPushButton* btnPreView;
+    QGroupBox* GroupBox1;
+    QRadioButton* rbLeftBottom;
+    QRadioButton* rbRightBottom;
+    QRadioButton* rbLeftTop;
+    QRadioButton* rbRightTop;
+    QLabel* AuthorLabel;
+    QLineEdit* Author;
+    QLabel* Label1;
+    QPlainTextEdit* memoComment;
+    QColorDialog* ColorDialog1;
+
+private:
+    void FormCreate();
+    void ShowDemoImage();
+    void btnOKClick();
+    void btnCancelClick();
+    void btnFontClick();
+    void btnBgColorClick();
+    void Panel1Click();
+    void btnPreViewClick();
+    void memoCommentChange();
+
+    std::int32_t checkedPosition() const;
+    Caption block() const;
+    void setBlock(const Caption& caption);
+
+    ListItemData& m_item;
+};
+
+} // namespace pictura::manager

@@ -1,0 +1,90 @@
+#include "Preview.h"
+
+#include <exception>
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QScreen>
+
+#include "Albumini.h"
+#include "Caption.h"
+#include "Common.h"
+#include "MessageBox.h"
+#include "StringTable.h"
+
+namespace pictura::manager {
+
+TPreviewForm::TPreviewForm(ListItemData& item, QWidget* owner)
+    : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint), m_item(item)
+{
+    setObjectName(QStringLiteral("PreviewForm"));
+    setWindowTitle(QStringLiteral("PreviewForm"));
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, Qt::black);
+    setPalette(palette);
+    setAutoFillBackground(true);
+
+    // Decoded once: a picture that cannot be decoded is reported once, not on
+    // every repaint, and the preview still shows the caption.
+    try {
+        LoadPicture(m_item.path, m_picture);
+    } catch (const std::exception& error) {
+        m_picture = QImage();
+        platform::MessageBox(owner, QString::fromUtf8(LoadStr(1)), QString::fromUtf8(error.what()),
+                             platform::MsgIcon::Error);
+    }
+
+    // Without a window manager a maximised window keeps its own size, so
+    // cover the screen first.
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        setGeometry(screen->geometry());
+    setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void TPreviewForm::FormResize()
+{
+    const QSize size = this->size().expandedTo(QSize(1, 1));
+    m_backImage = QImage(size, QImage::Format_RGB32);
+    m_backImage.fill(Qt::black);
+}
+
+void TPreviewForm::Render(QSize size)
+{
+    if (m_backImage.size() != size) {
+        m_backImage = QImage(size.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+    }
+    m_backImage.fill(Qt::black);
+    QPainter painter(&m_backImage);
+    const int width = m_backImage.width();
+    const int height = m_backImage.height();
+    if (!m_picture.isNull())
+        PlacePicturePreview(painter, width, height, m_picture, Settings.ShowPictureType);
+    if (Settings.ShowComment)
+        DrawCaption(painter, Caption::fromBytes(m_item.captionBlock), width, height);
+}
+
+void TPreviewForm::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    FormResize();
+}
+
+void TPreviewForm::paintEvent(QPaintEvent*)
+{
+    Render(size());
+    QPainter painter(this);
+    painter.drawImage(0, 0, m_backImage);
+}
+
+void TPreviewForm::keyPressEvent(QKeyEvent* event)
+{
+    // Escape closes; every other key is swallowed so that Enter does not end
+    // the preview as a dialog's default key would.
+    if (event->key() == Qt::Key_Escape)
+        reject();
+    event->accept();
+}
+
+} // namespace pictura::manager
