@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Albumfile.h"
+#include "Bytes.h"
 
 // The album catalogue album.adb: a 384-byte header, a node table of 32-entry
 // blocks, then album blocks (an album record followed by its picture
@@ -140,14 +141,6 @@ struct TreeNode {
 // Entries whose parent is not a live folder reachable from the top do not
 // appear; every entry appears at most once, even in a damaged table.
 std::vector<TreeNode> TreeOrder(const std::vector<NodeEntry>& table);
-
-// Copies `text` into a fixed field of `size` bytes the way the file wants it:
-// at most size - 1 bytes, never splitting a UTF-8 character, rest zero.
-void copyTextField(std::uint8_t* field, std::size_t size, std::string_view text);
-// The text of a fixed field: up to the first zero or the field's end.
-std::string readTextField(const std::uint8_t* field, std::size_t size);
-// `text` cut to at most maxBytes bytes without splitting a UTF-8 character.
-std::string truncateUtf8(std::string_view text, std::size_t maxBytes);
 
 // The catalogue. Opens or creates album.adb in its data folder, keeps the
 // header and the node table in memory, and writes every change at once.

@@ -20,24 +20,6 @@ constexpr std::size_t kLegacyAlbumSize = 776;
 constexpr std::size_t kLegacyPictureSize = 856;
 constexpr std::uint16_t kLegacyVersion = 200;
 
-std::uint16_t getU16(const std::uint8_t* at)
-{
-    return static_cast<std::uint16_t>(at[0] | at[1] << 8);
-}
-
-std::uint32_t getU32(const std::uint8_t* at)
-{
-    return static_cast<std::uint32_t>(at[0]) | static_cast<std::uint32_t>(at[1]) << 8
-        | static_cast<std::uint32_t>(at[2]) << 16 | static_cast<std::uint32_t>(at[3]) << 24;
-}
-
-void putI32(std::uint8_t* at, std::int32_t value)
-{
-    const auto v = static_cast<std::uint32_t>(value);
-    for (int b = 0; b < 4; ++b)
-        at[b] = static_cast<std::uint8_t>(v >> (8 * b));
-}
-
 [[noreturn]] void endOfFile()
 {
     throw CatalogueError(std::string(LoadStr(str::ReadFileError)) + "unexpected end of file");

@@ -5,37 +5,16 @@
 
 namespace pictura {
 
-void putU32(std::uint8_t* at, std::uint32_t value)
-{
-    at[0] = static_cast<std::uint8_t>(value);
-    at[1] = static_cast<std::uint8_t>(value >> 8);
-    at[2] = static_cast<std::uint8_t>(value >> 16);
-    at[3] = static_cast<std::uint8_t>(value >> 24);
-}
-
-std::uint32_t getU32(const std::uint8_t* at)
-{
-    return static_cast<std::uint32_t>(at[0]) | static_cast<std::uint32_t>(at[1]) << 8
-        | static_cast<std::uint32_t>(at[2]) << 16 | static_cast<std::uint32_t>(at[3]) << 24;
-}
-
 void putText(std::uint8_t* field, std::size_t fieldSize, std::string_view text, std::size_t maxChars)
 {
+    const std::string kept = truncateUtf8(text, std::min(fieldSize - 1, maxChars));
     std::memset(field, 0, fieldSize);
-    std::size_t n = std::min({text.size(), fieldSize - 1, maxChars});
-    // Back off to the start of a UTF-8 character so that a cut never leaves
-    // half a character behind.
-    if (n < text.size())
-        while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80)
-            --n;
-    std::memcpy(field, text.data(), n);
+    std::memcpy(field, kept.data(), kept.size());
 }
 
 std::string getText(const std::uint8_t* field, std::size_t fieldSize)
 {
-    const auto* end = static_cast<const std::uint8_t*>(std::memchr(field, 0, fieldSize));
-    std::size_t n = end ? static_cast<std::size_t>(end - field) : fieldSize;
-    return std::string(reinterpret_cast<const char*>(field), n);
+    return readTextField(field, fieldSize);
 }
 
 PackageHeaderBytes encodeHeader(const PackageHeader& h)

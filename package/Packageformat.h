@@ -17,6 +17,8 @@
 #include <string>
 #include <string_view>
 
+#include "Bytes.h"
+
 namespace pictura {
 
 // Payload offsets built into the stubs: each equals the shipped stub's length.
@@ -79,10 +81,6 @@ struct PackagePictureRecord {
     std::uint32_t dataLength = 0;
     CaptionBytes caption{};
 };
-
-// Little-endian integers at a byte position.
-void putU32(std::uint8_t* at, std::uint32_t value);
-std::uint32_t getU32(const std::uint8_t* at);
 
 // Stores text in a fixed field: at most maxChars bytes (never more than the
 // field size minus one, never splitting a UTF-8 character), the rest zero.

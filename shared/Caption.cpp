@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QString>
 
+#include "Bytes.h"
 #include "Error.h"
 
 namespace pictura {
@@ -35,46 +36,6 @@ constexpr int kDefaultPixelSize = 19;
 // make the text engine render glyphs the size of a house.
 constexpr int kMaxPixelSize = 1000;
 
-std::uint32_t readU32(const std::uint8_t* p)
-{
-    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8
-         | static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
-}
-
-std::int32_t readI32(const std::uint8_t* p)
-{
-    return static_cast<std::int32_t>(readU32(p));
-}
-
-void writeU32(std::uint8_t* p, std::uint32_t v)
-{
-    p[0] = static_cast<std::uint8_t>(v);
-    p[1] = static_cast<std::uint8_t>(v >> 8);
-    p[2] = static_cast<std::uint8_t>(v >> 16);
-    p[3] = static_cast<std::uint8_t>(v >> 24);
-}
-
-void writeI32(std::uint8_t* p, std::int32_t v)
-{
-    writeU32(p, static_cast<std::uint32_t>(v));
-}
-
-// Longest prefix of text that fits in maxBytes bytes without splitting a
-// UTF-8 character and without passing a zero byte.
-std::string_view utf8Prefix(std::string_view text, std::size_t maxBytes)
-{
-    const std::size_t zero = text.find('\0');
-    if (zero != std::string_view::npos)
-        text = text.substr(0, zero);
-    if (text.size() <= maxBytes)
-        return text;
-    std::size_t cut = maxBytes;
-    // Step back over continuation bytes so the cut lands on a character start.
-    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
-        --cut;
-    return text.substr(0, cut);
-}
-
 template <std::size_t N>
 std::string fieldText(const std::array<char, N>& field)
 {
@@ -85,7 +46,7 @@ std::string fieldText(const std::array<char, N>& field)
 template <std::size_t N>
 void setFieldText(std::array<char, N>& field, std::string_view text)
 {
-    const std::string_view kept = utf8Prefix(text, N - 1);
+    const std::string kept = truncateUtf8(text, N - 1);
     field.fill('\0');
     std::copy(kept.begin(), kept.end(), field.begin());
 }
@@ -136,11 +97,11 @@ LogFont LogFont::fromBytes(std::span<const std::uint8_t, kLogFontSize> bytes)
 {
     const std::uint8_t* p = bytes.data();
     LogFont f;
-    f.height = readI32(p + 0);
-    f.width = readI32(p + 4);
-    f.escapement = readI32(p + 8);
-    f.orientation = readI32(p + 12);
-    f.weight = readI32(p + 16);
+    f.height = getI32(p + 0);
+    f.width = getI32(p + 4);
+    f.escapement = getI32(p + 8);
+    f.orientation = getI32(p + 12);
+    f.weight = getI32(p + 16);
     f.italic = p[20];
     f.underline = p[21];
     f.strikeOut = p[22];
@@ -156,11 +117,11 @@ LogFont LogFont::fromBytes(std::span<const std::uint8_t, kLogFontSize> bytes)
 void LogFont::toBytes(std::span<std::uint8_t, kLogFontSize> out) const
 {
     std::uint8_t* p = out.data();
-    writeI32(p + 0, height);
-    writeI32(p + 4, width);
-    writeI32(p + 8, escapement);
-    writeI32(p + 12, orientation);
-    writeI32(p + 16, weight);
+    putI32(p + 0, height);
+    putI32(p + 4, width);
+    putI32(p + 8, escapement);
+    putI32(p + 12, orientation);
+    putI32(p + 16, weight);
     p[20] = italic;
     p[21] = underline;
     p[22] = strikeOut;
@@ -231,9 +192,9 @@ Caption Caption::fromBytes(const CaptionBlock& bytes)
     Caption b;
     std::memcpy(b.author.data(), p + kAuthorOffset, kAuthorFieldSize);
     std::memcpy(b.comment.data(), p + kCommentOffset, kCommentFieldSize);
-    b.position = readI32(p + kPositionOffset);
+    b.position = getI32(p + kPositionOffset);
     b.font = LogFont::fromBytes(std::span<const std::uint8_t, kLogFontSize>(p + kFontOffset, kLogFontSize));
-    b.textColor = readU32(p + kColorOffset);
+    b.textColor = getU32(p + kColorOffset);
     return b;
 }
 
@@ -252,9 +213,9 @@ CaptionBlock Caption::toBytes() const
     std::uint8_t* p = out.data();
     std::memcpy(p + kAuthorOffset, author.data(), kAuthorFieldSize);
     std::memcpy(p + kCommentOffset, comment.data(), kCommentFieldSize);
-    writeI32(p + kPositionOffset, position);
+    putI32(p + kPositionOffset, position);
     font.toBytes(std::span<std::uint8_t, kLogFontSize>(p + kFontOffset, kLogFontSize));
-    writeU32(p + kColorOffset, textColor);
+    putU32(p + kColorOffset, textColor);
     return out;
 }
 

@@ -1,0 +1,62 @@
+#include "Bytes.h"
+
+#include <cstring>
+
+namespace pictura {
+
+namespace {
+
+// Length of the UTF-8 sequence a lead byte starts; 0 for a continuation byte.
+std::size_t sequenceLength(unsigned char lead)
+{
+    if (lead < 0x80)
+        return 1;
+    if ((lead & 0xC0) == 0x80)
+        return 0;
+    if ((lead & 0xE0) == 0xC0)
+        return 2;
+    if ((lead & 0xF0) == 0xE0)
+        return 3;
+    if ((lead & 0xF8) == 0xF0)
+        return 4;
+    return 1;   // not UTF-8: a byte of its own
+}
+
+} // namespace
+
+std::string truncateUtf8(std::string_view text, std::size_t maxBytes)
+{
+    // A text is cut at its first zero, as the zero-terminated field would be.
+    if (auto zero = text.find('\0'); zero != std::string_view::npos)
+        text = text.substr(0, zero);
+    if (text.size() <= maxBytes)
+        return std::string(text);
+    // Step back to the start of the character that straddles the cut and
+    // drop it when it does not fit whole.
+    std::size_t cut = maxBytes;
+    std::size_t start = cut;
+    while (start > 0 && sequenceLength(static_cast<unsigned char>(text[start])) == 0 && cut - start < 3)
+        --start;
+    const std::size_t length = sequenceLength(static_cast<unsigned char>(text[start]));
+    if (length > 1 && start + length > cut)
+        cut = start;
+    return std::string(text.substr(0, cut));
+}
+
+void copyTextField(std::uint8_t* field, std::size_t size, std::string_view text)
+{
+    std::memset(field, 0, size);
+    if (size == 0)
+        return;
+    const std::string kept = truncateUtf8(text, size - 1);
+    std::memcpy(field, kept.data(), kept.size());
+}
+
+std::string readTextField(const std::uint8_t* field, std::size_t size)
+{
+    const void* zero = std::memchr(field, 0, size);
+    const std::size_t length = zero ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(zero) - field) : size;
+    return std::string(reinterpret_cast<const char*>(field), length);
+}
+
+} // namespace pictura
