@@ -267,6 +267,17 @@ TEditCommentForm::TEditCommentForm(ListItemData& item, QWidget* owner)
     rbRightBottom = makeRadio(GroupBox1, "rbRightBottom", QStringLiteral("Right-bottom"), 48);
     rbLeftTop = makeRadio(GroupBox1, "rbLeftTop", QStringLiteral("Left-top"), 72);
     rbRightTop = makeRadio(GroupBox1, "rbRightTop", QStringLiteral("Right top"), 96);
+    // The designed box is 97 pixels wide; widen it (and the form) only as far
+    // as this desktop's font needs for whole captions.
+    int radioWidth = 84;
+    for (QRadioButton* radio : {rbLeftBottom, rbRightBottom, rbLeftTop, rbRightTop})
+        radioWidth = std::max(radioWidth, radio->sizeHint().width());
+    for (QRadioButton* radio : {rbLeftBottom, rbRightBottom, rbLeftTop, rbRightTop})
+        radio->resize(radioWidth, radio->height());
+    const int boxWidth = std::max(97, radioWidth + 13);
+    const int boxLeft = std::min(339, 436 - boxWidth);
+    GroupBox1->setGeometry(std::max(boxLeft, 332), 232, boxWidth, 129);
+    resize(std::max(445, GroupBox1->geometry().right() + 10), 370);
 
     AuthorLabel = new QLabel(QStringLiteral("Author:"), this);
     AuthorLabel->setObjectName(QStringLiteral("AuthorLabel"));

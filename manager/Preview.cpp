@@ -16,7 +16,7 @@
 namespace pictura::manager {
 
 TPreviewForm::TPreviewForm(ListItemData& item, QWidget* owner)
-    : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint), m_item(item)
+    : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), m_item(item)
 {
     setObjectName(QStringLiteral("PreviewForm"));
     setWindowTitle(QStringLiteral("PreviewForm"));

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <functional>
+
+#include <QDialog>
+
+class QLabel;
+class QPushButton;
+
+namespace pictura::manager {
+
+// Where the About box sends its users.
+inline constexpr const char* kHomePageUrl = "https://pictura.example.org/";
+inline constexpr const char* kSupportMail = "support@pictura.example.org";
+
+// The About box: the program's name and version, and links to the home page
+// and to a new mail to support. A link closes the box first, then opens.
+class TAboutFrm : public QDialog {
+    Q_OBJECT
+public:
+    // Opens an address (a web page or a mailto link) with the desktop.
+    using UrlOpener = std::function<void(const QString&)>;
+
+    // Without an opener the desktop's default programs open the links.
+    explicit TAboutFrm(QWidget* owner = nullptr, UrlOpener opener = {});
+
+    void HomePageClick();
+    void SendMailClick();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    UrlOpener m_opener;
+    QLabel* Image1;
+    QLabel* LabelLogo;
+    QLabel* LabelVer;
+    QLabel* HomePage;
+    QLabel* SendMail;
+    QPushButton* OK;
+};
+
+// "Version %s build %s" from a file version split at its last point
+// ("1.2.3.4" reads "Version 1.2.3 build 4"). A version without a point reads
+// "Version <text>"; an empty one gives an empty text.
+QString versionText(const QString& fileVersion);
+// The program's own file version: the project version and the build number.
+QString programFileVersion();
+// The mail link the About box opens: "mailto: " and the address.
+QString mailLink(const QString& address);
+
+} // namespace pictura::manager

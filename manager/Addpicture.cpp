@@ -1,0 +1,401 @@
+#include "Addpicture.h"
+
+#include <algorithm>
+#include <exception>
+
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QFrame>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QStorageInfo>
+
+#include "Albumdb.h"
+#include "Imageex.h"
+#include "MessageBox.h"
+#include "StringTable.h"
+
+namespace pictura::manager {
+
+namespace {
+
+constexpr int kPathRole = Qt::UserRole;
+
+QString text(int number)
+{
+    return QString::fromUtf8(LoadStr(number));
+}
+
+template <class W>
+W* make(QWidget* parent, const char* name, int x, int y, int w, int h)
+{
+    auto* widget = new W(parent);
+    widget->setObjectName(QString::fromLatin1(name));
+    widget->setGeometry(x, y, w, h);
+    return widget;
+}
+
+QLabel* label(QWidget* parent, const char* name, const QString& caption, int x, int y, int w, int h)
+{
+    auto* l = make<QLabel>(parent, name, x, y, w, h);
+    l->setText(caption);
+    return l;
+}
+
+QPushButton* button(QWidget* parent, const char* name, const QString& caption, int x, int y, int w, int h)
+{
+    auto* b = make<QPushButton>(parent, name, x, y, w, h);
+    b->setText(caption);
+    b->setAutoDefault(false);
+    return b;
+}
+
+void bevel(QWidget* parent, int x, int y, int w, int h)
+{
+    auto* frame = make<QFrame>(parent, "", x, y, w, h);
+    frame->setFrameShape(QFrame::Box);
+    frame->setFrameShadow(QFrame::Sunken);
+    frame->lower();
+}
+
+// Picture files as the file list shows them: "*.jpg;*.jpeg" whatever the
+// letter case of the extension.
+bool isJpegName(const QString& name)
+{
+    return name.endsWith(QLatin1String(".jpg"), Qt::CaseInsensitive)
+        || name.endsWith(QLatin1String(".jpeg"), Qt::CaseInsensitive);
+}
+
+bool isVolume(const QStorageInfo& volume)
+{
+    if (!volume.isValid() || !volume.isReady() || volume.isRoot())
+        return false;
+    const QString root = volume.rootPath();
+    return root.startsWith(QLatin1String("/media/")) || root.startsWith(QLatin1String("/mnt/"))
+        || root.startsWith(QLatin1String("/run/media/"));
+}
+
+QString joinPath(const QString& folder, const QString& name)
+{
+    return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
+}
+
+} // namespace
+
+QStringList TAddPictureDlg::drives()
+{
+    QStringList roots{QStringLiteral("/")};
+    for (const QStorageInfo& volume : QStorageInfo::mountedVolumes())
+        if (isVolume(volume) && !roots.contains(volume.rootPath()))
+            roots << volume.rootPath();
+    std::sort(roots.begin() + 1, roots.end());
+    return roots;
+}
+
+TAddPictureDlg::TAddPictureDlg(QWidget* owner, AlbumDB& db, std::int32_t albumId)
+    : QDialog(owner)
+    , m_db(db)
+    , m_albumId(albumId)
+{
+    setObjectName(QStringLiteral("AddPictureDlg"));
+    setWindowTitle(tr("Add picture "));
+    setFixedSize(574, 367);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint);
+    if (std::optional<std::string> name = m_db.GetNodeName(albumId))
+        m_albumName = QString::fromStdString(*name);
+
+    bevel(this, 8, 8, 181, 349);
+    bevel(this, 192, 8, 181, 349);
+    bevel(this, 12, 320, 173, 33);
+    bevel(this, 196, 320, 173, 33);
+    bevel(this, 376, 232, 189, 125);
+
+    label(this, "Label2", tr("Select picture files:"), 14, 12, 171, 14);
+    m_driveComboBox = make<QComboBox>(this, "DriveComboBox", 12, 27, 173, 19);
+    m_driveComboBox->addItems(drives());
+    m_directoryListBox = make<QListWidget>(this, "DirectoryListBox", 12, 48, 173, 129);
+    m_fileListBox = make<QListWidget>(this, "FileListBox", 12, 180, 173, 137);
+    m_fileListBox->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_select = button(this, "Select", tr("Add to album >>"), 18, 325, 161, 23);
+
+    label(this, "Label3", tr("Selected picture files:"), 197, 12, 172, 14);
+    m_selectedList = make<QListWidget>(this, "SelectedList", 196, 28, 173, 289);
+    m_selectedList->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_remove = button(this, "Remove", tr("Delete"), 202, 325, 75, 23);
+    m_clear = button(this, "Clear", tr("Clear"), 286, 325, 75, 23);
+
+    auto* panel2 = make<QFrame>(this, "Panel2", 376, 8, 187, 217);
+    panel2->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    m_fileName = label(panel2, "FileName", QString(), 5, 4, 177, 14);
+    auto* panel1 = make<QFrame>(panel2, "Panel1", 5, 20, 177, 177);
+    panel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    m_prevImage = make<TImageEx>(panel1, "PrevImage", 4, 4, 169, 169);
+    m_prevImage->SetBrush(palette().color(QPalette::Button));
+    m_picInfo = label(panel2, "PicInfo", QString(), 6, 200, 174, 14);
+    m_picInfo->setAlignment(Qt::AlignCenter);
+
+    QPushButton* cancel = button(this, "Cancel", tr("Cancel"), 386, 325, 75, 23);
+    QPushButton* create = button(this, "Create", tr("Finish"), 480, 325, 75, 23);
+    create->setDefault(true);
+
+    m_remove->setEnabled(false);
+    m_clear->setEnabled(false);
+
+    connect(m_driveComboBox, &QComboBox::activated, this, &TAddPictureDlg::DriveComboBoxChange);
+    connect(m_directoryListBox, &QListWidget::itemActivated, this,
+            [this](QListWidgetItem* item) { setDirectory(item->data(kPathRole).toString()); });
+    connect(m_fileListBox, &QListWidget::itemSelectionChanged, this, &TAddPictureDlg::FileListBoxChange);
+    connect(m_fileListBox, &QListWidget::itemDoubleClicked, this, &TAddPictureDlg::FileListBoxDblClick);
+    connect(m_select, &QPushButton::clicked, this, &TAddPictureDlg::SelectClick);
+    connect(m_selectedList, &QListWidget::itemClicked, this, &TAddPictureDlg::SelectedListClick);
+    connect(m_remove, &QPushButton::clicked, this, &TAddPictureDlg::RemoveClick);
+    connect(m_clear, &QPushButton::clicked, this, &TAddPictureDlg::ClearClick);
+    connect(m_prevImage, &TImageEx::OnPictureChange, this, &TAddPictureDlg::PrevImagePictureChange);
+    connect(cancel, &QPushButton::clicked, this, &TAddPictureDlg::CancelClick);
+    connect(create, &QPushButton::clicked, this, &TAddPictureDlg::CreateClick);
+
+    setDirectory(QDir::homePath());
+    // The first folder is where the dialog starts, not a change of folder.
+    m_select->setEnabled(true);
+}
+
+void TAddPictureDlg::showEvent(QShowEvent* event)
+{
+    setWindowTitle(text(str::AddPictureTo) + m_albumName);
+    QDialog::showEvent(event);
+}
+
+// ---------------------------------------------------------------------------
+// Moving in the file system
+
+void TAddPictureDlg::setDirectory(const QString& folder)
+{
+    QFileInfo info(folder);
+    if (!info.isDir())
+        return;
+    m_directory = QDir::cleanPath(info.absoluteFilePath());
+    syncDrive();
+    fillDirectoryList();
+    DirectoryListBoxChange();
+}
+
+void TAddPictureDlg::syncDrive()
+{
+    // The drive is the longest root that holds the folder.
+    int best = 0;
+    for (int i = 0; i < m_driveComboBox->count(); ++i) {
+        const QString root = m_driveComboBox->itemText(i);
+        const QString prefix = root.endsWith(QLatin1Char('/')) ? root : root + QLatin1Char('/');
+        if ((m_directory == root || m_directory.startsWith(prefix))
+            && root.size() > m_driveComboBox->itemText(best).size())
+            best = i;
+    }
+    m_driveComboBox->setCurrentIndex(best);
+}
+
+void TAddPictureDlg::DriveComboBoxChange(int index)
+{
+    const QString root = m_driveComboBox->itemText(index);
+    if (!QFileInfo(root).isDir()) {
+        platform::MessageBox(this, text(str::AppTitle), tr("Cannot open %1").arg(root), platform::MsgIcon::Error);
+        syncDrive();
+        return;
+    }
+    setDirectory(root);
+}
+
+void TAddPictureDlg::fillDirectoryList()
+{
+    m_directoryListBox->clear();
+    // The folders above, each one step further in, then the open folder...
+    QStringList chain;
+    for (QDir dir(m_directory);; ) {
+        chain.prepend(dir.absolutePath());
+        if (dir.isRoot() || !dir.cdUp())
+            break;
+    }
+    const QString root = m_driveComboBox->currentText();
+    chain.erase(std::remove_if(chain.begin(), chain.end(),
+                               [&](const QString& path) { return path.size() < root.size() && root != QLatin1String("/"); }),
+                chain.end());
+    int depth = 0;
+    for (const QString& path : chain) {
+        const QString name = path == QLatin1String("/") ? path : QFileInfo(path).fileName();
+        auto* item = new QListWidgetItem(QString(depth * 2, QLatin1Char(' ')) + name, m_directoryListBox);
+        item->setData(kPathRole, path);
+        ++depth;
+    }
+    if (QListWidgetItem* open = m_directoryListBox->item(m_directoryListBox->count() - 1))
+        m_directoryListBox->setCurrentItem(open);
+    // ...and its visible sub-folders.
+    const QStringList children =
+        QDir(m_directory).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
+    for (const QString& child : children) {
+        auto* item = new QListWidgetItem(QString(depth * 2, QLatin1Char(' ')) + child, m_directoryListBox);
+        item->setData(kPathRole, joinPath(m_directory, child));
+    }
+}
+
+void TAddPictureDlg::fillFileList()
+{
+    QSignalBlocker block(m_fileListBox);
+    m_fileListBox->clear();
+    const QStringList files = QDir(m_directory).entryList(QDir::Files, QDir::Name | QDir::IgnoreCase);
+    for (const QString& name : files)
+        if (isJpegName(name))
+            m_fileListBox->addItem(name);
+    m_fileListBox->setCurrentRow(-1);
+}
+
+void TAddPictureDlg::DirectoryListBoxChange()
+{
+    fillFileList();
+    m_select->setEnabled(false);
+    m_prevImage->ClearPicture();
+}
+
+QString TAddPictureDlg::selectedFile() const
+{
+    const QList<QListWidgetItem*> selected = m_fileListBox->selectedItems();
+    if (selected.isEmpty())
+        return {};
+    return joinPath(m_directory, selected.first()->text());
+}
+
+void TAddPictureDlg::FileListBoxChange()
+{
+    const QString path = selectedFile();
+    if (!path.isEmpty())
+        m_select->setEnabled(true);
+    loadPreview(path);
+}
+
+void TAddPictureDlg::loadPreview(const QString& path)
+{
+    try {
+        m_prevImage->LoadFromFile(path.toStdString());
+    } catch (const std::exception& e) {
+        platform::MessageBox(this, text(str::AppTitle), QString::fromUtf8(e.what()), platform::MsgIcon::Error);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Choosing
+
+void TAddPictureDlg::chooseSelectedFile()
+{
+    const QString path = selectedFile();
+    if (path.isEmpty())
+        return;
+    // The list box's exact-match search ignores letter case.
+    for (int i = 0; i < m_selectedList->count(); ++i)
+        if (m_selectedList->item(i)->text().compare(path, Qt::CaseInsensitive) == 0)
+            return;
+    m_selectedList->addItem(path);
+    m_clear->setEnabled(true);
+}
+
+void TAddPictureDlg::FileListBoxDblClick()
+{
+    chooseSelectedFile();
+}
+
+void TAddPictureDlg::SelectClick()
+{
+    const QList<QListWidgetItem*> selected = m_fileListBox->selectedItems();
+    if (selected.isEmpty())
+        return;
+    const int row = m_fileListBox->row(selected.first());
+    chooseSelectedFile();
+    {
+        QSignalBlocker block(m_fileListBox);
+        m_fileListBox->clearSelection();
+        if (row + 1 < m_fileListBox->count())
+            m_fileListBox->setCurrentRow(row + 1, QItemSelectionModel::ClearAndSelect);
+        else
+            m_fileListBox->setCurrentRow(-1);
+    }
+    FileListBoxChange();
+}
+
+std::vector<std::string> TAddPictureDlg::chosenPaths() const
+{
+    std::vector<std::string> paths;
+    paths.reserve(static_cast<std::size_t>(m_selectedList->count()));
+    for (int i = 0; i < m_selectedList->count(); ++i)
+        paths.push_back(m_selectedList->item(i)->text().toStdString());
+    return paths;
+}
+
+void TAddPictureDlg::SelectedListClick()
+{
+    const QList<QListWidgetItem*> selected = m_selectedList->selectedItems();
+    if (selected.isEmpty())
+        return;
+    loadPreview(selected.first()->text());
+    m_remove->setEnabled(true);
+}
+
+void TAddPictureDlg::RemoveClick()
+{
+    const QList<QListWidgetItem*> selected = m_selectedList->selectedItems();
+    if (!selected.isEmpty())
+        delete selected.first();
+    m_selectedList->clearSelection();
+    m_selectedList->setCurrentRow(-1);
+    if (m_selectedList->selectedItems().isEmpty())
+        m_remove->setEnabled(false);
+    if (m_selectedList->count() == 0)
+        m_clear->setEnabled(false);
+}
+
+void TAddPictureDlg::ClearClick()
+{
+    m_selectedList->clear();
+    m_clear->setEnabled(false);
+    m_remove->setEnabled(false);
+}
+
+void TAddPictureDlg::PrevImagePictureChange()
+{
+    m_fileName->setText(m_prevImage->fileName());
+    m_picInfo->setText(m_prevImage->GetPictureInfo());
+}
+
+// ---------------------------------------------------------------------------
+// Finish and Cancel
+
+void TAddPictureDlg::CreateClick()
+{
+    if (m_selectedList->count() == 0) {
+        platform::MessageBox(this, text(str::AppTitle), text(str::NoPictureSelected), platform::MsgIcon::Error);
+        return;
+    }
+    try {
+        m_db.OpenAlbum(m_albumId);
+        m_db.AddPictures(chosenPaths());
+    } catch (const std::exception& e) {
+        platform::MessageBox(this, text(str::AppTitle), QString::fromUtf8(e.what()), platform::MsgIcon::Error);
+        return;
+    }
+    accept();
+}
+
+void TAddPictureDlg::CancelClick()
+{
+    reject();
+}
+
+void TAddPictureDlg::reject()
+{
+    if (m_selectedList->count() != 0
+        && platform::MessageBox(this, text(str::AppTitle), text(str::QuitWithoutSave), platform::MsgIcon::Question,
+                                platform::MsgButtons::YesNo, platform::MsgResult::No)
+               != platform::MsgResult::Yes)
+        return;
+    QDialog::reject();
+}
+
+} // namespace pictura::manager

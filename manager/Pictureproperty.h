@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QDialog>
+
+#include "Loadimage.h"
+
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace pictura::manager {
+
+// A picture's properties, read only: name, size, file length and time,
+// folder, author and comment. A file that cannot be opened leaves the file
+// length and time empty.
+class TPictureProper : public QDialog {
+    Q_OBJECT
+public:
+    TPictureProper(const ListItemData& item, QWidget* owner = nullptr);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    ListItemData m_item;
+    QLabel* labelName;
+    QLabel* LabelPictureSize;
+    QLabel* LabelFileSize;
+    QLabel* LabelDateTime;
+    QLabel* labelPath;
+    QLabel* labelAuthor;
+    QPlainTextEdit* memoComment;
+    QPushButton* Button1;
+};
+
+// The file length text: whole kilobytes, "%dK\n".
+QString fileSizeText(long long bytes);
+
+} // namespace pictura::manager
