@@ -533,20 +533,16 @@ void AlbumDB::UpdatePicture(std::int32_t pictureId, const CaptionBlock& caption,
 
 void AlbumDB::SetAlbumMusic(std::int32_t albumId, const std::string& path)
 {
-    requireOpen();
-    const int index = findEntryIndex(albumId);
-    if (index < 0 || !m_nodes[static_cast<std::size_t>(index)].isAlbum())
-        throw CatalogueError(kAlbumNotFound);
-    const std::int32_t offset = m_nodes[static_cast<std::size_t>(index)].recordOffset;
-    AlbumRecord record;
-    readAlbumRecordAt(offset, record);
-    record.music = truncateUtf8(path, kMusicSize - 1);
-    writeAlbumRecordAt(offset, record);
-    if (index == m_current)
-        m_album.music = record.music;
+    setAlbumText(albumId, &AlbumRecord::music, kMusicSize - 1, path);
 }
 
 void AlbumDB::SetAlbumComment(std::int32_t albumId, const std::string& text)
+{
+    setAlbumText(albumId, &AlbumRecord::comment, kCommentSize - 1, text);
+}
+
+void AlbumDB::setAlbumText(std::int32_t albumId, std::string AlbumRecord::*field, std::size_t maxBytes,
+                           const std::string& text)
 {
     requireOpen();
     const int index = findEntryIndex(albumId);
@@ -555,10 +551,10 @@ void AlbumDB::SetAlbumComment(std::int32_t albumId, const std::string& text)
     const std::int32_t offset = m_nodes[static_cast<std::size_t>(index)].recordOffset;
     AlbumRecord record;
     readAlbumRecordAt(offset, record);
-    record.comment = truncateUtf8(text, kCommentSize - 1);
+    record.*field = truncateUtf8(text, maxBytes);
     writeAlbumRecordAt(offset, record);
     if (index == m_current)
-        m_album.comment = record.comment;
+        m_album.*field = record.*field;
 }
 
 bool AlbumDB::GetAlbumRecord(std::int32_t albumId, AlbumRecord& record)

@@ -232,6 +232,10 @@ public:
     void setClock(std::function<std::time_t()> clock) { m_clock = std::move(clock); }
 
 private:
+    // Stores one text field of an album record, in the file and in the
+    // current album's copy when it is that album.
+    void setAlbumText(std::int32_t albumId, std::string AlbumRecord::*field, std::size_t maxBytes,
+                      const std::string& text);
     std::int32_t now() const;
     void requireOpen() const;
     std::int32_t AllocateNode(std::int32_t parentId, const std::string& name, std::int32_t kind, std::int32_t recordOffset);
