@@ -27,8 +27,15 @@
 #include "Packagepicture.h"
 #include "Packagereader.h"
 #include "Paths.h"
+#include "About.h"
+#include "Exifinfo.h"
+#include "Execonfig.h"
+#include "Pass.h"
+#include "RegistryKey.h"
 #include "Release.h"
-#include "Viewerdialogs.h"
+#include "Selfproperty.h"
+#include "Selfreg.h"
+#include "Viewerui.h"
 
 namespace fs = std::filesystem;
 
@@ -309,20 +316,12 @@ void TExeMainForm::buildForm()
             [this](QListWidgetItem* item) { ListViewDblClick(item); });
     connect(m_listView, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { ListViewContextPopup(pos); });
-
-    // Dialogs that are not part of this program yet leave their commands off.
-    m_play->setEnabled(ViewerDialogs::hasShowSettings());
-    m_option->setEnabled(ViewerDialogs::hasOptions());
-    m_about->setEnabled(ViewerDialogs::hasAbout());
-    m_exifInfo->setEnabled(ViewerDialogs::hasExifInfo());
-    m_property->setEnabled(ViewerDialogs::hasProperty());
 }
 
 void TExeMainForm::applyTexts()
 {
-    setFont(StubFont());
-    m_listView->setFont(StubFont());
-    m_popup->setFont(StubFont());
+    ApplyStubFont(this);
+    ApplyStubFont(m_popup);
     m_release->setToolTip(CommStr(CommStrId::HintRelease));
     m_about->setToolTip(CommStr(CommStrId::HintAbout));
     m_option->setToolTip(CommStr(CommStrId::HintOption));
@@ -358,8 +357,11 @@ void TExeMainForm::FormCreate()
         message(CommStr(CommStrId::NoAlbumInFile), static_cast<int>(platform::MsgIcon::Error));
         return;
     }
-    if (header.asksPassword() && !ViewerDialogs::askPassword(this, header))
-        return;
+    if (header.asksPassword()) {
+        TPassDlg prompt(header, this);
+        if (prompt.exec() != QDialog::Accepted)
+            return;
+    }
     m_thumbnailStream = std::move(stream);
     m_loader = std::make_unique<SelfLoadImage>(this, m_thumbnailStream, m_options.payloadOffset);
     m_ready = true;
@@ -509,9 +511,10 @@ void TExeMainForm::openShow(const ListItemData* from)
     // A header that cannot be read leaves the stream at its end: the show
     // then finds no picture.
     RewindPayload(*stream, m_options.payloadOffset, header);
-    const ViewerShowSettings settings = ViewerDialogs::loadShowSettings(m_options.settingsKey);
+    const ViewerSettings stored = LoadSettings(settingsKey());
+    const ShowSettings settings = ToShowSettings(stored);
     m_showHeader = header;
-    m_showPlaysMusic = settings.PlayMusic;
+    m_showPlaysMusic = stored.PlayMusic != 0;
     if (from)
         stream->seek(from->recordPosition);
     if (m_show)
@@ -523,20 +526,19 @@ void TExeMainForm::openShow(const ListItemData* from)
     };
     if (m_showOptionsHook)
         m_showOptionsHook(options);
-    auto source = std::make_unique<PackageShowSource>(std::move(stream), header, settings.show.LoopPlay,
+    auto source = std::make_unique<PackageShowSource>(std::move(stream), header, settings.LoopPlay,
                                                       m_options.payloadOffset);
-    m_show = OpenShowWindow(this, from ? 0 : 1, std::move(source), settings.show, std::move(options));
+    m_show = OpenShowWindow(this, from ? 0 : 1, std::move(source), settings, std::move(options));
 }
 
 void TExeMainForm::PlayClick()
 {
-    if (m_play->isEnabled())
-        openShow(nullptr);
+    openShow(nullptr);
 }
 
 void TExeMainForm::ListViewDblClick(QListWidgetItem* item)
 {
-    if (!item || !item->isSelected() || !m_play->isEnabled())
+    if (!item || !item->isSelected())
         return;
     if (const ListItemData* data = itemData(item->data(kDataRole).toInt()))
         openShow(data);
@@ -620,35 +622,40 @@ void TExeMainForm::showPictureInfo(InfoKind kind)
     if (m_pictureDialogHook)
         m_pictureDialogHook(kind == InfoKind::Property ? "property" : "exif", copy);
     else if (kind == InfoKind::Property)
-        ViewerDialogs::showProperty(this, copy);
+        TPictureProper(fromUtf8(copy.name), fromUtf8(copy.sizeText), copy.captionBlock, this).exec();
     else
-        ViewerDialogs::showExifInfo(this, copy);
+        TExifInfoForm(fromUtf8(copy.name), this).exec();
     std::error_code error;
     fs::remove(temporary, error);
 }
 
 void TExeMainForm::PropertyClick()
 {
-    if (m_property->isEnabled())
-        showPictureInfo(InfoKind::Property);
+    showPictureInfo(InfoKind::Property);
 }
 
 void TExeMainForm::ExifInfoClick()
 {
-    if (m_exifInfo->isEnabled())
-        showPictureInfo(InfoKind::Exif);
+    showPictureInfo(InfoKind::Exif);
 }
 
 void TExeMainForm::OptionClick()
 {
-    if (m_option->isEnabled())
-        ViewerDialogs::showOptions(this, m_options.settingsKey);
+    TExeConfigDlg(settingsKey(), this).exec();
 }
 
 void TExeMainForm::AboutClick()
 {
-    if (m_about->isEnabled())
-        ViewerDialogs::showAbout(this);
+    TAboutForm(this).exec();
+}
+
+platform::RegistryKey& TExeMainForm::settingsKey()
+{
+    if (m_options.settingsKey)
+        return *m_options.settingsKey;
+    if (!m_ownKey)
+        m_ownKey = std::make_unique<platform::IniRegistryKey>(kRunshowKey);
+    return *m_ownKey;
 }
 
 } // namespace pictura::viewer

@@ -124,6 +124,7 @@ private:
     QString chooseFolder();
     void showPictureInfo(InfoKind kind);
     const ListItemData* selectedData() const;
+    platform::RegistryKey& settingsKey();
     void message(const QString& text, int icon);
 
     ExeMainFormOptions m_options;
@@ -140,6 +141,7 @@ private:
     PackageHeader m_showHeader;
     bool m_showPlaysMusic = false;
     QPointer<ShowWindow> m_show;
+    std::unique_ptr<platform::RegistryKey> m_ownKey;
     std::unique_ptr<platform::MediaPlayer> m_ownPlayer;
     platform::MediaPlayer* m_player = nullptr;
     std::string m_musicPath;

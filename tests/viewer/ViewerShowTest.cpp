@@ -241,8 +241,9 @@ TEST_F(ViewerShowTest, MusicFollowsTheSettingAndItsFailureIsReported)
         EXPECT_EQ(player.calls, c.calls);
         EXPECT_FALSE(window->musicPlaying());
         ASSERT_EQ(messages.size(), c.messages);
-        if (c.messages)
+        if (c.messages) {
             EXPECT_EQ(messages[0], "No audio device");
+        }
         window->showWindow()->close();
         QCoreApplication::processEvents();
         const bool unpacked = fs::exists(platform::privateTempFolder() / "tune.wav");

@@ -12,10 +12,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QBuffer>
+#include <QDialog>
 #include <QEventLoop>
 #include <QImage>
 #include <QListWidget>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QTimer>
 
 #include "Commstr.h"
@@ -327,6 +330,73 @@ TEST_F(ViewerTest, WindowShowsTheAlbumWithItsCaptionAndTexts)
         entries << (a->isSeparator() ? QStringLiteral("-") : a->text());
     EXPECT_EQ(entries, (QStringList{CommStr(CommStrId::MenuExportSingle), "-", CommStr(CommStrId::MenuExifInfo),
                                     "-", CommStr(CommStrId::MenuProperty)}));
+}
+
+// Answers the password prompt when it opens: types each answer and presses
+// OK; cancels when the answers run out.
+class PromptAnswers : public QObject {
+public:
+    explicit PromptAnswers(std::vector<QString> answers) : m_answers(std::move(answers))
+    {
+        QTimer::singleShot(0, this, [this] { step(); });
+    }
+    int prompts = 0;
+
+private:
+    void step()
+    {
+        auto* prompt = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!prompt || prompt->objectName() != QLatin1String("PassDlg")) {
+            QTimer::singleShot(0, this, [this] { step(); });
+            return;
+        }
+        if (prompt != m_last)
+            ++prompts;
+        m_last = prompt;
+        if (m_answers.empty()) {
+            prompt->findChild<QPushButton*>(QStringLiteral("Cancel"))->click();
+            return;
+        }
+        prompt->findChild<QLineEdit*>(QStringLiteral("editPass"))->insert(m_answers.front());
+        m_answers.erase(m_answers.begin());
+        prompt->findChild<QPushButton*>(QStringLiteral("OK"))->click();
+        QTimer::singleShot(0, this, [this] { step(); });
+    }
+    std::vector<QString> m_answers;
+    QObject* m_last = nullptr;
+};
+
+TEST_F(ViewerTest, PasswordIsAskedUntilRightOrCancelled)
+{
+    PackageBuilder b(kStubLength);
+    b.header.passwordFlag = kPasswordAsked;
+    b.header.scrambleByte = 17;
+    b.header.scrambledPassword = ScramblePassword("Open Sesame", 17);
+    b.header.hint = "two words";
+    addPicture(b, "red.jpg", red);
+    const fs::path locked = write(b, "locked.exe");
+    struct Case {
+        const char* name;
+        std::vector<QString> answers;
+        bool ready;
+        std::size_t refusals;
+    };
+    const std::vector<Case> cases = {
+        {"right at once", {"Open Sesame"}, true, 0},
+        {"other case refused", {"open sesame", "OPEN SESAME", "Open Sesame"}, true, 2},
+        {"cancelled", {}, false, 0},
+        {"cancelled after a wrong one", {"Open"}, false, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.clear();
+        PromptAnswers answering(c.answers);
+        auto window = open(locked);
+        EXPECT_EQ(answering.prompts, 1);
+        EXPECT_EQ(window->ready(), c.ready);
+        EXPECT_EQ(messages, std::vector<std::string>(c.refusals, text(CommStrId::PassInvalid)));
+        EXPECT_EQ(window->itemCount(), c.ready ? 1 : 0);
+    }
 }
 
 // ---------------------------------------------------------------------------
