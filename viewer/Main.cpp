@@ -110,16 +110,6 @@ private:
     std::int64_t m_payloadOffset;
 };
 
-} // namespace
-
-// The thumbnail list: icons in a grid, each item drawn by the window.
-class ExeListView : public QListWidget {
-public:
-    explicit ExeListView(QWidget* parent) : QListWidget(parent) {}
-};
-
-namespace {
-
 // ListViewCustomDrawItem and ListViewInfoTip: the list's own drawing is
 // never used.
 class ItemDrawer : public QAbstractItemDelegate {
@@ -279,7 +269,7 @@ void TExeMainForm::buildForm()
     m_option = tool("Option", "option", &TExeMainForm::OptionClick);
     m_about = tool("About", "about", &TExeMainForm::AboutClick);
 
-    m_listView = new ExeListView(this);
+    m_listView = new QListWidget(this);
     m_listView->setObjectName(QStringLiteral("ListView"));
     m_listView->setViewMode(QListView::IconMode);
     m_listView->setMovement(QListView::Static);

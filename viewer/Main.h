@@ -38,8 +38,6 @@ class RegistryKey;
 
 namespace pictura::viewer {
 
-class ExeListView;
-
 // Where the window finds its package and services. The defaults are the
 // running program's own file and the real services; tests give a package
 // written in the test, its stub length and their own player and key.
@@ -152,7 +150,7 @@ private:
     QAction* m_play = nullptr;
     QAction* m_option = nullptr;
     QAction* m_about = nullptr;
-    ExeListView* m_listView = nullptr;
+    QListWidget* m_listView = nullptr;
     QMenu* m_popup = nullptr;
     QAction* m_exportSingle = nullptr;
     QAction* m_exifInfo = nullptr;

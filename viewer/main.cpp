@@ -17,7 +17,6 @@ int main(int argc, char** argv)
     // extension.
     const QString title = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
     QApplication::setApplicationName(title);
-    QApplication::setApplicationDisplayName(title);
     try {
         viewer::AnswerFile answers;
         viewer::TExeMainForm window;
