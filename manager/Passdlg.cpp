@@ -62,12 +62,12 @@ TPasswdDlg::TPasswdDlg(std::string& password, std::string& hint, QWidget* owner)
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
                    | Qt::WindowCloseButtonHint);
 
-    QLabel* Label2 = makeLabel(this, "Label2", QStringLiteral("Password:"), QRect(16, 16, 108, 16));
-    PassEdit1 = makeEdit(this, "PassEdit1", QRect(128, 14, 193, 21));
-    QLabel* Label1 = makeLabel(this, "Label1", QStringLiteral("Retype password:"), QRect(16, 46, 108, 16));
-    PassEdit2 = makeEdit(this, "PassEdit2", QRect(128, 44, 193, 21));
-    QLabel* Label3 = makeLabel(this, "Label3", QStringLiteral("Password tips:"), QRect(16, 76, 108, 16));
-    PromptEdit = makeEdit(this, "PromptEdit", QRect(128, 74, 193, 21));
+    QLabel* Label2 = makeLabel(this, "Label2", QStringLiteral("Password:"), QRect(16, 16, 116, 16));
+    PassEdit1 = makeEdit(this, "PassEdit1", QRect(136, 14, 185, 21));
+    QLabel* Label1 = makeLabel(this, "Label1", QStringLiteral("Retype password:"), QRect(16, 46, 116, 16));
+    PassEdit2 = makeEdit(this, "PassEdit2", QRect(136, 44, 185, 21));
+    QLabel* Label3 = makeLabel(this, "Label3", QStringLiteral("Password tips:"), QRect(16, 76, 116, 16));
+    PromptEdit = makeEdit(this, "PromptEdit", QRect(136, 74, 185, 21));
     Label2->setBuddy(PassEdit1);
     Label1->setBuddy(PassEdit2);
     Label3->setBuddy(PromptEdit);
