@@ -197,6 +197,10 @@ void TMainFrm::wireCommands()
     wire("lvpopProperty", [this] { lvpopPropertyClick(); });
     wire("menuOptions", [this] { menuOptionsClick(); });
     wire("menuAbout", [this] { menuAboutClick(); });
+    wire("menuMakeselfexe", [this] { menuMakeselfexeClick(); });
+    wire("popMakeselfexe", [this] { menuMakeselfexeClick(); });
+    wire("menuMakescreensaver", [this] { menuMakescreensaverClick(); });
+    wire("popMakescreensaver", [this] { popMakescreensaverClick(); });
     // These are there whatever is listed.
     for (const char* name : {"menuNewAlbum", "menuNewFolder", "tbNewAlbum", "tbNewFolder", "menuOptions",
                              "menuUsermanual", "menuAbout"})
