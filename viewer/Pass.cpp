@@ -1,5 +1,7 @@
 #include "Pass.h"
 
+#include <algorithm>
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -58,7 +60,23 @@ TPassDlg::TPassDlg(const PackageHeader& header, QWidget* owner) : QDialog(owner)
     Label1->setText(CommStr(CommStrId::PassProtected));
     Label2->setText(CommStr(CommStrId::PassHint));
     Label3->setText(CommStr(CommStrId::PassEnter));
+    fitPrompt();
     editPass->setFocus();
+}
+
+void TPassDlg::fitPrompt()
+{
+    // A hint may hold 79 characters: grow the dialog downwards until all of
+    // it shows.
+    const int needed = Prompt->heightForWidth(Prompt->width());
+    const int extra = std::max(0, needed - Prompt->height());
+    if (extra == 0)
+        return;
+    Prompt->resize(Prompt->width(), needed);
+    for (QWidget* w : {static_cast<QWidget*>(Label3), static_cast<QWidget*>(editPass),
+                       static_cast<QWidget*>(OK), static_cast<QWidget*>(Cancel)})
+        w->move(w->x(), w->y() + extra);
+    setFixedSize(width(), height() + extra);
 }
 
 void TPassDlg::OKClick()

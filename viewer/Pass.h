@@ -27,6 +27,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void fitPrompt();
+
     PackageHeader m_header;
     QLabel* Label1;
     QLabel* Label2;

@@ -89,6 +89,11 @@ int main(int argc, char** argv)
     header.hint = "我们第一次旅行的城市";
     TPassDlg pass(header);
     ok &= save(pass, folder, "password");
+    header.hint.clear();
+    for (int i = 0; i < 8; ++i)
+        header.hint += "提示文字很长很长";
+    TPassDlg longHint(header);
+    ok &= save(longHint, folder, "password-long-hint");
 
     QImage image(320, 240, QImage::Format_RGB888);
     image.fill(QColor(90, 140, 60));

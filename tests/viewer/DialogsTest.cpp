@@ -370,6 +370,19 @@ TEST(PassDlgTest, TextsHintAndField)
     }
 }
 
+TEST(PassDlgTest, LongestHintShowsWhole)
+{
+    std::string hint;
+    for (int i = 0; i < 79; ++i)
+        hint += "字";
+    TPassDlg dlg(protectedHeader("Secret", hint));
+    auto* prompt = control<QLabel>(dlg, "Prompt");
+    EXPECT_EQ(prompt->text().size(), 79);
+    EXPECT_GE(prompt->height(), prompt->heightForWidth(prompt->width()));
+    EXPECT_LE(prompt->geometry().bottom(), control<QLineEdit>(dlg, "editPass")->y());
+    EXPECT_LE(control<QPushButton>(dlg, "OK")->geometry().bottom(), dlg.height());
+}
+
 TEST(PassDlgTest, AcceptsOnlyTheExactPasswordAfterAnyNumberOfAttempts)
 {
     struct Case {
