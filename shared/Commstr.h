@@ -1,0 +1,96 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class QFont;
+
+// The texts the two stubs (the self-running album viewer and the screen
+// saver) show over their forms' designed English captions, and the font they
+// show them in. One table, so that a text used in several places stays the
+// same everywhere.
+namespace pictura {
+
+enum class CommStrId {
+    // Words shared by several dialogs.
+    Ok,                      // "确定"
+    Cancel,                  // "取消"
+    AlbumTitle,              // "Orvane电子影集": the viewer's caption suffix
+
+    // The viewer's start-up and password prompt.
+    CannotOpenAlbum,         // "不能打开影集文件"
+    PassCaption,             // "密码:"
+    PassProtected,           // "-- 这个影集文件有密码保护 --"
+    PassHint,                // "提示:"
+    PassEnter,               // "输入密码:"
+    PassInvalid,             // " Invaild password, please input again "
+
+    // The viewer's main window.
+    HintRelease,             // "释放所有图片"
+    HintAbout,               // "关于"
+    HintOption,              // "选项设置"
+    HintPlay,                // "以幻灯片的形式播放"
+    MenuExportSingle,        // "释放这张图片"
+    MenuExifInfo,            // "Exif信息"
+    MenuProperty,            // "属性"
+    ShowFinished,            // "影集播放完毕"
+    ChooseFolder,            // "请选择目的目录："
+    OverwriteQuestion,       // "已经存在，要覆盖吗？" (follows the target path)
+    ReleaseSucceeded,        // "图片释放成功！"
+    ReleaseFailed,           // "图片释放失败！"
+
+    // The viewer's picture properties.
+    PropertyCaptionSuffix,   // "的属性" (follows the file name)
+    PropertyName,            // "图片名："
+    PropertyPictureSize,     // "图片尺寸："
+    PropertyFileSize,        // "文件大小："
+    PropertyDate,            // "日期："
+    PropertyAuthor,          // "作者："
+    PropertyComment,         // "注释："
+
+    // The viewer's About box.
+    AboutCaption,            // "关于"
+    AboutProduct,            // "Orvane电子影集自执行文件，版本 2.60"
+
+    // The viewer's EXIF dialog.
+    ExifCaptionSuffix,       // "的Exif信息" (follows the file name)
+    ExifColumnItem,          // "项目"
+    ExifColumnValue,         // "内容"
+
+    // The show options of both stubs.
+    OptionsCaption,          // "选项" (viewer)
+    SaverOptionsCaption,     // "Orvane电子影集屏幕保护" (screen saver)
+    GroupScale,              // "缩放"
+    ScaleActualSize,         // "实际大小"
+    ScaleFullScreen,         // "全屏幕"
+    ScaleFitVisible,         // "适合可见"
+    GroupAction,             // "效果"
+    ActionAnimateSwitch,     // "动画切换"
+    ActionPlayMusic,         // "播放音乐"
+    ActionShowComment,       // "显示注释"
+    ActionLoopPlay,          // "循环播放"
+    GroupDelay,              // "切换延迟"
+    DelayMin,                // "1秒"
+    DelayMax,                // "30秒"
+
+    // The screen saver's last-resort error text.
+    SaverUnhandledError,     // "scr unhandled error"
+
+    Count                    // not a text: the number of texts
+};
+
+// The text as UTF-8, valid for the life of the program. An id outside the
+// table gives an empty text.
+const char* CommStrUtf8(CommStrId id);
+// The text as a QString.
+QString CommStr(CommStrId id);
+
+// The face the stubs' texts were designed for, asked for first; the stubs
+// fall back to an installed CJK face when it is missing.
+inline constexpr const char* kStubFontFace = "宋体_GB2312";
+// The font families the stubs ask for, in order of preference.
+QStringList StubFontFamilies();
+// The stubs' user-interface font: the families above, 12 pixels high.
+QFont StubFont();
+
+} // namespace pictura
