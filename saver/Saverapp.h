@@ -10,6 +10,7 @@
 
 #include <QString>
 
+#include "Config.h"
 #include "Savermode.h"
 #include "Savershow.h"
 

@@ -289,7 +289,8 @@ void SaverShowWindow::screenChanged(const QRegion& region)
 
 void SaverShowWindow::postToOwner(int message, int wParam)
 {
-    if (message == WM_PLAYMUSIC && m_options.musicTarget)
+    // The preview is silent.
+    if (message == WM_PLAYMUSIC && m_options.musicTarget && m_options.kind != SaverShowKind::Preview)
         QCoreApplication::postEvent(m_options.musicTarget, new ShowMessageEvent(message, wParam));
 }
 
