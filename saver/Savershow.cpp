@@ -17,7 +17,6 @@
 
 #include "Packagepicture.h"
 #include "ScreenSaverServices.h"
-#include "ShowInhibit.h"
 #include "ShowWindow.h"
 #include "Switchpic.h"
 
@@ -111,8 +110,8 @@ SaverShowWindow::SaverShowWindow(std::unique_ptr<FetchShowPicture> source, const
     const bool hidden = m_options.kind == SaverShowKind::FullScreen
                         || (m_options.kind == SaverShowKind::XScreenSaver && size == screen);
     applyCursor(hidden);
-    if (m_options.kind == SaverShowKind::FullScreen)
-        m_inhibitor = std::make_unique<ScreenSaverInhibitor>();
+    // The desktop's own saver and locker are not held off: on this system
+    // they are what guards the session while the saver runs.
 
     m_engine->onCreate(m_options.seed.value_or(clock->tickCount()));
 
@@ -271,7 +270,6 @@ void SaverShowWindow::teardown()
     if (m_parentCheck)
         m_parentCheck->stop();
     m_engine->onDestroy();
-    m_inhibitor.reset();
     if (m_options.onDestroyed)
         m_options.onDestroyed();
 }

@@ -24,7 +24,6 @@
 class QTimer;
 
 namespace pictura {
-class ScreenSaverInhibitor;
 class QtShowClock;
 }
 
@@ -136,7 +135,6 @@ private:
     std::unique_ptr<QtShowClock> m_ownClock;
     std::unique_ptr<TransitionEngine> m_transitions;
     std::unique_ptr<ShowEngine> m_engine;
-    std::unique_ptr<ScreenSaverInhibitor> m_inhibitor;
     SaverEnding m_ending;
     QTimer* m_parentCheck = nullptr;
     bool m_destroying = false;
