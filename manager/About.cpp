@@ -1,6 +1,5 @@
 #include "About.h"
 
-#include <QDesktopServices>
 #include <QEvent>
 #include <QFont>
 #include <QFrame>
@@ -8,7 +7,6 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QUrl>
 
 #include "StringTable.h"
 
@@ -37,19 +35,14 @@ QString programFileVersion()
 
 QString mailLink(const QString& address)
 {
-    return QStringLiteral("mailto: %1").arg(address);
+    return MailLink(address);
 }
 
 namespace {
 
 void openWithDesktop(const QString& address)
 {
-    // The mail link carries a blank after the scheme; mail programs want the
-    // bare address.
-    QString text = address;
-    if (text.startsWith(QLatin1String("mailto:")))
-        text = QStringLiteral("mailto:") + text.mid(7).trimmed();
-    QDesktopServices::openUrl(QUrl(text, QUrl::TolerantMode));
+    OpenAddress(address);
 }
 
 QLabel* linkLabel(QWidget* parent, const char* name, const QString& text, int x, int y)

@@ -4,14 +4,16 @@
 
 #include <QDialog>
 
+#include "Commstr.h"
+
 class QLabel;
 class QPushButton;
 
 namespace pictura::manager {
 
-// Where the About box sends its users.
-inline constexpr const char* kHomePageUrl = "https://pictura.example.org/";
-inline constexpr const char* kSupportMail = "support@pictura.example.org";
+// Where the About box sends its users (the addresses all programs share).
+inline constexpr const char* kHomePageUrl = pictura::kHomePageAddress;
+inline constexpr const char* kSupportMail = pictura::kSupportMailAddress;
 
 // The About box: the program's name and version, and links to the home page
 // and to a new mail to support. A link closes the box first, then opens.

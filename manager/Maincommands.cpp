@@ -169,6 +169,10 @@ void TMainFrm::wireCommands()
     wire("menuUsermanual", [this] { menuUsermanualClick(); });
     wire("popDeleteAlbum", [this] { DeleteTreeNode(m_popupNode, true); });
     wire("popDeleteFolder", [this] { DeleteTreeNode(m_popupNode, false); });
+    wire("menuMakeselfexe", [this] { menuMakeselfexeClick(); });
+    wire("popMakeselfexe", [this] { menuMakeselfexeClick(); });
+    wire("menuMakescreensaver", [this] { menuMakescreensaverClick(); });
+    wire("popMakescreensaver", [this] { popMakescreensaverClick(); });
     // The manual is there whatever is listed.
     setCommand(QStringLiteral("menuUsermanual"), true);
 }

@@ -109,6 +109,11 @@ public:
     // The show's window settings (tests replace the clock and size).
     void setShowOptionsHook(std::function<void(ShowWindowOptions&)> hook) { m_showOptionsHook = std::move(hook); }
 
+    // Package builder commands (Buildcommands.cpp).
+    void menuMakeselfexeClick();
+    void menuMakescreensaverClick();
+    void popMakescreensaverClick();
+
     // The tree node's catalogue data.
     static std::int32_t nodeId(const QTreeWidgetItem* node);
     static bool nodeIsAlbum(const QTreeWidgetItem* node);

@@ -2,7 +2,9 @@
 
 #include <array>
 
+#include <QDesktopServices>
 #include <QFont>
+#include <QUrl>
 
 namespace pictura {
 
@@ -80,6 +82,19 @@ const char* CommStrUtf8(CommStrId id)
 QString CommStr(CommStrId id)
 {
     return QString::fromUtf8(CommStrUtf8(id));
+}
+
+QString MailLink(const QString& address)
+{
+    return QStringLiteral("mailto: %1").arg(address);
+}
+
+bool OpenAddress(const QString& address)
+{
+    QString text = address;
+    if (text.startsWith(QLatin1String("mailto:")))
+        text = QStringLiteral("mailto:") + text.mid(7).trimmed();
+    return QDesktopServices::openUrl(QUrl(text, QUrl::TolerantMode));
 }
 
 QStringList StubFontFamilies()

@@ -85,6 +85,18 @@ const char* CommStrUtf8(CommStrId id);
 // The text as a QString.
 QString CommStr(CommStrId id);
 
+// Where the About boxes (and the screen saver's options) send users: the
+// same addresses in all three programs.
+inline constexpr const char* kHomePageAddress = "https://pictura.example.org/";
+inline constexpr const char* kSupportMailAddress = "support@pictura.example.org";
+// The mail link a program opens for an address: "mailto: " and the address.
+QString MailLink(const QString& address);
+// Opens a web address or a mail link with the desktop's default program.
+// The blank that MailLink puts after the scheme is dropped first, because
+// mail programs want the bare address. Returns false when the desktop
+// reports that it could not.
+bool OpenAddress(const QString& address);
+
 // The face the stubs' texts were designed for, asked for first; the stubs
 // fall back to an installed CJK face when it is missing.
 inline constexpr const char* kStubFontFace = "宋体_GB2312";

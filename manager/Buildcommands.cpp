@@ -1,0 +1,160 @@
+// The package builder commands of the main window: make a self-running
+// album or a screen saver from the current album.
+#include "Mainform.h"
+
+#include <cstdint>
+#include <exception>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <system_error>
+
+#include <QApplication>
+
+#include "Albumdb.h"
+#include "Execfg.h"
+#include "MessageBox.h"
+#include "Packagewriter.h"
+#include "RegistryKey.h"
+#include "Scrcfg.h"
+#include "StringTable.h"
+
+namespace fs = std::filesystem;
+
+namespace pictura::manager {
+
+namespace {
+
+QString str(int number)
+{
+    return QString::fromUtf8(LoadStr(number));
+}
+
+// The catalogue's current album as the commands need it.
+struct PackedAlbum {
+    std::int32_t id = 0;
+    std::string name;
+    bool hasMusic = false;
+};
+
+std::optional<PackedAlbum> currentAlbumOf(AlbumDB& db)
+{
+    const NodeEntry* node = db.CurrentNode();
+    if (!node || !node->isAlbum())
+        return std::nullopt;
+    PackedAlbum album{node->id, node->name, false};
+    AlbumRecord record;
+    if (db.GetAlbumRecord(album.id, record))
+        album.hasMusic = !record.music.empty();
+    return album;
+}
+
+// Writes the package and tells the user how it went. False when the writer
+// raised an error (already shown then).
+bool writePackageReporting(QWidget* owner, AlbumDB& db, const std::string& target, const fs::path& stub,
+                           std::int32_t albumId, const std::string& hint, const std::string& password,
+                           bool askPassword, bool includeMusic)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QString failure;
+    try {
+        WritePackage(db, target, stub.string(), albumId, hint, password, askPassword, includeMusic);
+    } catch (const std::exception& e) {
+        failure = QString::fromUtf8(e.what());
+    }
+    QApplication::restoreOverrideCursor();
+    if (!failure.isNull()) {
+        platform::MessageBox(owner, str(str::AppTitle), failure, platform::MsgIcon::Error);
+        return false;
+    }
+    return true;
+}
+
+// Removes what stands at the target so that the package replaces it; a
+// folder of that name is left for the writer to report.
+void removeTarget(const std::string& target)
+{
+    std::error_code ec;
+    if (!fs::is_directory(fs::symlink_status(target, ec)))
+        fs::remove(target, ec);
+}
+
+// Makes the package the desktop's screen saver. A store that cannot be
+// opened or written leaves the setting as it was, without a message.
+void makeCurrentScreenSaver(const std::string& target)
+{
+    try {
+        platform::IniRegistryKey desktop("Control Panel\\Desktop");
+        desktop.writeInteger("ScreenSaveActive", 1);
+        desktop.writeString("SCRNSAVE.EXE", target);
+    } catch (const std::exception&) {
+    }
+}
+
+} // namespace
+
+void TMainFrm::menuMakeselfexeClick()
+{
+    std::optional<PackedAlbum> album;
+    try {
+        album = currentAlbumOf(m_db);
+    } catch (const std::exception& e) {
+        showError(QString::fromUtf8(e.what()));
+        return;
+    }
+    if (!album)
+        return;
+    MakeExeConfig config;
+    config.path = album->name;
+    TExeCfgDlg dialog(config, album->hasMusic, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+
+    std::error_code ec;
+    if (fs::exists(fs::symlink_status(config.path, ec))) {
+        const QString question = QString::fromStdString(config.path) + str(str::AlreadyExists);
+        if (platform::MessageBox(this, str(str::AppTitle), question, platform::MsgIcon::Question,
+                                 platform::MsgButtons::YesNo)
+            != platform::MsgResult::Yes)
+            return;
+        removeTarget(config.path);
+    }
+    if (!writePackageReporting(this, m_db, config.path, m_programFolder / "runshow", album->id, config.hint,
+                               config.password, config.askPassword, config.includeMusic))
+        return;
+    platform::MessageBox(this, str(str::AppTitle), str(str::ExeCreated), platform::MsgIcon::Information);
+}
+
+void TMainFrm::menuMakescreensaverClick()
+{
+    std::optional<PackedAlbum> album;
+    try {
+        album = currentAlbumOf(m_db);
+    } catch (const std::exception& e) {
+        showError(QString::fromUtf8(e.what()));
+        return;
+    }
+    if (!album)
+        return;
+    MakeScrConfig config;
+    config.path = album->name;
+    TScrCfgDlg dialog(config, album->hasMusic, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+
+    // An existing screen saver of that name is replaced without a question.
+    removeTarget(config.path);
+    if (writePackageReporting(this, m_db, config.path, m_programFolder / "saveshow", album->id, std::string(),
+                              std::string(), false, config.includeMusic))
+        platform::MessageBox(this, str(str::AppTitle), str(str::ScrCreated), platform::MsgIcon::Information);
+    // The setting points to the target even when the build failed.
+    if (config.makeCurrent)
+        makeCurrentScreenSaver(config.path);
+}
+
+void TMainFrm::popMakescreensaverClick()
+{
+    menuMakescreensaverClick();
+}
+
+} // namespace pictura::manager

@@ -1,0 +1,117 @@
+#include "Packagetarget.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include <sys/stat.h>
+
+#include <QDir>
+#include <QFileDialog>
+#include <QLineEdit>
+
+#include "MessageBox.h"
+#include "StringTable.h"
+
+namespace fs = std::filesystem;
+
+namespace pictura::manager {
+
+namespace {
+
+QString str(int number)
+{
+    return QString::fromUtf8(LoadStr(number));
+}
+
+bool isDirectory(const std::string& path)
+{
+    std::error_code ec;
+    return !path.empty() && fs::is_directory(path, ec);
+}
+
+// Creates the folder; 0 on success, else the errno of the failure.
+int makeFolder(const std::string& path, bool createParents)
+{
+    if (createParents && !path.empty()) {
+        std::error_code ec;
+        fs::create_directories(path, ec);
+        if (isDirectory(path))
+            return 0;
+        return ec ? ec.value() : EEXIST;
+    }
+    if (::mkdir(path.c_str(), 0777) == 0)
+        return 0;
+    return errno;
+}
+
+} // namespace
+
+QString DefaultExeFolder()
+{
+    QString home = QDir::homePath();
+    if (!home.endsWith(QLatin1Char('/')))
+        home += QLatin1Char('/');
+    return home;
+}
+
+QString DefaultSaverFolder()
+{
+    const char* dataHome = std::getenv("XDG_DATA_HOME");
+    QString base;
+    if (dataHome && dataHome[0] == '/')
+        base = QString::fromLocal8Bit(dataHome);
+    else
+        base = QDir::homePath() + QStringLiteral("/.local/share");
+    while (base.size() > 1 && base.endsWith(QLatin1Char('/')))
+        base.chop(1);
+    return base + QStringLiteral("/pictura/savers");
+}
+
+QString ChooseFolderDialog(QWidget* parent, const QString& caption, const QString& start)
+{
+    return QFileDialog::getExistingDirectory(parent, caption, start,
+                                             QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
+}
+
+std::optional<std::string> TakeTargetPath(QWidget* dialog, QLineEdit* EditPath, QLineEdit* EditName,
+                                          const QString& extension, bool createParents)
+{
+    const QString title = str(str::AppTitle);
+    const QString folderText = EditPath->text();
+    std::string folder = folderText.toStdString();
+    if (!isDirectory(folder)) {
+        const int error = makeFolder(folder, createParents);
+        if (!isDirectory(folder)) {
+            const QString reason = QString::fromLocal8Bit(std::strerror(error ? error : ENOTDIR));
+            platform::MessageBox(dialog, title, str(str::CantCreateDirectory) + folderText + QStringLiteral(": ") + reason,
+                                 platform::MsgIcon::Error);
+            return std::nullopt;
+        }
+    }
+    if (folder.empty() || folder.back() != '/')
+        folder += '/';
+
+    const QString name = EditName->text();
+    if (name.isEmpty()) {
+        platform::MessageBox(dialog, title, str(str::PleaseInputFileName), platform::MsgIcon::Error);
+        EditName->setFocus();
+        return std::nullopt;
+    }
+    if (name.contains(QLatin1Char('/'))) {
+        platform::MessageBox(dialog, title, QStringLiteral("A file name can not contain \"/\""),
+                             platform::MsgIcon::Error);
+        EditName->setFocus();
+        return std::nullopt;
+    }
+    const int dot = name.lastIndexOf(QLatin1Char('.'));
+    const QString present = dot >= 0 ? name.mid(dot) : QString();
+    QString file = name;
+    if (present != extension)
+        file += extension;
+    return folder + file.toStdString();
+}
+
+} // namespace pictura::manager

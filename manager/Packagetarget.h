@@ -1,0 +1,44 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include <QString>
+
+class QLineEdit;
+class QWidget;
+
+// What the two package dialogs share: their default folders, the folder
+// browser behind their browse buttons and the rules that turn the typed
+// folder and name into the target file's path.
+namespace pictura::manager {
+
+// The folder a self-running album is proposed in: the user's home folder,
+// with a trailing "/".
+QString DefaultExeFolder();
+// The folder a screen saver is proposed in: $XDG_DATA_HOME/pictura/savers
+// (~/.local/share/pictura/savers when the variable is unset or not absolute).
+QString DefaultSaverFolder();
+
+// Asks for a folder, starting at `start`; empty when the user cancels.
+using FolderChooser = std::function<QString(QWidget* parent, const QString& caption, const QString& start)>;
+// The platform's folder selection dialog.
+QString ChooseFolderDialog(QWidget* parent, const QString& caption, const QString& start);
+
+// Turns the dialog's folder and name into the target path, telling the user
+// (through message boxes owned by `dialog`) what is wrong when it cannot:
+//  1. the folder is created when no directory of that path exists, one level
+//     only (all missing levels when `createParents`); failure reports string
+//     19 + folder + ": " + the system's reason;
+//  2. "/" is added unless the folder ends with it;
+//  3. an empty name reports string 20 and focuses the name;
+//  4. `extension` is appended unless the name ends with it, letter case
+//     counting.
+// A name holding "/" is refused as well: the package goes into the folder
+// the user chose and nowhere else. Returns nullopt when the dialog must stay
+// open.
+std::optional<std::string> TakeTargetPath(QWidget* dialog, QLineEdit* EditPath, QLineEdit* EditName,
+                                          const QString& extension, bool createParents = false);
+
+} // namespace pictura::manager

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QDialog>
+
+#include "Selfreg.h"
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+class QSlider;
+
+namespace pictura::platform {
+class RegistryKey;
+}
+
+namespace pictura::viewer {
+
+// The viewer's options: scale mode, animation, music, captions, loop play and
+// the switch delay. Shows the settings stored in the key; OK writes all six
+// back, Cancel (or closing) writes nothing.
+class TExeConfigDlg : public QDialog {
+    Q_OBJECT
+public:
+    explicit TExeConfigDlg(platform::RegistryKey& key, QWidget* owner = nullptr);
+
+    void DelayTrackBarChange(int position);
+    // Stores the controls' values. A store that refuses is reported in a
+    // message box and the dialog stays open.
+    void btnOKClick();
+    void btnCancelClick();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void FormCreate();
+
+    platform::RegistryKey& m_key;
+    ViewerSettings m_settings;
+    QGroupBox* GroupBox1;
+    QRadioButton* rbActualSize;
+    QRadioButton* rbFullScreen;
+    QRadioButton* rbFitVisible;
+    QGroupBox* GroupBox2;
+    QCheckBox* cbAnimateSwitch;
+    QCheckBox* cbPlayMusic;
+    QCheckBox* cbShowComment;
+    QCheckBox* cbLoopPlay;
+    QGroupBox* GroupBox3;
+    QSlider* DelayTrackBar;
+    QLabel* StaticText1;
+    QLabel* StaticText2;
+    QLabel* labelCurrent;
+    QPushButton* btnOK;
+    QPushButton* btnCancel;
+};
+
+} // namespace pictura::viewer

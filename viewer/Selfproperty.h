@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+#include "Caption.h"
+
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace pictura::viewer {
+
+// A picture's properties, read only: its name, its size, the length and
+// write time of the file given (the temporary copy the main window wrote),
+// its author and comment. File length and time stay empty when the file
+// cannot be opened for reading.
+class TPictureProper : public QDialog {
+    Q_OBJECT
+public:
+    // path: the picture's temporary copy, named as in the package.
+    // sizeText: "width x height" of the full picture.
+    TPictureProper(const QString& path, const QString& sizeText, const CaptionBlock& caption,
+                   QWidget* owner = nullptr);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    QLabel* Label4;
+    QLabel* labelName;
+    QLabel* Label1;
+    QLabel* LabelPictureSize;
+    QLabel* Label2;
+    QLabel* LabelFileSize;
+    QLabel* Label3;
+    QLabel* LabelDateTime;
+    QLabel* Label5;
+    QLabel* labelAuthor;
+    QLabel* Label6;
+    QPlainTextEdit* memoComment;
+    QPushButton* btnOK;
+};
+
+// The file length as the dialog shows it: whole kilobytes, "%dK\n".
+QString FileSizeText(long long bytes);
+
+} // namespace pictura::viewer

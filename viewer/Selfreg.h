@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+
+#include "Slideshow.h"
+
+namespace pictura::platform {
+class RegistryKey;
+}
+
+// The viewer's show settings, kept per user in one settings key that every
+// self-running album on the machine shares.
+namespace pictura::viewer {
+
+// The key that holds the settings.
+inline constexpr const char* kRunshowKey = "SOFTWARE\\VellumoRunshow";
+
+// The six settings with their defaults. Values are kept as stored: the
+// dialog clamps what it shows, the show clamps the delay it uses.
+struct ViewerSettings {
+    std::int32_t PlayDelayTime = 10;   // seconds, the dialog offers 1 ... 30
+    std::int32_t ShowPictureType = 2;  // 0 original size, 1 full screen, other fit visible
+    std::int32_t LoopPlay = 0;
+    std::int32_t PlayMusic = 1;
+    std::int32_t ShowComment = 1;
+    std::int32_t AnimateSwitch = 1;
+
+    bool operator==(const ViewerSettings&) const = default;
+};
+
+// Each stored value, or its default where it is missing (or not a number).
+ViewerSettings LoadSettings(const platform::RegistryKey& key);
+
+// Writes all six values in the order PlayDelayTime, ShowPictureType,
+// LoopPlay, PlayMusic, ShowComment, AnimateSwitch. Throws pictura::Error
+// when the store refuses a value; values written before it stay written.
+void SaveSettings(platform::RegistryKey& key, const ViewerSettings& settings);
+
+// The settings as the show engine takes them. A delay outside 1 ... 30 is
+// kept within it by the engine (playDelayMs).
+ShowSettings ToShowSettings(const ViewerSettings& settings);
+
+} // namespace pictura::viewer

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+class QDialog;
+class QLabel;
+class QWidget;
+
+// Small pieces the viewer's windows share.
+namespace pictura::viewer {
+
+// The application title: the name of the program file without its
+// extension ("album" for album.exe). It captions every message box of the
+// viewer and starts the main window's caption.
+QString ApplicationTitle();
+
+// Gives a window the stubs' user-interface font; its controls inherit it.
+// Done before the Chinese texts are set.
+void ApplyStubFont(QWidget* window);
+
+enum class CentreOn { Owner, Screen };
+// Moves a dialog to the centre of its owner's window (of the screen when it
+// has no owner), or of the screen. Called when the dialog is shown.
+void CentreDialog(QDialog* dialog, CentreOn where = CentreOn::Owner);
+
+// A label that looks like a link: blue, underlined, hand cursor. The caller
+// handles the click.
+QLabel* MakeLinkLabel(QWidget* parent, const char* name, const QString& text, int x, int y);
+
+} // namespace pictura::viewer
