@@ -1,10 +1,13 @@
 // The commands of the main window: menus, tool bar, the pop-up menus of the
-// tree and the list, drag and drop in the album tree, and the slide show of
-// the listed pictures.
+// tree and the list, drag and drop in the album tree, the dialogs, and the
+// slide show of the listed pictures with its music.
 #include "Mainform.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <exception>
+#include <optional>
 #include <vector>
 
 #include <QAction>
@@ -14,15 +17,24 @@
 #include <QFileDialog>
 #include <QListWidget>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QMutexLocker>
 #include <QPointer>
 #include <QTreeWidget>
 
+#include "About.h"
+#include "Addpicture.h"
 #include "Albumdb.h"
 #include "Albumini.h"
+#include "Albumproperty.h"
 #include "Common.h"
 #include "Editcomment.h"
+#include "MediaPlayer.h"
 #include "MessageBox.h"
+#include "Newalbum.h"
+#include "Newdir.h"
+#include "Optiondlg.h"
+#include "Pictureproperty.h"
 #include "Shell.h"
 #include "StringTable.h"
 
@@ -33,6 +45,8 @@ namespace pictura::manager {
 namespace {
 
 constexpr int kParentIdRole = Qt::UserRole + 1;
+// The name field at the start of the dialogs' album-data buffer.
+constexpr std::size_t kBufferNameField = 256;
 
 QString str(int number)
 {
@@ -146,8 +160,8 @@ void TMainFrm::buildPopupMenus()
     m_albumTV->viewport()->installEventFilter(this);
 }
 
-// The commands that work now; the rest stay disabled until their action
-// exists.
+// Connects every command to its handler; a command without a handler here
+// stays disabled.
 void TMainFrm::wireCommands()
 {
     const auto wire = [this](const char* name, auto handler) {
@@ -169,12 +183,28 @@ void TMainFrm::wireCommands()
     wire("menuUsermanual", [this] { menuUsermanualClick(); });
     wire("popDeleteAlbum", [this] { DeleteTreeNode(m_popupNode, true); });
     wire("popDeleteFolder", [this] { DeleteTreeNode(m_popupNode, false); });
+    wire("menuNewAlbum", [this] { NewAlbumOrFolder(true, m_albumTV->currentItem()); });
+    wire("tbNewAlbum", [this] { NewAlbumOrFolder(true, m_albumTV->currentItem()); });
+    wire("popNewalbum", [this] { NewAlbumOrFolder(true, m_albumTV->currentItem()); });
+    wire("menuNewFolder", [this] { NewAlbumOrFolder(false, m_albumTV->currentItem()); });
+    wire("tbNewFolder", [this] { NewAlbumOrFolder(false, m_albumTV->currentItem()); });
+    wire("popNewfolder", [this] { NewAlbumOrFolder(false, m_albumTV->currentItem()); });
+    wire("menuAddpicture", [this] { AddPicturesCommand(); });
+    wire("tbAddPicture", [this] { AddPicturesCommand(); });
+    wire("popAddpicture", [this] { AddPicturesCommand(); });
+    wire("lvpopAddpicture", [this] { AddPicturesCommand(); });
+    wire("popPropertyAlbum", [this] { popPropertyAlbumClick(); });
+    wire("lvpopProperty", [this] { lvpopPropertyClick(); });
+    wire("menuOptions", [this] { menuOptionsClick(); });
+    wire("menuAbout", [this] { menuAboutClick(); });
     wire("menuMakeselfexe", [this] { menuMakeselfexeClick(); });
     wire("popMakeselfexe", [this] { menuMakeselfexeClick(); });
     wire("menuMakescreensaver", [this] { menuMakescreensaverClick(); });
     wire("popMakescreensaver", [this] { popMakescreensaverClick(); });
-    // The manual is there whatever is listed.
-    setCommand(QStringLiteral("menuUsermanual"), true);
+    // These are there whatever is listed.
+    for (const char* name : {"menuNewAlbum", "menuNewFolder", "tbNewAlbum", "tbNewFolder", "menuOptions",
+                             "menuUsermanual", "menuAbout"})
+        setCommand(QString::fromLatin1(name), true);
 }
 
 void TMainFrm::updateAlbumPopup()
@@ -182,7 +212,8 @@ void TMainFrm::updateAlbumPopup()
     const bool listNotEmpty = m_pictureList->count() > 0;
     setCommand(QStringLiteral("popMakeselfexe"), listNotEmpty);
     setCommand(QStringLiteral("popMakescreensaver"), listNotEmpty);
-    setCommand(QStringLiteral("popAddpicture"), m_albumSelected);
+    // Pictures go only to a listed album, never to a browsed folder.
+    setCommand(QStringLiteral("popAddpicture"), m_albumSelected && !m_browseMode);
     setCommand(QStringLiteral("popBackgroundmusic"), m_currentAlbumNode != nullptr);
     setCommand(QStringLiteral("popDeleteAlbum"), m_popupNode != nullptr);
     setCommand(QStringLiteral("popPropertyAlbum"), m_popupNode != nullptr);
@@ -201,7 +232,7 @@ void TMainFrm::updateListPopup()
     setCommand(QStringLiteral("lvpopEditcomment"), itemSelected);
     setCommand(QStringLiteral("lvpopDeletePicture"), itemSelected);
     setCommand(QStringLiteral("lvpopProperty"), itemSelected);
-    setCommand(QStringLiteral("lvpopAddpicture"), m_albumSelected);
+    setCommand(QStringLiteral("lvpopAddpicture"), m_albumSelected && !m_browseMode);
 }
 
 void TMainFrm::AlbumTVContextPopup(const QPoint& point)
@@ -331,6 +362,11 @@ bool TMainFrm::eventFilter(QObject* watched, QEvent* event)
 bool TMainFrm::eventFilterTree(QEvent* event)
 {
     switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        // A right click only opens a pop-up menu: the selection, and with it
+        // the listed album, stays where it is.
+        return static_cast<QMouseEvent*>(event)->button() == Qt::RightButton;
     case QEvent::DragEnter:
     case QEvent::DragMove: {
         auto* drag = static_cast<QDragMoveEvent*>(event);
@@ -470,7 +506,8 @@ void TMainFrm::StartSlideShow(bool automatic)
     };
     if (m_showOptionsHook)
         m_showOptionsHook(options);
-    OpenShowWindow(this, automatic ? 1 : 0, std::make_unique<ListShowSource>(this), settings, std::move(options));
+    m_showWindow = OpenShowWindow(this, automatic ? 1 : 0, std::make_unique<ListShowSource>(this), settings,
+                                  std::move(options));
 }
 
 ListItemRef TMainFrm::NextShowPicture()
@@ -486,6 +523,155 @@ ListItemRef TMainFrm::NextShowPicture()
     }
     ++m_showIndex;
     return itemData(item);
+}
+
+// ---------------------------------------------------------------------------
+// New albums and folders
+
+void TMainFrm::NewAlbumOrFolder(bool album, QTreeWidgetItem* node)
+{
+    std::array<char, kAlbumDataSize> buffer{};
+    int result = QDialog::Rejected;
+    if (album) {
+        TNewAlbumDlg dialog(buffer.data(), nullptr, this);
+        result = dialog.exec();
+    } else {
+        TNewDirDlg dialog(buffer.data(), this);
+        result = dialog.exec();
+    }
+    if (result != QDialog::Accepted)
+        return;
+    // The new node shows in the album tree: leave the disk's folders first
+    // (this lists the current album again).
+    if (m_browseMode)
+        m_tabs->setCurrentIndex(0);
+    // Under the selected folder, beside the selected album, or at the top.
+    QTreeWidgetItem* parentNode = node ? (nodeIsAlbum(node) ? node->parent() : node) : nullptr;
+    const std::int32_t parentId = nodeId(parentNode);
+    std::int32_t id = 0;
+    try {
+        if (album)
+            id = m_db.InsertAlbum(parentId, buffer.data());
+        else
+            id = m_db.InsertFolder(parentId, std::string(buffer.data(), strnlen(buffer.data(), kBufferNameField)));
+    } catch (const std::exception& e) {
+        showError(QString::fromUtf8(e.what()));
+        return;
+    }
+    // The last child of the parent, or the last top-level node.
+    auto* item = parentNode ? new QTreeWidgetItem(parentNode) : new QTreeWidgetItem(m_albumTV);
+    const std::optional<std::string> stored = m_db.GetNodeName(id);
+    item->setText(0, QString::fromUtf8(stored ? stored->c_str() : buffer.data()));
+    setNodeData(item, id, parentId, album ? kKindAlbum : kKindFolder);
+    if (parentNode)
+        parentNode->setExpanded(true);
+    m_albumTV->setCurrentItem(item);
+    m_albumTV->scrollToItem(item);
+    m_albumTV->setFocus();
+}
+
+// ---------------------------------------------------------------------------
+// Dialogs
+
+void TMainFrm::AddPicturesCommand()
+{
+    // Works on the listed album, whichever pop-up asked.
+    if (m_browseMode || !m_albumSelected)
+        return;
+    const std::int32_t albumId = m_currentAlbumNode ? nodeId(m_currentAlbumNode) : m_db.CurrentAlbumId();
+    if (albumId == 0)
+        return;
+    {
+        TAddPictureDlg dialog(this, m_db, albumId);
+        if (dialog.exec() != QDialog::Accepted)
+            return;
+    }
+    if (m_currentAlbumNode)
+        m_albumTV->setCurrentItem(m_currentAlbumNode);
+    if (nodeIsAlbum(m_albumTV->currentItem()))
+        m_currentAlbumNode = m_albumTV->currentItem();
+    try {
+        m_db.OpenAlbum(albumId);
+        ListCurrentAlbum();
+    } catch (const std::exception& e) {
+        showError(QString::fromUtf8(e.what()));
+    }
+}
+
+void TMainFrm::popPropertyAlbumClick()
+{
+    if (!nodeIsAlbum(m_popupNode))
+        return;
+    try {
+        TAlbumProper dialog(m_db, nodeId(m_popupNode), this);
+        dialog.exec();
+    } catch (const std::exception& e) {
+        showError(QString::fromUtf8(e.what()));
+    }
+}
+
+void TMainFrm::lvpopPropertyClick()
+{
+    const QList<QListWidgetItem*> selected = m_pictureList->selectedItems();
+    if (selected.isEmpty())
+        return;
+    const ListItemRef data = itemData(selected.front());
+    if (!data)
+        return;
+    // A copy without the thumbnail; the size text is the loader's, read
+    // under its lock.
+    ListItemData item;
+    item.path = data->path;
+    item.sizeText = m_shared->sizeTextOf(*data);
+    item.pictureId = data->pictureId;
+    item.captionBlock = data->captionBlock;
+    item.backgroundColor = data->backgroundColor;
+    TPictureProper dialog(item, this);
+    dialog.exec();
+}
+
+void TMainFrm::menuOptionsClick()
+{
+    // The dialog posts WM_BKCOLOR_CHANGED and WM_THUMBSIZE_CHANGED to this
+    // window; the show settings count from the next show on.
+    TOptDlg dialog(this, Settings, settingsFile());
+    dialog.exec();
+}
+
+void TMainFrm::menuAboutClick()
+{
+    TAboutFrm dialog(this);
+    dialog.exec();
+}
+
+// ---------------------------------------------------------------------------
+// Album music
+
+void TMainFrm::PlayAlbumMusic(qintptr wParam)
+{
+    if (wParam != 1) {
+        if (m_musicPlaying)
+            m_mediaPlayer->stop();
+        m_musicPlaying = false;
+        return;
+    }
+    m_musicPlaying = false;
+    // Only an album has music; a browsed folder plays in silence.
+    if (!Settings.PlayMusic || m_browseMode || !m_currentAlbumNode)
+        return;
+    AlbumRecord record;
+    try {
+        if (!m_db.GetAlbumRecord(nodeId(m_currentAlbumNode), record) || record.music.empty())
+            return;
+        // Repeats while the show plays, until the show asks to stop.
+        m_mediaPlayer->open(fs::path(resolvePicturePath(record.music)));
+        m_mediaPlayer->play(true);
+        m_musicPlaying = true;
+    } catch (const std::exception& e) {
+        // Shown over the show, which goes on without music.
+        QWidget* parent = m_showWindow ? m_showWindow.data() : static_cast<QWidget*>(this);
+        platform::MessageBox(parent, str(str::AppTitle), QString::fromUtf8(e.what()), platform::MsgIcon::Error);
+    }
 }
 
 // ---------------------------------------------------------------------------

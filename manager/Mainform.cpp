@@ -35,6 +35,7 @@
 #include "Albumdb.h"
 #include "Albumini.h"
 #include "Exif.h"
+#include "MediaPlayer.h"
 #include "MessageBox.h"
 #include "StringTable.h"
 #include "Systreeviewmain.h"
@@ -190,7 +191,8 @@ TMainFrm::TMainFrm(AlbumDB& db, fs::path programFolder, ThumbnailMaker maker, QW
       m_db(db),
       m_programFolder(std::move(programFolder)),
       m_maker(std::move(maker)),
-      m_shared(std::make_shared<LoaderShared>())
+      m_shared(std::make_shared<LoaderShared>()),
+      m_mediaPlayer(std::make_unique<platform::SdlMediaPlayer>())
 {
     initManagerResources();
     m_shared->setReceiver(this);
@@ -462,13 +464,18 @@ void TMainFrm::FillTree()
         QTreeWidgetItem* item = parents.empty() ? new QTreeWidgetItem(m_albumTV)
                                                 : new QTreeWidgetItem(parents.back());
         item->setText(0, QString::fromUtf8(node.name.c_str()));
-        item->setData(0, kNodeIdRole, node.id);
-        item->setData(0, kParentIdRole, node.parentId);
-        item->setData(0, kKindRole, node.kind);
-        item->setIcon(0, node.isAlbum() ? m_albumIcon : m_folderIcon);
+        setNodeData(item, node.id, node.parentId, node.kind);
         parents.push_back(item);
     }
     m_albumTV->expandAll();
+}
+
+void TMainFrm::setNodeData(QTreeWidgetItem* item, std::int32_t id, std::int32_t parentId, std::int32_t kind)
+{
+    item->setData(0, kNodeIdRole, id);
+    item->setData(0, kParentIdRole, parentId);
+    item->setData(0, kKindRole, kind);
+    item->setIcon(0, kind == kKindAlbum ? m_albumIcon : m_folderIcon);
 }
 
 void TMainFrm::closeEvent(QCloseEvent* event)
@@ -479,6 +486,7 @@ void TMainFrm::closeEvent(QCloseEvent* event)
 
 void TMainFrm::FormClose()
 {
+    PlayAlbumMusic(0);
     StopLoader();
     {
         QMutexLocker lock(&m_shared->itemListLock);
@@ -959,6 +967,9 @@ void TMainFrm::handleWindowMessage(const WindowMessage& message)
         break;
     case WM_BKCOLOR_CHANGED:
         applyBackgroundColor();
+        break;
+    case WM_PLAYMUSIC:
+        PlayAlbumMusic(message.wParam());
         break;
     case WM_SHOWFINISHED:
         platform::MessageBox(this, str(str::AppTitle), str(str::NoMorePictures), platform::MsgIcon::Information);

@@ -8,6 +8,7 @@
 
 #include <QIcon>
 #include <QMainWindow>
+#include <QPointer>
 #include <QString>
 
 #include "Loadimage.h"
@@ -29,6 +30,10 @@ class QWidget;
 namespace pictura {
 class AlbumDB;
 struct PictureRecord;
+}
+
+namespace pictura::platform {
+class MediaPlayer;
 }
 
 namespace pictura::manager {
@@ -86,6 +91,17 @@ public:
     void lvpopEditcommentClick();
     void PickAlbumMusic();
     void menuUsermanualClick();
+    void NewAlbumOrFolder(bool album, QTreeWidgetItem* node);
+    void AddPicturesCommand();
+    void popPropertyAlbumClick();
+    void lvpopPropertyClick();
+    void menuOptionsClick();
+    void menuAboutClick();
+    // WM_PLAYMUSIC: wParam 1 starts the listed album's music, any other
+    // value stops it.
+    void PlayAlbumMusic(qintptr wParam);
+    bool musicPlaying() const { return m_musicPlaying; }
+    platform::MediaPlayer& mediaPlayer() { return *m_mediaPlayer; }
     void AlbumTVContextPopup(const QPoint& point);
     // Moves the dragged node by the drop rules of the tree; false when the
     // drop does nothing.
@@ -144,6 +160,7 @@ private:
     std::string resolvePicturePath(const std::string& stored) const;
     void buildPopupMenus();
     void wireCommands();
+    void setNodeData(QTreeWidgetItem* item, std::int32_t id, std::int32_t parentId, std::int32_t kind);
     void updateAlbumPopup();
     void updateFolderPopup();
     void updateListPopup();
@@ -187,6 +204,9 @@ private:
     FileChooser m_musicChooser;
     std::function<bool(const std::filesystem::path&)> m_documentOpener;
     std::function<void(ShowWindowOptions&)> m_showOptionsHook;
+    QPointer<QWidget> m_showWindow;
+    std::unique_ptr<platform::MediaPlayer> m_mediaPlayer;
+    bool m_musicPlaying = false;
     QIcon m_folderIcon;
     QIcon m_albumIcon;
 };
