@@ -10,3 +10,7 @@ target_include_directories(pictura_platform PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 target_link_libraries(pictura_platform PUBLIC pictura_platform_core Qt6::Widgets)
 target_link_libraries(pictura_platform PRIVATE PkgConfig::SDL2MIXER)
 pictura_warnings(pictura_platform)
+# Screen-saver services and foreign (X11) windows.
+target_sources(pictura_platform PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/ScreenSaverServices.h ${CMAKE_CURRENT_LIST_DIR}/ScreenSaverServices.cpp)
+target_link_libraries(pictura_platform PRIVATE PkgConfig::XCB)

@@ -195,8 +195,13 @@ bool ShowEngine::LoadNextFrame(Target target)
     }
     if (!fetched)
         return false;
-    QImage frame(m_w, m_h, kFrameFormat);
+    const QSize size = frameSize();
+    QImage frame(size, kFrameFormat);
     ComposeFrame(frame, picture, m_settings);
+    if (size != QSize(m_w, m_h)) {
+        frame = frame.scaled(m_w, m_h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                    .convertToFormat(kFrameFormat);
+    }
     if (target == Target::Screen) {
         m_screen = frame;
         m_view.screenChanged(QRegion(0, 0, m_w, m_h));
@@ -204,6 +209,11 @@ bool ShowEngine::LoadNextFrame(Target target)
         m_back = frame;
     }
     return true;
+}
+
+QSize ShowEngine::frameSize() const
+{
+    return m_frameSize.isEmpty() ? QSize(m_w, m_h) : m_frameSize;
 }
 
 void ShowEngine::copyBackToScreen()

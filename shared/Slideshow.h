@@ -172,6 +172,13 @@ public:
     // callback).
     void SetShowIdle() { m_idle = true; }
 
+    // Frames are composed at this size and then scaled to the window's
+    // W x H, so that a small window (the screen saver's preview) shows a
+    // reduced picture of the full-size frame, caption included. Unset (or
+    // empty): composed at W x H.
+    void setFrameSize(QSize size) { m_frameSize = size; }
+    QSize frameSize() const;
+
     // While paused (a failure message is open) steps are skipped.
     void setPaused(bool paused) { m_paused = paused; }
     bool paused() const { return m_paused; }
@@ -203,6 +210,7 @@ private:
     ShowView& m_view;
     int m_w;
     int m_h;
+    QSize m_frameSize;
     QImage m_screen;
     QImage m_back;
     bool m_loadPending = true;

@@ -1,0 +1,97 @@
+#pragma once
+
+// The screen saver's show settings, kept per user under one key that every
+// screen-saver package shares, and the options dialog that edits them.
+
+#include <cstdint>
+#include <functional>
+
+#include <QDialog>
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+class QSlider;
+
+namespace pictura::platform {
+class RegistryKey;
+}
+
+namespace pictura::saver {
+
+inline constexpr const char* kSaverSettingsKey = "SOFTWARE\\VellumoScrnSaver";
+// Where the options dialog's home-page link leads.
+inline constexpr const char* kHomePageUrl = "https://pictura.example.org/";
+
+// The six settings. A show whose package could not be opened never reads
+// them, so they start at 0; ReadSaverSettings gives the stored values or the
+// defaults of the store.
+struct SaverSettings {
+    std::int32_t PlayDelayTime = 0;   // seconds; the dialog offers 1 ... 30
+    std::int32_t ShowPictureType = 0; // 0 original size, 1 full screen, 2 fit visible
+    std::int32_t LoopPlay = 0;        // kept for other programs; the saver always loops
+    std::int32_t PlayMusic = 0;
+    std::int32_t ShowComment = 0;
+    std::int32_t AnimateSwitch = 0;
+
+    bool operator==(const SaverSettings&) const = default;
+};
+
+// The defaults of a missing value: delay 10, fit visible, no loop play,
+// music, comments and animated switches on.
+SaverSettings DefaultSaverSettings();
+// Each stored value, or its default when it is missing.
+SaverSettings ReadSaverSettings(const platform::RegistryKey& key);
+// Writes all six values. Throws pictura::Error when the store refuses.
+void WriteSaverSettings(platform::RegistryKey& key, const SaverSettings& settings);
+
+// The options dialog: scale mode, animated switches, music, comments and the
+// switch delay. OK writes all six settings (LoopPlay as it was read);
+// Cancel and closing store nothing.
+class TConfigDlg : public QDialog {
+    Q_OBJECT
+public:
+    using UrlOpener = std::function<void(const QString&)>;
+
+    // Without an opener the desktop's browser opens the home page.
+    explicit TConfigDlg(QWidget* owner, platform::RegistryKey& key, UrlOpener opener = {});
+
+    void btnOKClick();
+    void btnCancelClick();
+    void HomePageClick();
+    // The dialog's view of the settings now (what OK would store).
+    SaverSettings currentSettings() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void FormCreate();
+    void DelayTrackBarChange(int position);
+    void applyChineseTexts();
+
+    platform::RegistryKey& m_key;
+    UrlOpener m_opener;
+    SaverSettings m_settings;
+
+    QGroupBox* GroupBox1;
+    QRadioButton* rbActualSize;
+    QRadioButton* rbFullScreen;
+    QRadioButton* rbFitVisible;
+    QGroupBox* GroupBox2;
+    QCheckBox* cbAnimateSwitch;
+    QCheckBox* cbPlayMusic;
+    QCheckBox* cbShowComment;
+    QGroupBox* GroupBox3;
+    QSlider* DelayTrackBar;
+    QLabel* StaticText1;
+    QLabel* StaticText2;
+    QLabel* labelCurrent;
+    QPushButton* btnOK;
+    QPushButton* btnCancel;
+    QLabel* HomePage;
+};
+
+} // namespace pictura::saver

@@ -1,0 +1,130 @@
+#include "Saverapp.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QPointer>
+
+#include "Commstr.h"
+#include "Config.h"
+#include "Error.h"
+#include "Playmusic.h"
+#include "ScreenSaverServices.h"
+
+namespace pictura::saver {
+
+ShowSettings SaverShowSettings(const SaverSettings& settings)
+{
+    ShowSettings s;
+    s.PlayDelayTime = settings.PlayDelayTime;
+    s.ShowPictureType = settings.ShowPictureType;
+    s.LoopPlay = true;
+    s.ShowComment = settings.ShowComment != 0;
+    s.AnimateSwitch = settings.AnimateSwitch != 0;
+    return s;
+}
+
+namespace {
+
+int runShow(const SaverCommand& command, SaverEnvironment& env, TPlayMusicForm& form)
+{
+    SaverShowOptions options;
+    switch (command.mode) {
+    case SaverMode::Preview:
+        options.kind = SaverShowKind::Preview;
+        options.parentWindow = command.window;
+        if (command.window == 0)
+            return 0;
+        break;
+    case SaverMode::XScreenSaver:
+        options.kind = SaverShowKind::XScreenSaver;
+        options.parentWindow = command.root ? platform::rootWindow() : command.window;
+        if (options.parentWindow == 0)
+            return 0;
+        break;
+    default:
+        options.kind = SaverShowKind::FullScreen;
+        break;
+    }
+
+    // The main window opens the package and reads the settings before the
+    // show window exists.
+    ShowMessageEvent open(WM_OPENALBUM, 0);
+    QCoreApplication::sendEvent(&form, &open);
+
+    // Music plays in the full-screen saver and in XScreenSaver's full-size
+    // window, never in a preview.
+    bool music = options.kind == SaverShowKind::FullScreen;
+    if (options.kind == SaverShowKind::XScreenSaver) {
+        const std::optional<QSize> size = platform::foreignWindowSize(options.parentWindow);
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        music = size && screen && size->width() >= screen->geometry().width()
+                && size->height() >= screen->geometry().height();
+    }
+    options.musicTarget = music ? &form : nullptr;
+    options.onDestroyed = [&form] {
+        form.ClosePackage();
+        // Queued behind the request to stop the music.
+        QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+    };
+
+    auto source = std::make_unique<SaverPictureSource>(form.package(), env.payloadOffset);
+    SaverShowWindow* window = SaverShowWindow::create(std::move(source), SaverShowSettings(form.settings()),
+                                                      env.services, std::move(options));
+    if (!window)
+        return 0;
+    QPointer<SaverShowWindow> alive(window);
+    const bool fullScreen = window->kind() == SaverShowKind::FullScreen;
+    if (fullScreen)
+        env.services.setScreenSaverRunning(true);
+    const int code = QApplication::exec();
+    if (fullScreen)
+        env.services.setScreenSaverRunning(false);
+    // Ended from outside (a termination request): the window goes now.
+    if (alive)
+        alive->destroyWindow();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::sendPostedEvents(&form);
+    form.FormClose();
+    return code;
+}
+
+} // namespace
+
+int RunSaver(const SaverCommand& command, SaverEnvironment& env)
+{
+    TPlayMusicForm form(env.settingsKey, env.player, env.openPackage, env.payloadOffset);
+    switch (command.mode) {
+    case SaverMode::Options: {
+        TConfigDlg dialog(nullptr, env.settingsKey);
+        dialog.exec();
+        return 0;
+    }
+    case SaverMode::ChangePassword:
+        env.services.changePassword(command.window);
+        return 0;
+    case SaverMode::Nothing:
+        return 0;
+    case SaverMode::Preview:
+    case SaverMode::Show:
+    case SaverMode::XScreenSaver:
+        return runShow(command, env, form);
+    }
+    return 0;
+}
+
+QString UnhandledErrorText(std::exception_ptr error)
+{
+    const QString fallback = CommStr(CommStrId::SaverUnhandledError);
+    try {
+        if (error)
+            std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        const QString text = QString::fromUtf8(e.what());
+        return text.isEmpty() ? fallback : text;
+    } catch (...) {
+    }
+    return fallback;
+}
+
+} // namespace pictura::saver

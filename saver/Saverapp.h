@@ -1,0 +1,48 @@
+#pragma once
+
+// The saver's start-up: it picks the mode from the command line and runs it
+// to its end.
+
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <memory>
+
+#include <QString>
+
+#include "Config.h"
+#include "Savermode.h"
+#include "Savershow.h"
+
+namespace pictura::platform {
+class MediaPlayer;
+class RegistryKey;
+class ScreenSaverServices;
+}
+
+namespace pictura::saver {
+
+struct SaverEnvironment {
+    platform::RegistryKey& settingsKey;
+    platform::MediaPlayer& player;
+    platform::ScreenSaverServices& services;
+    // Opens the saver's own program file.
+    std::function<std::unique_ptr<PackageStream>()> openPackage;
+    std::int64_t payloadOffset = kSaveshowPayloadOffset;
+};
+
+// The show settings the saver runs with: the stored delay, scale mode,
+// comments and animation; it always loops.
+ShowSettings SaverShowSettings(const SaverSettings& settings);
+
+// Runs one mode to its end and returns the exit code. The options dialog
+// runs modally; the show modes run the event loop until their window is
+// destroyed. Preview and XScreenSaver modes end without a message when their
+// window does not exist.
+int RunSaver(const SaverCommand& command, SaverEnvironment& environment);
+
+// The text shown for an exception that reached the start-up: its own text,
+// or "scr unhandled error" when it has none.
+QString UnhandledErrorText(std::exception_ptr error);
+
+} // namespace pictura::saver

@@ -1,0 +1,317 @@
+#include "Savershow.h"
+
+#include <cstdio>
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPalette>
+#include <QScreen>
+#include <QTimer>
+#include <QWindow>
+
+#include "Packagepicture.h"
+#include "ScreenSaverServices.h"
+#include "ShowWindow.h"
+#include "Switchpic.h"
+
+namespace pictura::saver {
+
+namespace {
+
+const QEvent::Type kCloseRequest = static_cast<QEvent::Type>(QEvent::registerEventType());
+
+QSize primaryScreenSize()
+{
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        return screen->geometry().size();
+    return QSize(640, 480);
+}
+
+std::uint32_t realTickCount()
+{
+    return QtShowClock().tickCount();
+}
+
+QColor classBackground()
+{
+    return QGuiApplication::palette().color(QPalette::WindowText);
+}
+
+} // namespace
+
+SaverPictureSource::SaverPictureSource(PackageStream* stream, std::int64_t payloadOffset)
+    : m_stream(stream)
+    , m_payloadOffset(payloadOffset)
+{
+}
+
+bool SaverPictureSource::fetch(ShowPicture& next)
+{
+    const std::int64_t position = m_stream ? m_stream->tell() : 0;
+    if (!ReadNextPackagePicture(m_stream, m_memory, true, m_payloadOffset, m_header, m_record))
+        return false;
+    // Records are told apart by name and place, so a broken picture is
+    // reported once however often the loop comes back to it.
+    next.id = m_record.fileName + "@" + std::to_string(position);
+    DecodePictureStream(m_record.fileName, next.picture, m_memory);
+    next.caption = Caption::fromBytes(m_record.caption);
+    next.backgroundColor = kSaverBackground;
+    return true;
+}
+
+SaverShowWindow::SaverShowWindow(std::unique_ptr<FetchShowPicture> source, const ShowSettings& settings,
+                                 platform::ScreenSaverServices& services, SaverShowOptions options)
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint
+                           | (options.kind == SaverShowKind::FullScreen ? Qt::WindowStaysOnTopHint
+                                                                         : Qt::WindowFlags()))
+    , m_options(std::move(options))
+    , m_source(std::move(source))
+    , m_ending(m_options.kind == SaverShowKind::FullScreen,
+               m_options.tickCount ? m_options.tickCount : SaverEnding::TickCount(realTickCount),
+               m_options.cursorPos ? m_options.cursorPos : SaverEnding::CursorPos([] { return QCursor::pos(); }),
+               services)
+{
+    setObjectName(QStringLiteral("SlideShow"));
+    setWindowTitle(QString());
+    setAttribute(Qt::WA_DeleteOnClose);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+
+    const QSize screen = primaryScreenSize();
+    const QSize size = m_options.size.value_or(screen);
+    setGeometry(QRect(QPoint(0, 0), size));
+
+    ShowClock* clock = m_options.clock;
+    if (!clock) {
+        m_ownClock = std::make_unique<QtShowClock>();
+        clock = m_ownClock.get();
+    }
+    m_transitions = std::make_unique<TransitionEngine>();
+    if (m_options.forcedEffect >= 0)
+        m_transitions->forceEffect(m_options.forcedEffect);
+    m_engine = std::make_unique<ShowEngine>(*m_source, settings, true, size.width(), size.height(), *clock,
+                                            *m_transitions, static_cast<ShowView&>(*this),
+                                            classBackground().rgb());
+    m_engine->setFrameSize(m_options.frameSize.value_or(screen));
+
+    m_ending.setCursorChanged([this](bool hidden) { applyCursor(hidden); });
+    m_ending.start();
+    // The full-screen saver hides the cursor from the start; the preview
+    // shows the arrow. In XScreenSaver's own full-size window the cursor is
+    // hidden as well.
+    const bool hidden = m_options.kind == SaverShowKind::FullScreen
+                        || (m_options.kind == SaverShowKind::XScreenSaver && size == screen);
+    applyCursor(hidden);
+    // The desktop's own saver and locker are not held off: on this system
+    // they are what guards the session while the saver runs.
+
+    m_engine->onCreate(m_options.seed.value_or(clock->tickCount()));
+
+    if (m_options.parentWindow != 0) {
+        m_parentCheck = new QTimer(this);
+        connect(m_parentCheck, &QTimer::timeout, this, &SaverShowWindow::checkParent);
+        m_parentCheck->start(kParentCheckMs);
+    }
+}
+
+SaverShowWindow::~SaverShowWindow()
+{
+    teardown();
+}
+
+SaverShowWindow* SaverShowWindow::create(std::unique_ptr<FetchShowPicture> source, const ShowSettings& settings,
+                                         platform::ScreenSaverServices& services, SaverShowOptions options)
+{
+    QWindow* foreign = nullptr;
+    if (options.parentWindow != 0) {
+        const std::optional<QSize> parentSize = platform::foreignWindowSize(options.parentWindow);
+        if (!parentSize || parentSize->isEmpty())
+            return nullptr;
+        if (!options.size)
+            options.size = *parentSize;
+        foreign = QWindow::fromWinId(static_cast<WId>(options.parentWindow));
+        if (!foreign)
+            return nullptr;
+    }
+    const SaverShowKind kind = options.kind;
+    auto* window = new SaverShowWindow(std::move(source), settings, services, std::move(options));
+    if (foreign) {
+        // A child of the other program's window: a native window of our
+        // own whose parent is that window.
+        window->setAttribute(Qt::WA_NativeWindow);
+        window->winId();
+        window->windowHandle()->setParent(foreign);
+        window->windowHandle()->setPosition(0, 0);
+        // The foreign window object must outlive our window, whose native
+        // window is its child.
+        connect(window, &QObject::destroyed, foreign, &QObject::deleteLater);
+        window->show();
+    } else if (kind == SaverShowKind::FullScreen) {
+        window->showFullScreen();
+        window->raise();
+        window->activateWindow();
+        window->setFocus(Qt::ActiveWindowFocusReason);
+    } else {
+        window->show();
+    }
+    return window;
+}
+
+void SaverShowWindow::keyDown(int key, Qt::KeyboardModifiers modifiers)
+{
+    // Keys pressed with Alt, and F10, are the system's (Alt+F4 included).
+    if (modifiers.testFlag(Qt::AltModifier) || key == Qt::Key_Alt || key == Qt::Key_F10)
+        return;
+    if (m_ending.onKeyOrButton())
+        postCloseRequest();
+}
+
+void SaverShowWindow::buttonDown(Qt::MouseButton button)
+{
+    if (button != Qt::LeftButton && button != Qt::RightButton && button != Qt::MiddleButton)
+        return;
+    if (m_ending.onKeyOrButton())
+        postCloseRequest();
+}
+
+void SaverShowWindow::mouseMoved()
+{
+    if (m_ending.onMouseMove())
+        postCloseRequest();
+}
+
+void SaverShowWindow::activationLost()
+{
+    // A message of the saver's own (music that cannot play) takes the
+    // activation without the user having done anything.
+    if (QApplication::activeModalWidget())
+        return;
+    if (m_ending.onActivationLost())
+        postCloseRequest();
+}
+
+void SaverShowWindow::destroyWindow()
+{
+    m_destroying = true;
+    close();
+}
+
+void SaverShowWindow::postCloseRequest()
+{
+    QCoreApplication::postEvent(this, new QEvent(kCloseRequest));
+}
+
+bool SaverShowWindow::event(QEvent* event)
+{
+    if (event->type() == kCloseRequest) {
+        close();
+        return true;
+    }
+    if (event->type() == QEvent::WindowDeactivate)
+        activationLost();
+    return QWidget::event(event);
+}
+
+void SaverShowWindow::paintEvent(QPaintEvent* event)
+{
+    QPainter painter(this);
+    const QImage& screen = m_engine->screen();
+    for (const QRect& rect : event->region())
+        painter.drawImage(rect, screen, rect);
+    const QRegion outside = event->region() - QRegion(screen.rect());
+    for (const QRect& rect : outside)
+        painter.fillRect(rect, classBackground());
+}
+
+void SaverShowWindow::keyPressEvent(QKeyEvent* event)
+{
+    keyDown(event->key(), event->modifiers());
+    event->accept();
+}
+
+void SaverShowWindow::mousePressEvent(QMouseEvent* event)
+{
+    buttonDown(event->button());
+    event->accept();
+}
+
+void SaverShowWindow::mouseMoveEvent(QMouseEvent* event)
+{
+    mouseMoved();
+    event->accept();
+}
+
+void SaverShowWindow::closeEvent(QCloseEvent* event)
+{
+    // In full screen a close request from anywhere (the window manager's
+    // Alt+F4 included) ends the saver only after input asked for it, and
+    // after the password check when one is due.
+    if (!m_destroying && !m_ending.onClose(this)) {
+        event->ignore();
+        return;
+    }
+    teardown();
+    event->accept();
+}
+
+void SaverShowWindow::teardown()
+{
+    if (m_tornDown)
+        return;
+    m_tornDown = true;
+    if (m_parentCheck)
+        m_parentCheck->stop();
+    m_engine->onDestroy();
+    if (m_options.onDestroyed)
+        m_options.onDestroyed();
+}
+
+void SaverShowWindow::checkParent()
+{
+    if (!platform::foreignWindowSize(m_options.parentWindow))
+        destroyWindow();
+}
+
+void SaverShowWindow::screenChanged(const QRegion& region)
+{
+    update(region);
+}
+
+void SaverShowWindow::postToOwner(int message, int wParam)
+{
+    // The preview is silent.
+    if (message == WM_PLAYMUSIC && m_options.musicTarget && m_options.kind != SaverShowKind::Preview)
+        QCoreApplication::postEvent(m_options.musicTarget, new ShowMessageEvent(message, wParam));
+}
+
+void SaverShowWindow::closeShow()
+{
+    destroyWindow();
+}
+
+void SaverShowWindow::setCursorHidden(bool)
+{
+    // The saver's cursor follows its own rules, not the show's 3 s timer.
+}
+
+void SaverShowWindow::applyCursor(bool hidden)
+{
+    setCursor(hidden ? Qt::BlankCursor : Qt::ArrowCursor);
+}
+
+void SaverShowWindow::reportFailure(const std::string& text)
+{
+    // Nobody watches a screen saver: a picture that cannot be shown is
+    // skipped and noted on the error output.
+    std::fprintf(stderr, "saveshow: %s\n", text.c_str());
+}
+
+} // namespace pictura::saver

@@ -1,0 +1,144 @@
+#pragma once
+
+// The saver's show window. It runs the shared show engine on the pictures of
+// the saver's own package, always in automatic mode and looping, in one of
+// three forms: the full-screen saver (ended by input or loss of activation,
+// with the password check after 10 s), the preview inside a window of
+// another program (silent, untouchable, a reduced picture of the full-screen
+// frame) and a display mode of XScreenSaver (drawn into its window; ending
+// and locking are XScreenSaver's).
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include <QSize>
+#include <QWidget>
+
+#include "Packageformat.h"
+#include "Packagereader.h"
+#include "Saverending.h"
+#include "Slideshow.h"
+
+class QTimer;
+
+namespace pictura {
+class QtShowClock;
+}
+
+namespace pictura::platform {
+class ScreenSaverServices;
+}
+
+namespace pictura::saver {
+
+// The colour around pictures that do not cover the frame.
+inline constexpr std::uint32_t kSaverBackground = 0x00000000;
+// How often the foreign parent window is checked (gone, resized).
+inline constexpr int kParentCheckMs = 500;
+
+// The pictures of the saver's package, one after another without end:
+// after the last one the first follows again, whatever the settings say.
+class SaverPictureSource : public FetchShowPicture {
+public:
+    // The stream belongs to the caller and must outlive the source; nullptr
+    // gives no pictures.
+    SaverPictureSource(PackageStream* stream, std::int64_t payloadOffset);
+    bool fetch(ShowPicture& next) override;
+
+private:
+    PackageStream* m_stream;
+    std::int64_t m_payloadOffset;
+    MemoryStream m_memory;
+    PackageHeader m_header;
+    PackagePictureRecord m_record;
+};
+
+enum class SaverShowKind { FullScreen, Preview, XScreenSaver };
+
+struct SaverShowOptions {
+    SaverShowKind kind = SaverShowKind::FullScreen;
+    // Preview and XScreenSaver: the X11 window to draw into (0: an ordinary
+    // window of `size`, as tests use).
+    std::uint64_t parentWindow = 0;
+    // The window's size; unset: the parent's, or the primary screen's.
+    std::optional<QSize> size{};
+    // The size frames are composed at before they are scaled to the window;
+    // unset: the primary screen's.
+    std::optional<QSize> frameSize{};
+    // Receives WM_PLAYMUSIC (the hidden main window); nullptr: no music.
+    QObject* musicTarget = nullptr;
+    // Window timers, effect choice and the ending rules' clock and cursor;
+    // unset: the real ones.
+    ShowClock* clock = nullptr;
+    std::optional<std::uint32_t> seed{};
+    int forcedEffect = -1;
+    SaverEnding::TickCount tickCount{};
+    SaverEnding::CursorPos cursorPos{};
+    // Called once when the window is destroyed (after the music was asked to
+    // stop): the program closes the package and ends its event loop.
+    std::function<void()> onDestroyed{};
+};
+
+class SaverShowWindow : public QWidget, private ShowView {
+    Q_OBJECT
+public:
+    // Deletes itself when destroyed. Use create() for a foreign parent.
+    SaverShowWindow(std::unique_ptr<FetchShowPicture> source, const ShowSettings& settings,
+                    platform::ScreenSaverServices& services, SaverShowOptions options);
+    ~SaverShowWindow() override;
+
+    // Creates and shows the window in its form; nullptr when it cannot be
+    // created (a parent window that does not exist).
+    static SaverShowWindow* create(std::unique_ptr<FetchShowPicture> source, const ShowSettings& settings,
+                                   platform::ScreenSaverServices& services, SaverShowOptions options);
+
+    ShowEngine& engine() { return *m_engine; }
+    SaverEnding& ending() { return m_ending; }
+    SaverShowKind kind() const { return m_options.kind; }
+    bool cursorHidden() const { return cursor().shape() == Qt::BlankCursor; }
+
+    // The window procedure's entry points for input, as the event handlers
+    // call them (tests call them too).
+    // A key; system keys (with Alt, and F10) are not counted.
+    void keyDown(int key, Qt::KeyboardModifiers modifiers);
+    void buttonDown(Qt::MouseButton button);
+    void mouseMoved();
+    void activationLost();
+    // Destroys the window whatever the ending rules say.
+    void destroyWindow();
+
+protected:
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    // ShowView
+    void screenChanged(const QRegion& region) override;
+    void postToOwner(int message, int wParam) override;
+    void closeShow() override;
+    void setCursorHidden(bool hidden) override;
+    void reportFailure(const std::string& text) override;
+
+    void postCloseRequest();
+    void applyCursor(bool hidden);
+    void checkParent();
+    void teardown();
+
+    SaverShowOptions m_options;
+    std::unique_ptr<FetchShowPicture> m_source;
+    std::unique_ptr<QtShowClock> m_ownClock;
+    std::unique_ptr<TransitionEngine> m_transitions;
+    std::unique_ptr<ShowEngine> m_engine;
+    SaverEnding m_ending;
+    QTimer* m_parentCheck = nullptr;
+    bool m_destroying = false;
+    bool m_tornDown = false;
+};
+
+} // namespace pictura::saver

@@ -1,0 +1,169 @@
+// The real padded saveshow stub, on a package made by pictura-cli, drawing
+// its preview inside a window of another program on a real X server.
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QImage>
+
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <xcb/xcb.h>
+
+#include "Albumdb.h"
+#include "Config.h"
+#include "MusicFixtures.h"
+#include "Paths.h"
+#include "RegistryKey.h"
+#include "TempDir.h"
+
+extern char** environ;
+
+using namespace pictura;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kWaitMs = 20000;
+
+// Waits for the X connection (or the deadline) without spinning.
+void waitOnX(xcb_connection_t* c, int ms)
+{
+    pollfd fd{xcb_get_file_descriptor(c), POLLIN, 0};
+    ::poll(&fd, 1, ms);
+    while (xcb_generic_event_t* e = xcb_poll_for_event(c))
+        std::free(e);
+}
+
+std::uint32_t pixelAt(xcb_connection_t* c, xcb_window_t window, int x, int y)
+{
+    xcb_get_image_reply_t* image = xcb_get_image_reply(
+        c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, window, static_cast<std::int16_t>(x),
+                         static_cast<std::int16_t>(y), 1, 1, ~0u), nullptr);
+    if (!image)
+        return 0;
+    std::uint32_t value = 0;
+    if (xcb_get_image_data_length(image) >= 4)
+        std::memcpy(&value, xcb_get_image_data(image), 4);
+    std::free(image);
+    return value & 0xFFFFFF;
+}
+
+std::vector<xcb_window_t> children(xcb_connection_t* c, xcb_window_t window)
+{
+    std::vector<xcb_window_t> result;
+    if (xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr)) {
+        const xcb_window_t* list = xcb_query_tree_children(tree);
+        result.assign(list, list + xcb_query_tree_children_length(tree));
+        std::free(tree);
+    }
+    return result;
+}
+
+template <typename Condition>
+bool waitFor(xcb_connection_t* c, Condition condition)
+{
+    for (int waited = 0; waited < kWaitMs; waited += 50) {
+        if (condition())
+            return true;
+        waitOnX(c, 50);
+    }
+    return condition();
+}
+
+} // namespace
+
+TEST(SaverEndToEnd, PreviewRunsInsideAForeignWindowAndEndsWithIt)
+{
+    if (!std::getenv("DISPLAY"))
+        GTEST_SKIP() << "no X server (run under xvfb-run)";
+    xcb_connection_t* x = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(x)) {
+        xcb_disconnect(x);
+        GTEST_SKIP() << "the X server cannot be reached";
+    }
+
+    // An album of one blue picture with music, made into a screen saver.
+    test::TempDir dir;
+    QImage blue(64, 48, QImage::Format_RGB32);
+    blue.fill(qRgb(0x33, 0x66, 0xCC));
+    ASSERT_TRUE(blue.save(QString::fromStdString((dir / "blue.bmp").string()), "BMP"));
+    test::writeSilentWav(dir / "e2e-silence.wav", 1);
+    std::int32_t album = 0;
+    {
+        AlbumDB db(dir.path());
+        db.OpenDatabase();
+        album = db.InsertAlbum(0, AlbumData{"Blue", (dir / "e2e-silence.wav").string(), ""});
+        db.AddPictures({(dir / "blue.bmp").string()});
+    }
+    const fs::path package = dir / "blue.scr";
+    const std::string make = std::string(PICTURA_CLI) + " --data " + dir.str() + " make-scr --album "
+                             + std::to_string(album) + " --out " + package.string() + " --music --stub "
+                             + PICTURA_SAVESHOW + " >/dev/null";
+    ASSERT_EQ(std::system(make.c_str()), 0);
+    ASSERT_EQ(fs::file_size(PICTURA_SAVESHOW), 744448u);
+
+    // Pictures fill the frame and switch at once, so the first one shows
+    // 50 ms after the start.
+    {
+        platform::IniRegistryKey key(saver::kSaverSettingsKey);
+        key.writeInteger("ShowPictureType", 1);
+        key.writeInteger("AnimateSwitch", 0);
+        key.writeInteger("ShowComment", 0);
+        key.writeInteger("PlayDelayTime", 30);
+    }
+
+    // The other program's window.
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(x)).data;
+    const xcb_window_t parent = xcb_generate_id(x);
+    const std::uint32_t values[] = {screen->white_pixel, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY};
+    xcb_create_window(x, XCB_COPY_FROM_PARENT, parent, screen->root, 10, 10, 200, 150, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK,
+                      values);
+    xcb_map_window(x, parent);
+    xcb_flush(x);
+
+    setenv("QT_QPA_PLATFORM", "xcb", 1);
+    const std::string program = package.string();
+    const std::string id = std::to_string(parent);
+    char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>("/p"), const_cast<char*>(id.c_str()),
+                    nullptr};
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, environ), 0);
+
+    const bool childShown = waitFor(x, [&] { return !children(x, parent).empty(); });
+    EXPECT_TRUE(childShown);
+    if (childShown) {
+        const xcb_window_t child = children(x, parent).front();
+        xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(x, xcb_get_geometry(x, child), nullptr);
+        ASSERT_NE(g, nullptr);
+        EXPECT_EQ(g->x, 0);
+        EXPECT_EQ(g->y, 0);
+        EXPECT_EQ(g->width, 200);
+        EXPECT_EQ(g->height, 150);
+        std::free(g);
+        EXPECT_TRUE(waitFor(x, [&] { return pixelAt(x, parent, 100, 75) == 0x3366CCu; }))
+            << std::hex << pixelAt(x, parent, 100, 75);
+    }
+    // The preview is silent: no music was unpacked.
+    EXPECT_FALSE(fs::exists(platform::privateTempFolder() / "e2e-silence.wav"));
+
+    // The other program closes its window: the preview ends by itself.
+    xcb_destroy_window(x, parent);
+    xcb_flush(x);
+    int status = -1;
+    const bool ended = waitFor(x, [&] { return ::waitpid(pid, &status, WNOHANG) == pid; });
+    if (!ended) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &status, 0);
+    }
+    EXPECT_TRUE(ended);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    xcb_disconnect(x);
+}

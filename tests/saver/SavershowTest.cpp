@@ -1,0 +1,265 @@
+// The saver's show window and its picture source, on a virtual clock.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QPointer>
+
+#include "PackageBuilder.h"
+#include "Packagereader.h"
+#include "SaverTestSupport.h"
+#include "Savershow.h"
+#include "ShowTestSupport.h"
+#include "Switchpic.h"
+
+using namespace pictura;
+using namespace pictura::saver;
+
+namespace {
+
+constexpr std::int64_t kOffset = 100;
+
+std::string bmpBytes(QRgb color, QSize size = QSize(32, 24))
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(color);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "BMP");
+    return bytes.toStdString();
+}
+
+std::string packageOf(const std::vector<QRgb>& colors, const std::string& music = {})
+{
+    test::PackageBuilder builder(kOffset);
+    builder.header.albumName = "Colours";
+    builder.music = music;
+    for (std::size_t i = 0; i < colors.size(); ++i)
+        builder.picture("p" + std::to_string(i) + ".bmp", bmpBytes(colors[i]));
+    return builder.bytes();
+}
+
+// Collects the WM_PLAYMUSIC requests the show sends to the main window.
+class MusicTarget : public QObject {
+public:
+    bool event(QEvent* event) override
+    {
+        if (static_cast<int>(event->type()) == WM_PLAYMUSIC) {
+            received.push_back(static_cast<ShowMessageEvent*>(event)->wParam());
+            return true;
+        }
+        return QObject::event(event);
+    }
+    std::vector<int> received;
+};
+
+ShowSettings instantSettings(int delay = 1)
+{
+    ShowSettings s;
+    s.PlayDelayTime = delay;
+    s.ShowPictureType = 1;
+    s.LoopPlay = false; // the saver loops whatever this says
+    s.ShowComment = false;
+    s.AnimateSwitch = false;
+    return s;
+}
+
+struct ShowRig {
+    TransitionEngine transitions;
+    test::VirtualClock clock{transitions};
+    test::FakeScreenSaverServices services;
+    MusicTarget music;
+    QPoint cursor{10, 10};
+    bool destroyed = false;
+
+    SaverShowOptions options(SaverShowKind kind, QSize size)
+    {
+        SaverShowOptions o;
+        o.kind = kind;
+        o.size = size;
+        o.frameSize = size;
+        o.clock = &clock;
+        o.seed = 1;
+        o.musicTarget = &music;
+        o.tickCount = [this] { return static_cast<std::uint32_t>(clock.now); };
+        o.cursorPos = [this] { return cursor; };
+        o.onDestroyed = [this] { destroyed = true; };
+        return o;
+    }
+};
+
+QRgb centre(const QImage& image)
+{
+    return image.pixel(image.width() / 2, image.height() / 2) & 0xFFFFFF;
+}
+
+void processEvents()
+{
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+} // namespace
+
+TEST(SaverShow, PackagePicturesLoopWithoutEnd)
+{
+    const std::string bytes = packageOf({qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255)});
+    auto stream = PackageStream::fromBytes(bytes.data(), bytes.size());
+    PackageHeader header;
+    ASSERT_TRUE(RewindPayload(*stream, kOffset, header));
+    SaverPictureSource source(stream.get(), kOffset);
+    const QRgb expected[] = {qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255), qRgb(255, 0, 0),
+                             qRgb(0, 255, 0), qRgb(0, 0, 255), qRgb(255, 0, 0)};
+    for (QRgb color : expected) {
+        ShowPicture picture;
+        ASSERT_TRUE(source.fetch(picture));
+        EXPECT_EQ(picture.picture.pixel(0, 0) & 0xFFFFFF, color & 0xFFFFFF);
+    }
+
+    // A package without pictures, and no package at all, give nothing.
+    const std::string empty = packageOf({});
+    auto emptyStream = PackageStream::fromBytes(empty.data(), empty.size());
+    ASSERT_TRUE(RewindPayload(*emptyStream, kOffset, header));
+    ShowPicture none;
+    EXPECT_FALSE(SaverPictureSource(emptyStream.get(), kOffset).fetch(none));
+    EXPECT_FALSE(SaverPictureSource(nullptr, kOffset).fetch(none));
+}
+
+TEST(SaverShow, FullScreenShowLoopsAndEndsOnInputWithMusic)
+{
+    const std::string bytes = packageOf({qRgb(255, 0, 0), qRgb(0, 255, 0)});
+    auto stream = PackageStream::fromBytes(bytes.data(), bytes.size());
+    PackageHeader header;
+    RewindPayload(*stream, kOffset, header);
+    ShowRig rig;
+    QPointer<SaverShowWindow> window = new SaverShowWindow(
+        std::make_unique<SaverPictureSource>(stream.get(), kOffset), instantSettings(1), rig.services,
+        rig.options(SaverShowKind::FullScreen, QSize(64, 48)));
+    EXPECT_TRUE(window->cursorHidden());
+
+    // First picture after 50 ms, then one per second, round and round.
+    const std::pair<long long, QRgb> frames[] = {{60, qRgb(255, 0, 0)},   {1060, qRgb(0, 255, 0)},
+                                                 {2060, qRgb(255, 0, 0)}, {3060, qRgb(0, 255, 0)},
+                                                 {4060, qRgb(255, 0, 0)}};
+    for (const auto& [t, color] : frames) {
+        rig.clock.advanceTo(t);
+        EXPECT_EQ(centre(window->engine().screen()), color & 0xFFFFFF) << "at " << t;
+    }
+    processEvents();
+    EXPECT_EQ(rig.music.received, std::vector<int>{1});
+
+    // Alt+F4, F10 and a close request from outside change nothing.
+    window->keyDown(Qt::Key_F4, Qt::AltModifier);
+    window->keyDown(Qt::Key_F10, Qt::NoModifier);
+    processEvents();
+    EXPECT_FALSE(window->close());
+    processEvents();
+    ASSERT_TRUE(window);
+    EXPECT_FALSE(rig.destroyed);
+
+    // Any other key ends it at once (under 10 s: no password check).
+    window->keyDown(Qt::Key_Space, Qt::NoModifier);
+    processEvents();
+    EXPECT_TRUE(rig.destroyed);
+    EXPECT_FALSE(window);
+    EXPECT_EQ(rig.services.checks, 0);
+    processEvents();
+    EXPECT_EQ(rig.music.received, (std::vector<int>{1, 0}));
+}
+
+TEST(SaverShow, RefusedPasswordKeepsTheShowRunning)
+{
+    const std::string bytes = packageOf({qRgb(255, 0, 0)});
+    auto stream = PackageStream::fromBytes(bytes.data(), bytes.size());
+    PackageHeader header;
+    RewindPayload(*stream, kOffset, header);
+    ShowRig rig;
+    rig.services.allow = false;
+    QPointer<SaverShowWindow> window = new SaverShowWindow(
+        std::make_unique<SaverPictureSource>(stream.get(), kOffset), instantSettings(5), rig.services,
+        rig.options(SaverShowKind::FullScreen, QSize(64, 48)));
+    rig.clock.advanceTo(12000);
+    window->buttonDown(Qt::LeftButton);
+    processEvents();
+    EXPECT_EQ(rig.services.checks, 1);
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(window->cursorHidden());
+    rig.clock.advanceTo(13000);
+    rig.services.allow = true;
+    window->activationLost();
+    processEvents();
+    EXPECT_EQ(rig.services.checks, 2);
+    EXPECT_FALSE(window);
+}
+
+TEST(SaverShow, PreviewIsSilentUntouchableAndAReducedFrame)
+{
+    const std::string bytes = packageOf({qRgb(200, 40, 40)});
+    auto stream = PackageStream::fromBytes(bytes.data(), bytes.size());
+    PackageHeader header;
+    RewindPayload(*stream, kOffset, header);
+    ShowRig rig;
+    ShowSettings settings = instantSettings(3);
+    settings.ShowPictureType = 2;
+    settings.ShowComment = true;
+    SaverShowOptions options = rig.options(SaverShowKind::Preview, QSize(160, 120));
+    options.frameSize = QSize(640, 480);
+    QPointer<SaverShowWindow> window = new SaverShowWindow(
+        std::make_unique<SaverPictureSource>(stream.get(), kOffset), settings, rig.services, options);
+    EXPECT_FALSE(window->cursorHidden());
+    rig.clock.advanceTo(60);
+
+    // The preview shows the full-size frame, caption and all, scaled down.
+    ShowPicture picture;
+    {
+        auto again = PackageStream::fromBytes(bytes.data(), bytes.size());
+        RewindPayload(*again, kOffset, header);
+        ASSERT_TRUE(SaverPictureSource(again.get(), kOffset).fetch(picture));
+    }
+    QImage full(640, 480, QImage::Format_RGB32);
+    ComposeFrame(full, picture, settings);
+    const QImage expected = full.scaled(160, 120, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                                .convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(window->engine().screen(), expected);
+
+    window->keyDown(Qt::Key_A, Qt::NoModifier);
+    window->buttonDown(Qt::LeftButton);
+    rig.cursor = QPoint(600, 600);
+    window->mouseMoved();
+    window->activationLost();
+    processEvents();
+    ASSERT_TRUE(window);
+    EXPECT_FALSE(rig.destroyed);
+    EXPECT_TRUE(rig.music.received.empty());
+
+    // The parent going away closes it: the show is destroyed, no password.
+    window->destroyWindow();
+    processEvents();
+    EXPECT_TRUE(rig.destroyed);
+    EXPECT_TRUE(rig.music.received.empty());
+    EXPECT_EQ(rig.services.checks, 0);
+}
+
+TEST(SaverShow, PackageWithoutPicturesEndsAtTheFirstPictureTick)
+{
+    const std::string bytes = packageOf({});
+    auto stream = PackageStream::fromBytes(bytes.data(), bytes.size());
+    PackageHeader header;
+    RewindPayload(*stream, kOffset, header);
+    ShowRig rig;
+    QPointer<SaverShowWindow> window = new SaverShowWindow(
+        std::make_unique<SaverPictureSource>(stream.get(), kOffset), instantSettings(4), rig.services,
+        rig.options(SaverShowKind::FullScreen, QSize(32, 24)));
+    rig.clock.advanceTo(4049);
+    processEvents();
+    EXPECT_FALSE(rig.destroyed);
+    rig.clock.advanceTo(4050);
+    processEvents();
+    EXPECT_TRUE(rig.destroyed);
+    EXPECT_FALSE(window);
+}
