@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -22,6 +23,26 @@ namespace pictura::manager {
 namespace {
 
 constexpr int kPathRole = Qt::UserRole;
+
+// Enter in the folder list opens the current folder and goes no further, so
+// that it never reaches the dialog's default button.
+class EnterOpensFolder : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        auto* list = qobject_cast<QListWidget*>(watched);
+        if (!list || (key != Qt::Key_Return && key != Qt::Key_Enter) || !list->currentItem())
+            return false;
+        Q_EMIT list->itemActivated(list->currentItem());
+        return true;
+    }
+};
 
 QString text(int number)
 {
@@ -144,6 +165,7 @@ TAddPictureDlg::TAddPictureDlg(QWidget* owner, AlbumDB& db, std::int32_t albumId
     m_clear->setEnabled(false);
 
     connect(m_driveComboBox, &QComboBox::activated, this, &TAddPictureDlg::DriveComboBoxChange);
+    m_directoryListBox->installEventFilter(new EnterOpensFolder(m_directoryListBox));
     connect(m_directoryListBox, &QListWidget::itemActivated, this,
             [this](QListWidgetItem* item) { setDirectory(item->data(kPathRole).toString()); });
     connect(m_fileListBox, &QListWidget::itemSelectionChanged, this, &TAddPictureDlg::FileListBoxChange);

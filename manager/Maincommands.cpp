@@ -28,6 +28,7 @@
 #include "Albumini.h"
 #include "Albumproperty.h"
 #include "Common.h"
+#include "Dialogtext.h"
 #include "Editcomment.h"
 #include "MediaPlayer.h"
 #include "MessageBox.h"
@@ -45,8 +46,6 @@ namespace pictura::manager {
 namespace {
 
 constexpr int kParentIdRole = Qt::UserRole + 1;
-// The name field at the start of the dialogs' album-data buffer.
-constexpr std::size_t kBufferNameField = 256;
 
 QString str(int number)
 {
@@ -553,7 +552,7 @@ void TMainFrm::NewAlbumOrFolder(bool album, QTreeWidgetItem* node)
         if (album)
             id = m_db.InsertAlbum(parentId, buffer.data());
         else
-            id = m_db.InsertFolder(parentId, std::string(buffer.data(), strnlen(buffer.data(), kBufferNameField)));
+            id = m_db.InsertFolder(parentId, std::string(buffer.data(), strnlen(buffer.data(), kBufferNameSize)));
     } catch (const std::exception& e) {
         showError(QString::fromUtf8(e.what()));
         return;

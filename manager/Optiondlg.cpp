@@ -6,6 +6,7 @@
 #include <QColorDialog>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -13,6 +14,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
+#include <QStyle>
 
 #include "Loadimage.h"
 #include "MessageBox.h"
@@ -66,6 +68,31 @@ QSlider* trackBar(QWidget* parent, const char* name, int x, int y, int w, int h,
     return slider;
 }
 
+// The layout keeps the dialog's design units, which leave room for a narrow
+// 8-point face; a text wider than its control in the desktop's font gets a
+// smaller size instead of being cut.
+void fitText(QWidget* widget, const QString& text, int room)
+{
+    QFont font = widget->font();
+    while (QFontMetrics(font).horizontalAdvance(text) > room && font.pointSizeF() > 6.5)
+        font.setPointSizeF(font.pointSizeF() - 0.5);
+    widget->setFont(font);
+}
+
+void fitControls(QWidget* dialog)
+{
+    for (QLabel* label : dialog->findChildren<QLabel*>())
+        if (!label->text().isEmpty())
+            fitText(label, label->text(), label->width());
+    // Check boxes and radio buttons: the text starts after the indicator.
+    for (QAbstractButton* box : dialog->findChildren<QAbstractButton*>())
+        if (qobject_cast<QCheckBox*>(box) || qobject_cast<QRadioButton*>(box)) {
+            const int indicator = box->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, box)
+                                + box->style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, box);
+            fitText(box, box->text(), box->width() - indicator - 2);
+        }
+}
+
 } // namespace
 
 QColor TOptDlg::toQColor(int bgr)
@@ -98,7 +125,7 @@ TOptDlg::TOptDlg(QWidget* owner, AlbumSettings& settings, std::filesystem::path 
     // Browse
     QGroupBox* browse = group(this, "GroupBox5", tr("Browse"), 12, 8, 121, 217);
     bevel(browse, 8, 20, 105, 57);
-    label(browse, "Label2", tr("Background color"), 17, 28, 90);
+    label(browse, "Label2", tr("Background color"), 17, 28, 92);
     m_bgColor = make<QFrame>(browse, "BgColor", 16, 46, 81, 23);
     m_bgColor->setFrameStyle(QFrame::Panel | QFrame::Raised);
     m_bgColor->setLineWidth(2);
@@ -136,7 +163,7 @@ TOptDlg::TOptDlg(QWidget* owner, AlbumSettings& settings, std::filesystem::path 
     };
     int y = 19;
     for (const auto& [box, text] : boxes) {
-        *box = make<QCheckBox>(action, text.first, 8, y, 94, 17);
+        *box = make<QCheckBox>(action, text.first, 8, y, 95, 17);
         (*box)->setText(text.second);
         y += 24;
     }
@@ -145,7 +172,7 @@ TOptDlg::TOptDlg(QWidget* owner, AlbumSettings& settings, std::filesystem::path 
     m_delayTrackBar = trackBar(delay, "DelayTrackBar", 8, 22, 209, 29, 1, 30, 1, 1);
     m_labelCurrent = label(delay, "labelCurrent", QString(), 104, 56, 24);
     label(delay, "StaticText1", tr("1Sec"), 13, 54, 40);
-    label(delay, "StaticText2", tr("30Sec"), 187, 54, 36);
+    label(delay, "StaticText2", tr("30Sec"), 187, 54, 34);
 
     auto* cancel = make<QPushButton>(this, "Cancel", 208, 237, 75, 23);
     cancel->setText(tr("Cancel"));
@@ -153,6 +180,10 @@ TOptDlg::TOptDlg(QWidget* owner, AlbumSettings& settings, std::filesystem::path 
     auto* ok = make<QPushButton>(this, "OK", 304, 237, 75, 23);
     ok->setText(tr("OK"));
     ok->setDefault(true);
+    fitControls(this);
+    // The number labels are written later; they must hold their widest value.
+    fitText(m_labelSize, QStringLiteral("200"), m_labelSize->width());
+    fitText(m_labelCurrent, QStringLiteral("30"), m_labelCurrent->width());
 
     // Connected before FormCreate: the delay label is written only by a
     // change, so it stays empty when the stored delay is the initial 1.

@@ -30,6 +30,10 @@ void acquireAudio()
 {
     std::lock_guard lock(g_audioMutex);
     if (g_audioUsers == 0) {
+        // SDL would otherwise take over SIGINT and SIGTERM and turn them into
+        // quit events that nobody reads: the program could then no longer be
+        // ended by its session or by kill.
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
             throw Error("Can not open the audio device: " + std::string(SDL_GetError()));
         Mix_Init(MIX_INIT_MP3 | MIX_INIT_MID);

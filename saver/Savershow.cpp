@@ -72,6 +72,7 @@ SaverShowWindow::SaverShowWindow(std::unique_ptr<FetchShowPicture> source, const
                                                                          : Qt::WindowFlags()))
     , m_options(std::move(options))
     , m_source(std::move(source))
+    , m_settings(settings)
     , m_ending(m_options.kind == SaverShowKind::FullScreen,
                m_options.tickCount ? m_options.tickCount : SaverEnding::TickCount(realTickCount),
                m_options.cursorPos ? m_options.cursorPos : SaverEnding::CursorPos([] { return QCursor::pos(); }),
@@ -89,18 +90,15 @@ SaverShowWindow::SaverShowWindow(std::unique_ptr<FetchShowPicture> source, const
     const QSize size = m_options.size.value_or(screen);
     setGeometry(QRect(QPoint(0, 0), size));
 
-    ShowClock* clock = m_options.clock;
-    if (!clock) {
+    m_clock = m_options.clock;
+    if (!m_clock) {
         m_ownClock = std::make_unique<QtShowClock>();
-        clock = m_ownClock.get();
+        m_clock = m_ownClock.get();
     }
     m_transitions = std::make_unique<TransitionEngine>();
     if (m_options.forcedEffect >= 0)
         m_transitions->forceEffect(m_options.forcedEffect);
-    m_engine = std::make_unique<ShowEngine>(*m_source, settings, true, size.width(), size.height(), *clock,
-                                            *m_transitions, static_cast<ShowView&>(*this),
-                                            classBackground().rgb());
-    m_engine->setFrameSize(m_options.frameSize.value_or(screen));
+    startEngine(size, m_options.seed.value_or(m_clock->tickCount()));
 
     m_ending.setCursorChanged([this](bool hidden) { applyCursor(hidden); });
     m_ending.start();
@@ -112,8 +110,6 @@ SaverShowWindow::SaverShowWindow(std::unique_ptr<FetchShowPicture> source, const
     applyCursor(hidden);
     // The desktop's own saver and locker are not held off: on this system
     // they are what guards the session while the saver runs.
-
-    m_engine->onCreate(m_options.seed.value_or(clock->tickCount()));
 
     if (m_options.parentWindow != 0) {
         m_parentCheck = new QTimer(this);
@@ -274,10 +270,37 @@ void SaverShowWindow::teardown()
         m_options.onDestroyed();
 }
 
+void SaverShowWindow::startEngine(QSize size, std::uint32_t seed)
+{
+    // The old engine goes first: it unhooks the clock and the transitions
+    // that the new one hooks up.
+    m_engine.reset();
+    m_engine = std::make_unique<ShowEngine>(*m_source, m_settings, true, size.width(), size.height(), *m_clock,
+                                            *m_transitions, static_cast<ShowView&>(*this),
+                                            classBackground().rgb());
+    m_engine->setFrameSize(m_options.frameSize.value_or(primaryScreenSize()));
+    m_engine->onCreate(seed);
+}
+
+void SaverShowWindow::resizeShow(QSize size)
+{
+    if (m_tornDown || size.isEmpty() || size == m_engine->screen().size())
+        return;
+    // The music goes on: only the drawing starts again at the new size.
+    m_restarting = true;
+    startEngine(size, m_clock->tickCount());
+    m_restarting = false;
+    resize(size);
+    update();
+}
+
 void SaverShowWindow::checkParent()
 {
-    if (!platform::foreignWindowSize(m_options.parentWindow))
+    const std::optional<QSize> size = platform::foreignWindowSize(m_options.parentWindow);
+    if (!size)
         destroyWindow();
+    else
+        resizeShow(*size);
 }
 
 void SaverShowWindow::screenChanged(const QRegion& region)
@@ -287,9 +310,17 @@ void SaverShowWindow::screenChanged(const QRegion& region)
 
 void SaverShowWindow::postToOwner(int message, int wParam)
 {
-    // The preview is silent.
-    if (message == WM_PLAYMUSIC && m_options.musicTarget && m_options.kind != SaverShowKind::Preview)
-        QCoreApplication::postEvent(m_options.musicTarget, new ShowMessageEvent(message, wParam));
+    // The preview is silent, and a show that starts again at a new size
+    // keeps its music going.
+    if (message != WM_PLAYMUSIC || !m_options.musicTarget || m_options.kind == SaverShowKind::Preview
+        || m_restarting)
+        return;
+    if (wParam == 1) {
+        if (m_musicRequested)
+            return;
+        m_musicRequested = true;
+    }
+    QCoreApplication::postEvent(m_options.musicTarget, new ShowMessageEvent(message, wParam));
 }
 
 void SaverShowWindow::closeShow()

@@ -35,7 +35,7 @@ namespace pictura::saver {
 
 // The colour around pictures that do not cover the frame.
 inline constexpr std::uint32_t kSaverBackground = 0x00000000;
-// How often the foreign parent window is checked (gone, resized).
+// How often the foreign parent window is checked (gone or resized).
 inline constexpr int kParentCheckMs = 500;
 
 // The pictures of the saver's package, one after another without end:
@@ -108,6 +108,9 @@ public:
     void activationLost();
     // Destroys the window whatever the ending rules say.
     void destroyWindow();
+    // The window the show is drawn into changed its size: the show goes on
+    // at the new size with the next picture.
+    void resizeShow(QSize size);
 
 protected:
     bool event(QEvent* event) override;
@@ -129,9 +132,12 @@ private:
     void applyCursor(bool hidden);
     void checkParent();
     void teardown();
+    void startEngine(QSize size, std::uint32_t seed);
 
     SaverShowOptions m_options;
     std::unique_ptr<FetchShowPicture> m_source;
+    ShowSettings m_settings;
+    ShowClock* m_clock = nullptr;
     std::unique_ptr<QtShowClock> m_ownClock;
     std::unique_ptr<TransitionEngine> m_transitions;
     std::unique_ptr<ShowEngine> m_engine;
@@ -139,6 +145,8 @@ private:
     QTimer* m_parentCheck = nullptr;
     bool m_destroying = false;
     bool m_tornDown = false;
+    bool m_restarting = false;
+    bool m_musicRequested = false;
 };
 
 } // namespace pictura::saver

@@ -186,6 +186,18 @@ TEST_F(AddPictureTest, ChangingFolderDisablesAddUntilAFileIsSelected)
     EXPECT_FALSE(enabled("Select"));
 }
 
+TEST_F(AddPictureTest, EnterInTheFolderListOpensTheFolderAndNeverFinishes)
+{
+    QListWidget* dirs = control<QListWidget>("DirectoryListBox");
+    const QList<QListWidgetItem*> found = dirs->findItems(QStringLiteral("sub"), Qt::MatchEndsWith);
+    ASSERT_EQ(found.size(), 1);
+    dirs->setCurrentItem(found.first());
+    QTest::keyClick(dirs, Qt::Key_Return);
+    EXPECT_EQ(m_dialog->Directory(), path("sub"));
+    EXPECT_TRUE(m_messages.empty()) << "Finish was not pressed";
+    EXPECT_TRUE(m_dialog->isVisible());
+}
+
 TEST_F(AddPictureTest, DeleteAndClearStates)
 {
     for (const char* name : {"a.jpg", "B.JPG", "c.jpeg"})

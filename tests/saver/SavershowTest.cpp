@@ -263,3 +263,32 @@ TEST(SaverShow, PackageWithoutPicturesEndsAtTheFirstPictureTick)
     EXPECT_TRUE(rig.destroyed);
     EXPECT_FALSE(window);
 }
+
+TEST(SaverShow, ResizedWindowGoesOnAtTheNewSizeWithoutRestartingTheMusic)
+{
+    const std::string bytes = packageOf({qRgb(255, 0, 0), qRgb(0, 255, 0)});
+    auto stream = PackageStream::fromBytes(bytes.data(), bytes.size());
+    PackageHeader header;
+    RewindPayload(*stream, kOffset, header);
+    ShowRig rig;
+    QPointer<SaverShowWindow> window = new SaverShowWindow(
+        std::make_unique<SaverPictureSource>(stream.get(), kOffset), instantSettings(5), rig.services,
+        rig.options(SaverShowKind::XScreenSaver, QSize(64, 48)));
+    rig.clock.advanceTo(60);
+    EXPECT_EQ(centre(window->engine().screen()), qRgb(255, 0, 0) & 0xFFFFFF);
+
+    window->resizeShow(QSize(100, 80));
+    EXPECT_EQ(window->engine().screen().size(), QSize(100, 80));
+    rig.clock.advanceTo(120);
+    EXPECT_EQ(centre(window->engine().screen()), qRgb(0, 255, 0) & 0xFFFFFF);
+    rig.clock.advanceTo(5120);
+    EXPECT_EQ(centre(window->engine().screen()), qRgb(255, 0, 0) & 0xFFFFFF);
+
+    // XScreenSaver's window takes no input; its end is XScreenSaver's call.
+    window->keyDown(Qt::Key_A, Qt::NoModifier);
+    processEvents();
+    ASSERT_TRUE(window);
+    window->destroyWindow();
+    processEvents();
+    EXPECT_EQ(rig.music.received, (std::vector<int>{1, 0}));
+}
