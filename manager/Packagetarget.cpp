@@ -70,18 +70,21 @@ QString DefaultSaverFolder()
     return base + QStringLiteral("/pictura/savers");
 }
 
-QString ChooseFolderDialog(QWidget* parent, const QString& caption, const QString& start)
+QString NearestExistingFolder(const QString& folder)
 {
-    // A folder typed but not made yet opens the browser at its nearest
-    // existing parent.
-    QString existing = start;
+    QString existing = folder;
     while (!existing.isEmpty() && !QDir(existing).exists()) {
         const int slash = existing.lastIndexOf(QLatin1Char('/'), existing.endsWith(QLatin1Char('/')) ? -2 : -1);
         existing = slash > 0 ? existing.left(slash) : (slash == 0 ? QStringLiteral("/") : QString());
     }
     if (existing.isEmpty() || !QDir::isAbsolutePath(existing))
-        existing = QDir::homePath();
-    return QFileDialog::getExistingDirectory(parent, caption, existing,
+        return QDir::homePath();
+    return existing;
+}
+
+QString ChooseFolderDialog(QWidget* parent, const QString& caption, const QString& start)
+{
+    return QFileDialog::getExistingDirectory(parent, caption, NearestExistingFolder(start),
                                              QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
 }
 
