@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -10,6 +11,10 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QDialog>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
 #include <QEventLoop>
 #include <QImage>
 #include <QListWidget>
@@ -318,4 +323,70 @@ TEST_F(ViewerShowTest, PictureDialogsGetATemporaryCopyThatIsDeletedAfterwards)
         EXPECT_EQ(seen, std::vector<std::string>{kind});
         EXPECT_FALSE(fs::exists(platform::privateTempFolder() / "green.jpg"));
     }
+}
+
+namespace {
+
+// Closes each modal dialog as it opens and notes its name and caption; inspect
+// looks at it first.
+class ModalWatcher : public QObject {
+public:
+    explicit ModalWatcher(std::function<void(QDialog*)> inspect) : m_inspect(std::move(inspect))
+    {
+        QTimer::singleShot(0, this, [this] { poll(); });
+    }
+    std::vector<QString> names;
+    std::vector<QString> captions;
+
+private:
+    void poll()
+    {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            names.push_back(dialog->objectName());
+            captions.push_back(dialog->windowTitle());
+            m_inspect(dialog);
+            if (dialog->isVisible())
+                dialog->reject();
+            return;
+        }
+        QTimer::singleShot(0, this, [this] { poll(); });
+    }
+    std::function<void(QDialog*)> m_inspect;
+};
+
+} // namespace
+
+TEST_F(ViewerShowTest, CommandsOpenTheirDialogsOnTheSelectedPictureAndTheViewersKey)
+{
+    open();
+    key.values.erase("AnimateSwitch");
+    window->listView()->setCurrentRow(1);
+    struct Case {
+        const char* name;
+        void (TExeMainForm::*command)();
+        const char* dialog;
+        QString caption;
+    };
+    const Case cases[] = {
+        {"properties", &TExeMainForm::PropertyClick, "PictureProper", "green.jpg" + CommStr(CommStrId::PropertyCaptionSuffix)},
+        {"EXIF", &TExeMainForm::ExifInfoClick, "ExifInfoForm", "green.jpg" + CommStr(CommStrId::ExifCaptionSuffix)},
+        {"options", &TExeMainForm::OptionClick, "ExeConfigDlg", CommStr(CommStrId::OptionsCaption)},
+        {"about", &TExeMainForm::AboutClick, "AboutForm", CommStr(CommStrId::AboutCaption)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ModalWatcher watcher([&](QDialog* dialog) {
+            // The options show the viewer's stored delay; OK stores all six.
+            if (auto* current = dialog->findChild<QLabel*>(QStringLiteral("labelCurrent"))) {
+                EXPECT_EQ(current->text(), QStringLiteral("3"));
+                dialog->findChild<QPushButton*>(QStringLiteral("btnOK"))->click();
+            }
+        });
+        (window.get()->*c.command)();
+        ASSERT_EQ(watcher.names.size(), 1u);
+        EXPECT_EQ(watcher.names[0], QString::fromLatin1(c.dialog));
+        EXPECT_EQ(watcher.captions[0], c.caption);
+    }
+    EXPECT_EQ(key.values.at("AnimateSwitch"), "1"); // its default, now stored
+    EXPECT_FALSE(fs::exists(platform::privateTempFolder() / "green.jpg"));
 }
