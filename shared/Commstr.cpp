@@ -17,6 +17,7 @@ constexpr std::array<const char*, static_cast<std::size_t>(CommStrId::Count)> kT
     "Orvane电子影集",
 
     "不能打开影集文件",
+    "这个文件里没有影集",
     "密码:",
     "-- 这个影集文件有密码保护 --",
     "提示:",

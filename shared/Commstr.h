@@ -19,6 +19,7 @@ enum class CommStrId {
 
     // The viewer's start-up and password prompt.
     CannotOpenAlbum,         // "不能打开影集文件"
+    NoAlbumInFile,           // "这个文件里没有影集": a bare stub, no payload
     PassCaption,             // "密码:"
     PassProtected,           // "-- 这个影集文件有密码保护 --"
     PassHint,                // "提示:"

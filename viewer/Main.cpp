@@ -1,0 +1,651 @@
+#include "Main.h"
+
+#include <algorithm>
+#include <exception>
+
+#include <QAbstractItemDelegate>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHelpEvent>
+#include <QListWidget>
+#include <QMenu>
+#include <QPainter>
+#include <QScreen>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
+#include <QToolBar>
+#include <QToolButton>
+#include <QToolTip>
+
+#include "Caption.h"
+#include "Commstr.h"
+#include "Error.h"
+#include "MediaPlayer.h"
+#include "MessageBox.h"
+#include "Packagepicture.h"
+#include "Packagereader.h"
+#include "Paths.h"
+#include "About.h"
+#include "Exifinfo.h"
+#include "Execonfig.h"
+#include "Pass.h"
+#include "RegistryKey.h"
+#include "Release.h"
+#include "Selfproperty.h"
+#include "Selfreg.h"
+#include "Viewerui.h"
+
+namespace fs = std::filesystem;
+
+static void initViewerResources()
+{
+    Q_INIT_RESOURCE(viewer);
+}
+
+namespace pictura::viewer {
+
+namespace {
+
+// The list's cells: a 102 x 102 image area (the frame around it is 104 x
+// 104) and the icon spacing between cells.
+constexpr int kImageSide = 102;
+constexpr int kSpacingX = kImageSide + 10;
+constexpr int kSpacingY = kImageSide + 25;
+constexpr int kFrameSide = kImageSide + 2;
+// List background: 0xEFDBBF as a 0x00BBGGRR value.
+const QColor kListBackground(191, 219, 239);
+const QColor kSilver(0xC0, 0xC0, 0xC0);
+constexpr int kDataRole = Qt::UserRole;
+
+QString fromUtf8(const std::string& text)
+{
+    return QString::fromUtf8(text.c_str());
+}
+
+// The comment of a caption block, with its line breaks as the tip shows them.
+QString commentOf(const CaptionBytes& block)
+{
+    const Caption caption = Caption::fromBytes(block);
+    QString text = fromUtf8(caption.commentText());
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return text;
+}
+
+// The viewer's picture source: the package's pictures read through the
+// show's own stream, from its current position on.
+class PackageShowSource : public FetchShowPicture {
+public:
+    PackageShowSource(std::unique_ptr<PackageStream> stream, const PackageHeader& header, bool loop,
+                      std::int64_t payloadOffset)
+        : m_stream(std::move(stream)), m_header(header), m_loop(loop), m_payloadOffset(payloadOffset)
+    {
+    }
+
+    bool fetch(ShowPicture& next) override
+    {
+        PackagePictureRecord record;
+        const std::int64_t position = m_stream->tell();
+        if (!pictura::ReadNextPackagePicture(m_stream.get(), m_memory, m_loop, m_payloadOffset, m_header,
+                                             record))
+            return false;
+        // After a wrap the record read is the first one: name it by where it
+        // really started.
+        const std::int64_t start = m_stream->tell() - static_cast<std::int64_t>(kPackageRecordSize)
+                                 - static_cast<std::int64_t>(record.dataLength);
+        next.id = record.fileName + "@" + std::to_string(std::max(position, start));
+        next.caption = Caption::fromBytes(record.caption);
+        // Package records carry no background colour: frames are black.
+        next.backgroundColor = 0;
+        DecodePictureStream(record.fileName, next.picture, m_memory);
+        return true;
+    }
+
+private:
+    std::unique_ptr<PackageStream> m_stream;
+    PackageHeader m_header;
+    MemoryStream m_memory;
+    bool m_loop;
+    std::int64_t m_payloadOffset;
+};
+
+// ListViewCustomDrawItem and ListViewInfoTip: the list's own drawing is
+// never used.
+class ItemDrawer : public QAbstractItemDelegate {
+public:
+    ItemDrawer(TExeMainForm* window, QListWidget* list)
+        : QAbstractItemDelegate(list), m_window(window), m_list(list) {}
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const ListItemData* data = m_window->itemData(index.row());
+        if (!data || data->thumbnail.isNull())
+            return;
+        painter->save();
+        const QFontMetrics metrics(m_list->font());
+        const QString caption = index.data(Qt::DisplayRole).toString();
+        const QRect frame(option.rect.topLeft(), QSize(kFrameSide, kFrameSide));
+        const int w = std::min(metrics.horizontalAdvance(caption), kFrameSide);
+        const int textLeft = frame.left() + (kFrameSide - w) / 2 - 1;
+        const int textTop = frame.top() + kImageSide + 3;
+        // left, top, right, bottom as the frame's corners; right and bottom
+        // are outside the rectangle.
+        QRect text(QPoint(textLeft, textTop), QPoint(textLeft + w + 3 - 1, textTop + metrics.height() + 2 - 1));
+
+        const bool selected = option.state & QStyle::State_Selected;
+        const bool focused = option.state & QStyle::State_HasFocus;
+        const QColor highlight = m_list->palette().color(QPalette::Active, QPalette::Highlight);
+        QPen pen(selected ? highlight : kSilver);
+        pen.setWidth(selected ? 3 : 1);
+        pen.setJoinStyle(Qt::MiterJoin);
+        painter->setPen(pen);
+        painter->setBrush(kListBackground);
+        painter->drawRect(frame.adjusted(0, 0, -1, -1));
+
+        QColor textColour = m_list->palette().color(QPalette::Text);
+        if (selected) {
+            drawFocus(painter, text, option);
+            text.adjust(1, 1, -1, -1);
+            painter->fillRect(text, highlight);
+            textColour = Qt::white;
+        } else if (focused) {
+            drawFocus(painter, text, option);
+            text.adjust(1, 1, -1, -1);
+        } else {
+            text.adjust(1, 1, -1, -1);
+        }
+
+        const QImage& thumbnail = data->thumbnail;
+        painter->drawImage(QPoint(frame.left() + (kImageSide - thumbnail.width()) / 2 + 1,
+                                  frame.top() + (kImageSide - thumbnail.height()) / 2 + 1),
+                           thumbnail);
+        painter->setPen(textColour);
+        painter->setFont(m_list->font());
+        painter->drawText(text, Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine,
+                          metrics.elidedText(caption, Qt::ElideRight, text.width()));
+        painter->restore();
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override
+    {
+        const QFontMetrics metrics(m_list->font());
+        return QSize(kFrameSide, std::min(kSpacingY, kImageSide + 3 + metrics.height() + 2));
+    }
+
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem&,
+                   const QModelIndex& index) override
+    {
+        if (event->type() != QEvent::ToolTip)
+            return false;
+        const ListItemData* data = m_window->itemData(index.row());
+        const QString tip = data ? m_window->ListViewInfoTip(*data) : QString();
+        if (tip.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(event->globalPos(), tip, view);
+        return true;
+    }
+
+private:
+    void drawFocus(QPainter* painter, const QRect& rect, const QStyleOptionViewItem& option) const
+    {
+        QStyleOptionFocusRect focus;
+        focus.rect = rect;
+        focus.state = option.state | QStyle::State_KeyboardFocusChange;
+        focus.palette = option.palette;
+        m_list->style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, m_list);
+    }
+
+    TExeMainForm* m_window;
+    QListWidget* m_list;
+};
+
+} // namespace
+
+TExeMainForm::TExeMainForm(ExeMainFormOptions options, QWidget* parent)
+    : QMainWindow(parent), m_options(std::move(options))
+{
+    initViewerResources();
+    m_packagePath = m_options.packagePath.empty()
+                        ? fs::path(QCoreApplication::applicationFilePath().toStdString())
+                        : m_options.packagePath;
+    m_title = QFileInfo(QString::fromStdString(m_packagePath.string())).completeBaseName();
+    m_player = m_options.player;
+    if (!m_player) {
+        m_ownPlayer = std::make_unique<platform::SdlMediaPlayer>();
+        m_player = m_ownPlayer.get();
+    }
+    m_folderChooser = [](QWidget* owner, const QString& title) {
+        return QFileDialog::getExistingDirectory(owner, title, QDir::homePath(),
+                                                 QFileDialog::ShowDirsOnly);
+    };
+    buildForm();
+    FormCreate();
+}
+
+TExeMainForm::~TExeMainForm()
+{
+    m_loader.reset();
+    FormClose();
+}
+
+void TExeMainForm::buildForm()
+{
+    setObjectName(QStringLiteral("ExeMainForm"));
+    setWindowIcon(QIcon(QStringLiteral(":/viewer/runshow.svg")));
+    resize(549, 419);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect desktop = screen->availableGeometry();
+        move(desktop.center() - QPoint(width() / 2, height() / 2));
+    }
+
+    m_toolBar = new QToolBar(this);
+    m_toolBar->setObjectName(QStringLiteral("ToolBar1"));
+    m_toolBar->setMovable(false);
+    m_toolBar->setFloatable(false);
+    m_toolBar->setIconSize(QSize(24, 24));
+    m_toolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    m_toolBar->toggleViewAction()->setVisible(false);
+    addToolBar(Qt::TopToolBarArea, m_toolBar);
+    setContextMenuPolicy(Qt::NoContextMenu);
+
+    auto tool = [this](const char* name, const char* icon, void (TExeMainForm::*handler)()) {
+        QAction* action = m_toolBar->addAction(QIcon(QStringLiteral(":/viewer/%1.svg").arg(QLatin1String(icon))),
+                                               QString::fromLatin1(name));
+        action->setObjectName(QString::fromLatin1(name));
+        if (auto* button = qobject_cast<QToolButton*>(m_toolBar->widgetForAction(action))) {
+            button->setObjectName(QStringLiteral("tb") + QString::fromLatin1(name));
+            button->setFixedSize(31, 31);
+            button->setAutoRaise(true);
+        }
+        connect(action, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
+        return action;
+    };
+    m_toolBar->addSeparator();
+    m_release = tool("Release", "release", &TExeMainForm::ReleaseClick);
+    m_play = tool("Play", "play", &TExeMainForm::PlayClick);
+    m_toolBar->addSeparator();
+    m_option = tool("Option", "option", &TExeMainForm::OptionClick);
+    m_about = tool("About", "about", &TExeMainForm::AboutClick);
+
+    m_listView = new QListWidget(this);
+    m_listView->setObjectName(QStringLiteral("ListView"));
+    m_listView->setViewMode(QListView::IconMode);
+    m_listView->setMovement(QListView::Static);
+    m_listView->setResizeMode(QListView::Adjust);
+    m_listView->setFlow(QListView::LeftToRight);
+    m_listView->setWrapping(true);
+    m_listView->setGridSize(QSize(kSpacingX, kSpacingY));
+    m_listView->setSpacing(0);
+    m_listView->setUniformItemSizes(true);
+    m_listView->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_listView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_listView->setItemDelegate(new ItemDrawer(this, m_listView));
+    m_listView->setContextMenuPolicy(Qt::CustomContextMenu);
+    QPalette palette = m_listView->palette();
+    palette.setColor(QPalette::Base, kListBackground);
+    m_listView->setPalette(palette);
+    setCentralWidget(m_listView);
+
+    m_popup = new QMenu(this);
+    m_popup->setObjectName(QStringLiteral("LVPopupMenu"));
+    m_exportSingle = m_popup->addAction(QStringLiteral("Export this picture"));
+    m_exportSingle->setObjectName(QStringLiteral("ExportSinglePicture"));
+    m_popup->addSeparator();
+    m_exifInfo = m_popup->addAction(QStringLiteral("Exif information"));
+    m_exifInfo->setObjectName(QStringLiteral("ExifInfo"));
+    m_popup->addSeparator();
+    m_property = m_popup->addAction(QStringLiteral("Property"));
+    m_property->setObjectName(QStringLiteral("Property"));
+
+    connect(m_exportSingle, &QAction::triggered, this, [this] { ExportSinglePictureClick(); });
+    connect(m_exifInfo, &QAction::triggered, this, [this] { ExifInfoClick(); });
+    connect(m_property, &QAction::triggered, this, [this] { PropertyClick(); });
+    connect(m_listView, &QListWidget::itemDoubleClicked, this,
+            [this](QListWidgetItem* item) { ListViewDblClick(item); });
+    connect(m_listView, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& pos) { ListViewContextPopup(pos); });
+}
+
+void TExeMainForm::applyTexts()
+{
+    ApplyStubFont(this);
+    ApplyStubFont(m_popup);
+    m_release->setToolTip(CommStr(CommStrId::HintRelease));
+    m_about->setToolTip(CommStr(CommStrId::HintAbout));
+    m_option->setToolTip(CommStr(CommStrId::HintOption));
+    m_play->setToolTip(CommStr(CommStrId::HintPlay));
+    m_exportSingle->setText(CommStr(CommStrId::MenuExportSingle));
+    m_exifInfo->setText(CommStr(CommStrId::MenuExifInfo));
+    m_property->setText(CommStr(CommStrId::MenuProperty));
+}
+
+std::unique_ptr<PackageStream> TExeMainForm::openPackage() const
+{
+    if (m_options.packagePath.empty())
+        return OpenOwnPackage();
+    return PackageStream::openFile(m_options.packagePath);
+}
+
+void TExeMainForm::FormCreate()
+{
+    setWindowTitle(m_title + QStringLiteral(" - ") + CommStr(CommStrId::AlbumTitle));
+    RegisterShowClass();
+    applyTexts();
+
+    std::unique_ptr<PackageStream> stream = openPackage();
+    if (!stream) {
+        message(CommStr(CommStrId::CannotOpenAlbum), static_cast<int>(platform::MsgIcon::Error));
+        return;
+    }
+    PackageHeader header;
+    // A program file that ends where its payload would start (the bare
+    // stub) has no album to show.
+    if (stream->size() < m_options.payloadOffset + static_cast<std::int64_t>(kPackageHeaderSize)
+        || !RewindPayload(*stream, m_options.payloadOffset, header)) {
+        message(CommStr(CommStrId::NoAlbumInFile), static_cast<int>(platform::MsgIcon::Error));
+        return;
+    }
+    if (header.asksPassword()) {
+        TPassDlg prompt(header, this);
+        if (prompt.exec() != QDialog::Accepted)
+            return;
+    }
+    m_thumbnailStream = std::move(stream);
+    m_loader = std::make_unique<SelfLoadImage>(this, m_thumbnailStream, m_options.payloadOffset);
+    m_ready = true;
+}
+
+void TExeMainForm::FormClose()
+{
+    if (m_closed)
+        return;
+    m_closed = true;
+    if (m_show)
+        m_show->close();
+    if (m_musicPlaying)
+        m_player->stop();
+    m_musicPlaying = false;
+    if (!m_musicPath.empty()) {
+        if (m_player->isOpen())
+            m_player->close();
+        std::error_code error;
+        fs::remove(m_musicPath, error);
+    }
+}
+
+void TExeMainForm::closeEvent(QCloseEvent* event)
+{
+    FormClose();
+    QMainWindow::closeEvent(event);
+}
+
+void TExeMainForm::message(const QString& text, int icon)
+{
+    platform::MessageBox(this, m_title, text, static_cast<platform::MsgIcon>(icon));
+}
+
+// ---------------------------------------------------------------------------
+// The list
+
+int TExeMainForm::itemCount() const
+{
+    return static_cast<int>(m_items.size());
+}
+
+const ListItemData* TExeMainForm::itemData(int index) const
+{
+    if (index < 0 || index >= itemCount())
+        return nullptr;
+    return m_items[static_cast<std::size_t>(index)].get();
+}
+
+QListWidget* TExeMainForm::listView() const
+{
+    return m_listView;
+}
+
+void TExeMainForm::addListItem(std::unique_ptr<ListItemData> item)
+{
+    auto* listItem = new QListWidgetItem(fromUtf8(item->name));
+    listItem->setData(kDataRole, itemCount());
+    m_items.push_back(std::move(item));
+    m_listView->addItem(listItem);
+}
+
+const ListItemData* TExeMainForm::selectedData() const
+{
+    const QList<QListWidgetItem*> selected = m_listView->selectedItems();
+    if (selected.isEmpty())
+        return nullptr;
+    return itemData(selected.front()->data(kDataRole).toInt());
+}
+
+QString TExeMainForm::ListViewInfoTip(const ListItemData& data) const
+{
+    return commentOf(data.captionBlock);
+}
+
+bool TExeMainForm::ListViewContextPopup(const QPoint& pos)
+{
+    if (!selectedData())
+        return false;
+    m_popup->popup(m_listView->viewport()->mapToGlobal(pos));
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Messages
+
+bool TExeMainForm::event(QEvent* event)
+{
+    switch (static_cast<int>(event->type())) {
+    case WM_PICTURELOADED:
+        if (auto* loaded = dynamic_cast<PictureLoadedEvent*>(event)) {
+            if (auto item = loaded->take())
+                addListItem(std::move(item));
+        }
+        return true;
+    case WM_LOADERDONE:
+        m_loaderDone = true;
+        emit loaderFinished();
+        return true;
+    case WM_PLAYMUSIC:
+        if (auto* posted = dynamic_cast<ShowMessageEvent*>(event))
+            playMusic(posted->wParam() == 1);
+        return true;
+    case WM_SHOWFINISHED:
+        message(CommStr(CommStrId::ShowFinished), static_cast<int>(platform::MsgIcon::Information));
+        return true;
+    default:
+        return QMainWindow::event(event);
+    }
+}
+
+void TExeMainForm::playMusic(bool start)
+{
+    if (!start) {
+        if (m_musicPlaying)
+            m_player->stop();
+        m_musicPlaying = false;
+        return;
+    }
+    m_musicPlaying = false;
+    if (!m_showPlaysMusic || m_closed)
+        return;
+    try {
+        std::unique_ptr<PackageStream> stream = openPackage();
+        if (!stream)
+            return;
+        m_musicPath = ExtractPackageMusic(*stream, m_options.payloadOffset, m_showHeader);
+        if (m_musicPath.empty())
+            return;
+        m_player->open(m_musicPath);
+        m_player->play();
+        m_musicPlaying = true;
+    } catch (const std::exception& e) {
+        message(QString::fromUtf8(e.what()), static_cast<int>(platform::MsgIcon::Error));
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Commands
+
+void TExeMainForm::openShow(const ListItemData* from)
+{
+    std::unique_ptr<PackageStream> stream = openPackage();
+    if (!stream)
+        return;
+    PackageHeader header;
+    // A header that cannot be read leaves the stream at its end: the show
+    // then finds no picture.
+    RewindPayload(*stream, m_options.payloadOffset, header);
+    const ViewerSettings stored = LoadSettings(settingsKey());
+    const ShowSettings settings = ToShowSettings(stored);
+    m_showHeader = header;
+    m_showPlaysMusic = stored.PlayMusic != 0;
+    if (from)
+        stream->seek(from->recordPosition);
+    if (m_show)
+        m_show->close();
+    ShowWindowOptions options;
+    const QString title = m_title;
+    options.reporter = [title](QWidget* parent, const QString& text) {
+        platform::MessageBox(parent, title, text, platform::MsgIcon::Error);
+    };
+    if (m_showOptionsHook)
+        m_showOptionsHook(options);
+    auto source = std::make_unique<PackageShowSource>(std::move(stream), header, settings.LoopPlay,
+                                                      m_options.payloadOffset);
+    m_show = OpenShowWindow(this, from ? 0 : 1, std::move(source), settings, std::move(options));
+}
+
+void TExeMainForm::PlayClick()
+{
+    openShow(nullptr);
+}
+
+void TExeMainForm::ListViewDblClick(QListWidgetItem* item)
+{
+    if (!item || !item->isSelected())
+        return;
+    if (const ListItemData* data = itemData(item->data(kDataRole).toInt()))
+        openShow(data);
+}
+
+QString TExeMainForm::chooseFolder()
+{
+    return m_folderChooser(this, CommStr(CommStrId::ChooseFolder));
+}
+
+void TExeMainForm::ReleaseClick()
+{
+    const QString folder = chooseFolder();
+    if (folder.isEmpty())
+        return;
+    bool succeeded = false;
+    if (std::unique_ptr<PackageStream> stream = openPackage()) {
+        succeeded = ReleaseAllPictures(*stream, m_options.payloadOffset, fs::path(folder.toStdString()),
+                                       [this](const std::string& target) {
+            const platform::MsgResult answer = platform::MessageBox(
+                this, m_title, fromUtf8(target) + CommStr(CommStrId::OverwriteQuestion),
+                platform::MsgIcon::Question, platform::MsgButtons::YesNoCancel, platform::MsgResult::Yes);
+            if (answer == platform::MsgResult::Yes)
+                return OverwriteAnswer::Yes;
+            return answer == platform::MsgResult::No ? OverwriteAnswer::No : OverwriteAnswer::Cancel;
+        });
+    }
+    if (succeeded)
+        message(CommStr(CommStrId::ReleaseSucceeded), static_cast<int>(platform::MsgIcon::Information));
+    else
+        message(CommStr(CommStrId::ReleaseFailed), static_cast<int>(platform::MsgIcon::Error));
+}
+
+void TExeMainForm::ExportSinglePictureClick()
+{
+    const ListItemData* data = selectedData();
+    if (!data)
+        return;
+    const std::int64_t position = data->recordPosition;
+    const QString folder = chooseFolder();
+    if (folder.isEmpty())
+        return;
+    ExportResult result = ExportResult::Failed;
+    if (std::unique_ptr<PackageStream> stream = openPackage()) {
+        result = ExportPicture(*stream, position, fs::path(folder.toStdString()), [this](const std::string& target) {
+            const platform::MsgResult answer = platform::MessageBox(
+                this, m_title, fromUtf8(target) + CommStr(CommStrId::OverwriteQuestion),
+                platform::MsgIcon::Question, platform::MsgButtons::YesNo, platform::MsgResult::Yes);
+            return answer == platform::MsgResult::Yes ? OverwriteAnswer::Yes : OverwriteAnswer::No;
+        });
+    }
+    if (result == ExportResult::Exported)
+        message(CommStr(CommStrId::ReleaseSucceeded), static_cast<int>(platform::MsgIcon::Information));
+    else if (result == ExportResult::Failed)
+        message(CommStr(CommStrId::ReleaseFailed), static_cast<int>(platform::MsgIcon::Error));
+}
+
+void TExeMainForm::showPictureInfo(InfoKind kind)
+{
+    const ListItemData* data = selectedData();
+    if (!data)
+        return;
+    // The dialogs read a file: they get a private temporary copy of the
+    // picture, written through a stream of its own so that the loader's
+    // reading position is never moved.
+    ListItemData copy = *data;
+    std::unique_ptr<PackageStream> stream = openPackage();
+    if (!stream)
+        return;
+    PackagePictureRecord record;
+    const auto bytes = ReadPictureAt(*stream, data->recordPosition, record);
+    if (!bytes)
+        return;
+    fs::path temporary;
+    try {
+        temporary = SavePackagePicture(platform::privateTempFolder(), ReleaseFileName(record, 1), *bytes);
+    } catch (const std::exception&) {
+        return;
+    }
+    copy.name = temporary.string();
+    if (m_pictureDialogHook)
+        m_pictureDialogHook(kind == InfoKind::Property ? "property" : "exif", copy);
+    else if (kind == InfoKind::Property)
+        TPictureProper(fromUtf8(copy.name), fromUtf8(copy.sizeText), copy.captionBlock, this).exec();
+    else
+        TExifInfoForm(fromUtf8(copy.name), this).exec();
+    std::error_code error;
+    fs::remove(temporary, error);
+}
+
+void TExeMainForm::PropertyClick()
+{
+    showPictureInfo(InfoKind::Property);
+}
+
+void TExeMainForm::ExifInfoClick()
+{
+    showPictureInfo(InfoKind::Exif);
+}
+
+void TExeMainForm::OptionClick()
+{
+    TExeConfigDlg(settingsKey(), this).exec();
+}
+
+void TExeMainForm::AboutClick()
+{
+    TAboutForm(this).exec();
+}
+
+platform::RegistryKey& TExeMainForm::settingsKey()
+{
+    if (m_options.settingsKey)
+        return *m_options.settingsKey;
+    if (!m_ownKey)
+        m_ownKey = std::make_unique<platform::IniRegistryKey>(kRunshowKey);
+    return *m_ownKey;
+}
+
+} // namespace pictura::viewer

@@ -1,0 +1,122 @@
+#include "Release.h"
+
+#include <exception>
+
+#include "Packagereader.h"
+
+namespace fs = std::filesystem;
+
+namespace pictura::viewer {
+
+namespace {
+
+enum class ReadResult { Ok, NoRecord, ShortBytes };
+
+ReadResult readRecord(PackageStream& stream, PackagePictureRecord& record)
+{
+    PackageRecordBytes bytes{};
+    if (stream.read(bytes.data(), bytes.size()) != bytes.size())
+        return ReadResult::NoRecord;
+    record = decodeRecord(bytes);
+    return ReadResult::Ok;
+}
+
+// The record's picture bytes, which follow it. The length comes from the
+// file: it is checked against what the stream still holds before anything
+// is allocated.
+std::optional<std::vector<std::uint8_t>> readBytes(PackageStream& stream, const PackagePictureRecord& record)
+{
+    if (static_cast<std::int64_t>(record.dataLength) > stream.remaining())
+        return std::nullopt;
+    std::vector<std::uint8_t> bytes(record.dataLength);
+    if (stream.read(bytes.data(), bytes.size()) != bytes.size())
+        return std::nullopt;
+    return bytes;
+}
+
+bool targetExists(const fs::path& target)
+{
+    std::error_code error;
+    return fs::exists(fs::symlink_status(target, error));
+}
+
+bool save(const fs::path& folder, const std::string& name, const std::vector<std::uint8_t>& bytes)
+{
+    try {
+        SavePackagePicture(folder, name, bytes);
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+} // namespace
+
+std::string ReleaseTargetText(const std::string& folder, const std::string& name)
+{
+    if (!folder.empty() && folder.back() == '/')
+        return folder + name;
+    return folder + "/" + name;
+}
+
+std::string ReleaseFileName(const PackagePictureRecord& record, int index)
+{
+    return PlainFileName(record.fileName, "picture" + std::to_string(index));
+}
+
+bool ReleaseAllPictures(PackageStream& stream, std::int64_t payloadOffset, const fs::path& folder,
+                        const OverwriteQuestion& ask)
+{
+    PackageHeader header;
+    if (!RewindPayload(stream, payloadOffset, header))
+        return true;
+    for (int index = 1;; ++index) {
+        PackagePictureRecord record;
+        if (readRecord(stream, record) != ReadResult::Ok)
+            return true;
+        const std::string name = ReleaseFileName(record, index);
+        const fs::path target = folder / name;
+        if (targetExists(target)) {
+            const OverwriteAnswer answer = ask(ReleaseTargetText(folder.string(), name));
+            if (answer == OverwriteAnswer::Cancel)
+                return true;
+            if (answer == OverwriteAnswer::No) {
+                if (static_cast<std::int64_t>(record.dataLength) > stream.remaining())
+                    return false;
+                stream.seek(stream.tell() + record.dataLength);
+                continue;
+            }
+        }
+        const auto bytes = readBytes(stream, record);
+        if (!bytes || !save(folder, name, *bytes))
+            return false;
+    }
+}
+
+ExportResult ExportPicture(PackageStream& stream, std::int64_t recordPosition, const fs::path& folder,
+                           const OverwriteQuestion& ask)
+{
+    stream.seek(recordPosition);
+    PackagePictureRecord record;
+    if (readRecord(stream, record) != ReadResult::Ok)
+        return ExportResult::Failed;
+    const std::string name = ReleaseFileName(record, 1);
+    const fs::path target = folder / name;
+    if (targetExists(target) && ask(folder.string() + "/" + name) != OverwriteAnswer::Yes)
+        return ExportResult::Declined;
+    const auto bytes = readBytes(stream, record);
+    if (!bytes || !save(folder, name, *bytes))
+        return ExportResult::Failed;
+    return ExportResult::Exported;
+}
+
+std::optional<std::vector<std::uint8_t>> ReadPictureAt(PackageStream& stream, std::int64_t recordPosition,
+                                                       PackagePictureRecord& record)
+{
+    stream.seek(recordPosition);
+    if (readRecord(stream, record) != ReadResult::Ok)
+        return std::nullopt;
+    return readBytes(stream, record);
+}
+
+} // namespace pictura::viewer

@@ -1,0 +1,82 @@
+#include "Selfloadimage.h"
+
+#include <cstdio>
+#include <exception>
+#include <utility>
+
+#include <QCoreApplication>
+#include <QObject>
+
+#include "Common.h"
+#include "Packagepicture.h"
+#include "Packagereader.h"
+
+namespace pictura::viewer {
+
+void LoadPackageThumbnails(PackageStream& stream, std::int64_t payloadOffset,
+                           const std::function<bool(std::unique_ptr<ListItemData>)>& deliver)
+{
+    PackageHeader header;
+    if (!RewindPayload(stream, payloadOffset, header))
+        return;
+    MemoryStream memory;
+    for (;;) {
+        const std::int64_t position = stream.tell();
+        PackagePictureRecord record;
+        QImage picture;
+        try {
+            if (!ReadNextPackagePicture(&stream, picture, memory, false, payloadOffset, header, record))
+                return;
+        } catch (const std::exception&) {
+            // A picture that does not decode ends the list there, silently.
+            return;
+        }
+        auto item = std::make_unique<ListItemData>();
+        item->name = record.fileName;
+        char size[20];
+        std::snprintf(size, sizeof size, "%d x %d", picture.width(), picture.height());
+        item->sizeText = size;
+        item->recordPosition = position;
+        item->captionBlock = record.caption;
+        ScaleToFit(picture, item->thumbnail, kThumbnailBox, kThumbnailBox);
+        picture = QImage();
+        if (!deliver(std::move(item)))
+            return;
+    }
+}
+
+SelfLoadImage::SelfLoadImage(QObject* receiver, std::shared_ptr<PackageStream> stream,
+                             std::int64_t payloadOffset)
+    : m_receiver(receiver)
+{
+    m_thread = std::thread([this, stream = std::move(stream), payloadOffset] {
+        LoadPackageThumbnails(*stream, payloadOffset, [this](std::unique_ptr<ListItemData> item) {
+            return !m_stop.load() && post(new PictureLoadedEvent(std::move(item)));
+        });
+        post(new QEvent(static_cast<QEvent::Type>(WM_LOADERDONE)));
+    });
+}
+
+SelfLoadImage::~SelfLoadImage()
+{
+    m_stop.store(true);
+    {
+        std::lock_guard lock(m_receiverLock);
+        m_receiver = nullptr;
+    }
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+bool SelfLoadImage::post(QEvent* event)
+{
+    std::lock_guard lock(m_receiverLock);
+    if (!m_receiver) {
+        delete event;
+        return false;
+    }
+    QCoreApplication::postEvent(m_receiver, event);
+    return true;
+}
+
+} // namespace pictura::viewer
