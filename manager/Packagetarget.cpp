@@ -70,9 +70,21 @@ QString DefaultSaverFolder()
     return base + QStringLiteral("/pictura/savers");
 }
 
+QString NearestExistingFolder(const QString& folder)
+{
+    QString existing = folder;
+    while (!existing.isEmpty() && !QDir(existing).exists()) {
+        const int slash = existing.lastIndexOf(QLatin1Char('/'), existing.endsWith(QLatin1Char('/')) ? -2 : -1);
+        existing = slash > 0 ? existing.left(slash) : (slash == 0 ? QStringLiteral("/") : QString());
+    }
+    if (existing.isEmpty() || !QDir::isAbsolutePath(existing))
+        return QDir::homePath();
+    return existing;
+}
+
 QString ChooseFolderDialog(QWidget* parent, const QString& caption, const QString& start)
 {
-    return QFileDialog::getExistingDirectory(parent, caption, start,
+    return QFileDialog::getExistingDirectory(parent, caption, NearestExistingFolder(start),
                                              QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
 }
 

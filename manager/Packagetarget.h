@@ -21,9 +21,14 @@ QString DefaultExeFolder();
 // (~/.local/share/pictura/savers when the variable is unset or not absolute).
 QString DefaultSaverFolder();
 
+// The folder itself when it exists, else its nearest existing parent; the
+// home folder for an empty or relative text.
+QString NearestExistingFolder(const QString& folder);
+
 // Asks for a folder, starting at `start`; empty when the user cancels.
 using FolderChooser = std::function<QString(QWidget* parent, const QString& caption, const QString& start)>;
-// The platform's folder selection dialog.
+// The platform's folder selection dialog, opened at the nearest existing
+// folder of `start`.
 QString ChooseFolderDialog(QWidget* parent, const QString& caption, const QString& start);
 
 // Turns the dialog's folder and name into the target path, telling the user

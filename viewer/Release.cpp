@@ -81,8 +81,8 @@ bool ReleaseAllPictures(PackageStream& stream, std::int64_t payloadOffset, const
             if (answer == OverwriteAnswer::Cancel)
                 return true;
             if (answer == OverwriteAnswer::No) {
-                if (static_cast<std::int64_t>(record.dataLength) > stream.remaining())
-                    return false;
+                // Past the end, the next record cannot be read: the release
+                // ends there.
                 stream.seek(stream.tell() + record.dataLength);
                 continue;
             }

@@ -287,6 +287,29 @@ TEST(PackageDialogTest, DialogsOpenWithTheirCaptionsDefaultsAndMusicState)
         setenv("XDG_DATA_HOME", savedData.c_str(), 1);
 }
 
+TEST(PackageDialogTest, FolderBrowserStartsAtTheNearestExistingFolder)
+{
+    test::TempDir dir;
+    fs::create_directories(dir / "a");
+    const QString base = QString::fromStdString(dir.str());
+    const struct {
+        QString typed;
+        QString start;
+    } cases[] = {
+        {base + "/a", base + "/a"},
+        {base + "/a/", base + "/a/"},
+        {base + "/a/b/c", base + "/a"},
+        {base + "/a/b/c/", base + "/a"},
+        {"/", "/"},
+        {"", QDir::homePath()},
+        {"relative/folder", QDir::homePath()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        EXPECT_EQ(NearestExistingFolder(c.typed), c.start);
+    }
+}
+
 TEST(PackageDialogTest, CheckedBoxesReachTheConfigAtOk)
 {
     test::TempDir dir;
