@@ -12,9 +12,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QListWidget>
 #include <QMenu>
 #include <QMouseEvent>
@@ -462,10 +464,20 @@ void TMainFrm::PickAlbumMusic()
     const QString filter = tr("All suport files (*.mp3 *.wav *.mid);;Mp3 files(*.mp3);;"
                               "Wav files(*.wav);;Midi files(*.mid)");
     QString file;
-    if (m_musicChooser)
+    if (m_musicChooser) {
         file = m_musicChooser(title, filter);
-    else
-        file = QFileDialog::getOpenFileName(this, title, QString(), filter);
+    } else {
+        // Start where the album's music is, else in the home folder.
+        QString start = QDir::homePath();
+        AlbumRecord record;
+        try {
+            if (m_db.GetAlbumRecord(nodeId(m_currentAlbumNode), record) && !record.music.empty())
+                start = QFileInfo(QString::fromStdString(resolvePicturePath(record.music))).absolutePath();
+        } catch (const std::exception&) {
+            // The chooser still opens; storing the choice reports the catalogue's error.
+        }
+        file = QFileDialog::getOpenFileName(this, title, start, filter);
+    }
     if (file.isEmpty())
         return;
     try {
