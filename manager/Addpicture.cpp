@@ -15,6 +15,7 @@
 
 #include "Albumdb.h"
 #include "Imageex.h"
+#include "Formwidgets.h"
 #include "MessageBox.h"
 #include "StringTable.h"
 
@@ -47,22 +48,6 @@ protected:
 QString text(int number)
 {
     return QString::fromUtf8(LoadStr(number));
-}
-
-template <class W>
-W* make(QWidget* parent, const char* name, int x, int y, int w, int h)
-{
-    auto* widget = new W(parent);
-    widget->setObjectName(QString::fromLatin1(name));
-    widget->setGeometry(x, y, w, h);
-    return widget;
-}
-
-QLabel* label(QWidget* parent, const char* name, const QString& caption, int x, int y, int w, int h)
-{
-    auto* l = make<QLabel>(parent, name, x, y, w, h);
-    l->setText(caption);
-    return l;
 }
 
 QPushButton* button(QWidget* parent, const char* name, const QString& caption, int x, int y, int w, int h)

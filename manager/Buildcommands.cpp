@@ -37,16 +37,24 @@ struct PackedAlbum {
     bool hasMusic = false;
 };
 
-std::optional<PackedAlbum> currentAlbumOf(AlbumDB& db)
+// Nullopt when no album is current or the catalogue fails; the failure goes
+// to `report`.
+template <class Report>
+std::optional<PackedAlbum> currentAlbumOf(AlbumDB& db, Report&& report)
 {
-    const NodeEntry* node = db.CurrentNode();
-    if (!node || !node->isAlbum())
+    try {
+        const NodeEntry* node = db.CurrentNode();
+        if (!node || !node->isAlbum())
+            return std::nullopt;
+        PackedAlbum album{node->id, node->name, false};
+        AlbumRecord record;
+        if (db.GetAlbumRecord(album.id, record))
+            album.hasMusic = !record.music.empty();
+        return album;
+    } catch (const std::exception& e) {
+        report(QString::fromUtf8(e.what()));
         return std::nullopt;
-    PackedAlbum album{node->id, node->name, false};
-    AlbumRecord record;
-    if (db.GetAlbumRecord(album.id, record))
-        album.hasMusic = !record.music.empty();
-    return album;
+    }
 }
 
 // Writes the package and tells the user how it went. False when the writer
@@ -95,13 +103,7 @@ void makeCurrentScreenSaver(const std::string& target)
 
 void TMainFrm::menuMakeselfexeClick()
 {
-    std::optional<PackedAlbum> album;
-    try {
-        album = currentAlbumOf(m_db);
-    } catch (const std::exception& e) {
-        showError(QString::fromUtf8(e.what()));
-        return;
-    }
+    const std::optional<PackedAlbum> album = currentAlbumOf(m_db, [this](const QString& e) { showError(e); });
     if (!album)
         return;
     MakeExeConfig config;
@@ -127,13 +129,7 @@ void TMainFrm::menuMakeselfexeClick()
 
 void TMainFrm::menuMakescreensaverClick()
 {
-    std::optional<PackedAlbum> album;
-    try {
-        album = currentAlbumOf(m_db);
-    } catch (const std::exception& e) {
-        showError(QString::fromUtf8(e.what()));
-        return;
-    }
+    const std::optional<PackedAlbum> album = currentAlbumOf(m_db, [this](const QString& e) { showError(e); });
     if (!album)
         return;
     MakeScrConfig config;

@@ -2,15 +2,9 @@
 
 #include <string>
 
-#include <QDialog>
-
 #include "Packagetarget.h"
 
 class QCheckBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QToolButton;
 
 namespace pictura::manager {
 
@@ -31,33 +25,19 @@ struct MakeExeConfig {
 // The "Make execute file" dialog: file name and folder of a self-running
 // album, whether it carries the album's music and whether it asks for a
 // password when opened.
-class TExeCfgDlg : public QDialog {
+class TExeCfgDlg : public TPackageTargetDlg {
     Q_OBJECT
 public:
     TExeCfgDlg(MakeExeConfig& config, bool hasMusic, QWidget* owner = nullptr);
 
-    void btnBrowseClick();
     void cbNeedPassClick();
     void btnOKClick();
-    void btnCancelClick();
 
-    // Replaces the folder browser (tests answer it).
-    void setFolderChooser(FolderChooser chooser) { m_chooseFolder = std::move(chooser); }
-
-    QLineEdit* EditName;
-    QLineEdit* EditPath;
-    QToolButton* btnBrowse;
     QCheckBox* cbIncludeMusic;
     QCheckBox* cbNeedPass;
-    QPushButton* btnCancel;
-    QPushButton* btnOK;
-
-protected:
-    void showEvent(QShowEvent* event) override;
 
 private:
     MakeExeConfig& m_config;
-    FolderChooser m_chooseFolder;
 };
 
 } // namespace pictura::manager

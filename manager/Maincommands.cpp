@@ -7,6 +7,7 @@
 #include <array>
 #include <cstring>
 #include <exception>
+#include <initializer_list>
 #include <optional>
 #include <vector>
 
@@ -79,13 +80,37 @@ private:
     QPointer<TMainFrm> m_window;
 };
 
-QAction* addCommand(QMenu* menu, const char* name, const QString& caption, const QString& hint)
+// One item of a pop-up menu; an item without a name is a separator.
+struct PopupCommand {
+    const char* name = nullptr;
+    QString caption;
+    QString hint;
+};
+
+// A pop-up menu of the window. Every item starts disabled; the menu sets the
+// states when it opens.
+QMenu* newPopupMenu(QWidget* owner, const char* objectName, std::initializer_list<PopupCommand> commands)
 {
-    QAction* action = menu->addAction(caption);
-    if (name)
-        action->setObjectName(QString::fromLatin1(name));
-    action->setStatusTip(hint);
-    return action;
+    auto* menu = new QMenu(owner);
+    menu->setObjectName(QString::fromLatin1(objectName));
+    for (const PopupCommand& command : commands) {
+        if (!command.name) {
+            menu->addSeparator();
+            continue;
+        }
+        QAction* action = menu->addAction(command.caption);
+        action->setObjectName(QString::fromLatin1(command.name));
+        action->setStatusTip(command.hint);
+        action->setEnabled(false);
+    }
+    return menu;
+}
+
+// The first selected item of the list; null when none is selected.
+QListWidgetItem* firstSelected(const QListWidget* list)
+{
+    const QList<QListWidgetItem*> selected = list->selectedItems();
+    return selected.isEmpty() ? nullptr : selected.front();
 }
 
 // Whether node lies in the subtree of root (root included).
@@ -105,39 +130,29 @@ bool inSubtree(const QTreeWidgetItem* node, const QTreeWidgetItem* root)
 void TMainFrm::buildPopupMenus()
 {
     m_pictureList = findChild<QListWidget*>(QStringLiteral("AlbumLV"));
-    m_albumPopup = new QMenu(this);
-    m_albumPopup->setObjectName(QStringLiteral("AlbumPopupMenu"));
-    addCommand(m_albumPopup, "popAddpicture", tr("&Add picture"), tr("Add picture to this album"));
-    addCommand(m_albumPopup, "popBackgroundmusic", tr("Modify Background &music"), tr("Modify background music of this album"));
-    m_albumPopup->addSeparator();
-    addCommand(m_albumPopup, "popMakeselfexe", tr("Make self-execute file"), tr("Convert this album to self-executable file"));
-    addCommand(m_albumPopup, "popMakescreensaver", tr("Make screen saver"), tr("Convert this album to screen saver"));
-    m_albumPopup->addSeparator();
-    addCommand(m_albumPopup, "popDeleteAlbum", tr("&Delete"), tr("Delete this album"));
-    m_albumPopup->addSeparator();
-    addCommand(m_albumPopup, "popPropertyAlbum", tr("&Property"), tr("Show property of this album"));
-
-    m_folderPopup = new QMenu(this);
-    m_folderPopup->setObjectName(QStringLiteral("FolderPopupMenu"));
-    addCommand(m_folderPopup, "popNewalbum", tr("&New album"), tr("New album"));
-    addCommand(m_folderPopup, "popNewfolder", tr("New &folder"), tr("New folder"));
-    m_folderPopup->addSeparator();
-    addCommand(m_folderPopup, "popDeleteFolder", tr("&Delete"), tr("Delete this folder"));
-
-    m_listPopup = new QMenu(this);
-    m_listPopup->setObjectName(QStringLiteral("ListPopupMenu"));
-    addCommand(m_listPopup, "lvpopEditcomment", tr("Edit &comment..."), tr("Edit comment of this picture"));
-    addCommand(m_listPopup, "lvpopAddpicture", tr("&Add picture"), tr("Add picture to current album"));
-    m_listPopup->addSeparator();
-    addCommand(m_listPopup, "lvpopDeletePicture", tr("&Delete"), tr("Delete this picture from album"));
-    addCommand(m_listPopup, "lvpopProperty", tr("&Property"), tr("Show property of this picture"));
-
-    // Every pop-up item starts disabled; the menus set their states when
-    // they open.
-    for (QMenu* menu : {m_albumPopup, m_folderPopup, m_listPopup})
-        for (QAction* action : menu->actions())
-            if (!action->isSeparator())
-                action->setEnabled(false);
+    m_albumPopup = newPopupMenu(this, "AlbumPopupMenu",
+                                {{"popAddpicture", tr("&Add picture"), tr("Add picture to this album")},
+                                 {"popBackgroundmusic", tr("Modify Background &music"),
+                                  tr("Modify background music of this album")},
+                                 {},
+                                 {"popMakeselfexe", tr("Make self-execute file"),
+                                  tr("Convert this album to self-executable file")},
+                                 {"popMakescreensaver", tr("Make screen saver"), tr("Convert this album to screen saver")},
+                                 {},
+                                 {"popDeleteAlbum", tr("&Delete"), tr("Delete this album")},
+                                 {},
+                                 {"popPropertyAlbum", tr("&Property"), tr("Show property of this album")}});
+    m_folderPopup = newPopupMenu(this, "FolderPopupMenu",
+                                 {{"popNewalbum", tr("&New album"), tr("New album")},
+                                  {"popNewfolder", tr("New &folder"), tr("New folder")},
+                                  {},
+                                  {"popDeleteFolder", tr("&Delete"), tr("Delete this folder")}});
+    m_listPopup = newPopupMenu(this, "ListPopupMenu",
+                               {{"lvpopEditcomment", tr("Edit &comment..."), tr("Edit comment of this picture")},
+                                {"lvpopAddpicture", tr("&Add picture"), tr("Add picture to current album")},
+                                {},
+                                {"lvpopDeletePicture", tr("&Delete"), tr("Delete this picture from album")},
+                                {"lvpopProperty", tr("&Property"), tr("Show property of this picture")}});
 
     connect(m_albumPopup, &QMenu::aboutToShow, this, [this] { updateAlbumPopup(); });
     connect(m_folderPopup, &QMenu::aboutToShow, this, [this] { updateFolderPopup(); });
@@ -165,43 +180,34 @@ void TMainFrm::buildPopupMenus()
 // stays disabled.
 void TMainFrm::wireCommands()
 {
-    const auto wire = [this](const char* name, auto handler) {
-        QAction* action = findChild<QAction*>(QString::fromLatin1(name));
-        if (!action)
-            return;
-        action->setProperty("ready", true);
-        connect(action, &QAction::triggered, this, handler);
+    // Every command under each of its names (menu, tool bar, pop-up menus).
+    const auto wire = [this](std::initializer_list<const char*> names, auto handler) {
+        for (const char* name : names) {
+            QAction* action = findChild<QAction*>(QString::fromLatin1(name));
+            if (!action)
+                continue;
+            action->setProperty("ready", true);
+            connect(action, &QAction::triggered, this, handler);
+        }
     };
-    wire("menuDeletepicture", [this] { menuDeletepictureClick(); });
-    wire("tbDeletePicture", [this] { menuDeletepictureClick(); });
-    wire("lvpopDeletePicture", [this] { menuDeletepictureClick(); });
-    wire("menuEditmusic", [this] { PickAlbumMusic(); });
-    wire("tbEditMusic", [this] { PickAlbumMusic(); });
-    wire("popBackgroundmusic", [this] { PickAlbumMusic(); });
-    wire("menuSlideshow", [this] { StartSlideShow(true); });
-    wire("tbSlideShow", [this] { StartSlideShow(true); });
-    wire("lvpopEditcomment", [this] { lvpopEditcommentClick(); });
-    wire("menuUsermanual", [this] { menuUsermanualClick(); });
-    wire("popDeleteAlbum", [this] { DeleteTreeNode(m_popupNode, true); });
-    wire("popDeleteFolder", [this] { DeleteTreeNode(m_popupNode, false); });
-    wire("menuNewAlbum", [this] { NewAlbumOrFolder(true, m_albumTV->currentItem()); });
-    wire("tbNewAlbum", [this] { NewAlbumOrFolder(true, m_albumTV->currentItem()); });
-    wire("popNewalbum", [this] { NewAlbumOrFolder(true, m_albumTV->currentItem()); });
-    wire("menuNewFolder", [this] { NewAlbumOrFolder(false, m_albumTV->currentItem()); });
-    wire("tbNewFolder", [this] { NewAlbumOrFolder(false, m_albumTV->currentItem()); });
-    wire("popNewfolder", [this] { NewAlbumOrFolder(false, m_albumTV->currentItem()); });
-    wire("menuAddpicture", [this] { AddPicturesCommand(); });
-    wire("tbAddPicture", [this] { AddPicturesCommand(); });
-    wire("popAddpicture", [this] { AddPicturesCommand(); });
-    wire("lvpopAddpicture", [this] { AddPicturesCommand(); });
-    wire("popPropertyAlbum", [this] { popPropertyAlbumClick(); });
-    wire("lvpopProperty", [this] { lvpopPropertyClick(); });
-    wire("menuOptions", [this] { menuOptionsClick(); });
-    wire("menuAbout", [this] { menuAboutClick(); });
-    wire("menuMakeselfexe", [this] { menuMakeselfexeClick(); });
-    wire("popMakeselfexe", [this] { menuMakeselfexeClick(); });
-    wire("menuMakescreensaver", [this] { menuMakescreensaverClick(); });
-    wire("popMakescreensaver", [this] { popMakescreensaverClick(); });
+    wire({"menuDeletepicture", "tbDeletePicture", "lvpopDeletePicture"}, [this] { menuDeletepictureClick(); });
+    wire({"menuEditmusic", "tbEditMusic", "popBackgroundmusic"}, [this] { PickAlbumMusic(); });
+    wire({"menuSlideshow", "tbSlideShow"}, [this] { StartSlideShow(true); });
+    wire({"lvpopEditcomment"}, [this] { lvpopEditcommentClick(); });
+    wire({"menuUsermanual"}, [this] { menuUsermanualClick(); });
+    wire({"popDeleteAlbum"}, [this] { DeleteTreeNode(m_popupNode, true); });
+    wire({"popDeleteFolder"}, [this] { DeleteTreeNode(m_popupNode, false); });
+    wire({"menuNewAlbum", "tbNewAlbum", "popNewalbum"}, [this] { NewAlbumOrFolder(true, m_albumTV->currentItem()); });
+    wire({"menuNewFolder", "tbNewFolder", "popNewfolder"},
+         [this] { NewAlbumOrFolder(false, m_albumTV->currentItem()); });
+    wire({"menuAddpicture", "tbAddPicture", "popAddpicture", "lvpopAddpicture"}, [this] { AddPicturesCommand(); });
+    wire({"popPropertyAlbum"}, [this] { popPropertyAlbumClick(); });
+    wire({"lvpopProperty"}, [this] { lvpopPropertyClick(); });
+    wire({"menuOptions"}, [this] { menuOptionsClick(); });
+    wire({"menuAbout"}, [this] { menuAboutClick(); });
+    wire({"menuMakeselfexe", "popMakeselfexe"}, [this] { menuMakeselfexeClick(); });
+    wire({"menuMakescreensaver"}, [this] { menuMakescreensaverClick(); });
+    wire({"popMakescreensaver"}, [this] { popMakescreensaverClick(); });
     // These are there whatever is listed.
     for (const char* name : {"menuNewAlbum", "menuNewFolder", "tbNewAlbum", "tbNewFolder", "menuOptions",
                              "menuUsermanual", "menuAbout"})
@@ -398,10 +404,9 @@ bool TMainFrm::eventFilterTree(QEvent* event)
 
 void TMainFrm::menuDeletepictureClick()
 {
-    const QList<QListWidgetItem*> selected = m_pictureList->selectedItems();
-    if (selected.isEmpty())
+    QListWidgetItem* item = firstSelected(m_pictureList);
+    if (!item)
         return;
-    QListWidgetItem* item = selected.front();
     const QString question = str(str::SureToDelete) + item->text() + " ?";
     if (platform::MessageBox(this, str(str::AppTitle), question, platform::MsgIcon::Question,
                              platform::MsgButtons::YesNo)
@@ -436,10 +441,7 @@ void TMainFrm::menuDeletepictureClick()
 
 void TMainFrm::lvpopEditcommentClick()
 {
-    const QList<QListWidgetItem*> selected = m_pictureList->selectedItems();
-    if (selected.isEmpty())
-        return;
-    const ListItemRef data = itemData(selected.front());
+    const ListItemRef data = itemData(firstSelected(m_pictureList));
     if (!data)
         return;
     TEditCommentForm editor(*data, this);
@@ -495,10 +497,10 @@ void TMainFrm::StartSlideShow(bool automatic)
     if (automatic) {
         m_showIndex = 0;
     } else {
-        const QList<QListWidgetItem*> selected = m_pictureList->selectedItems();
-        if (selected.isEmpty())
+        QListWidgetItem* item = firstSelected(m_pictureList);
+        if (!item)
             return;
-        m_showIndex = m_pictureList->row(selected.front());
+        m_showIndex = m_pictureList->row(item);
     }
     ShowSettings settings;
     settings.PlayDelayTime = Settings.PlayDelayTime;
@@ -623,10 +625,7 @@ void TMainFrm::popPropertyAlbumClick()
 
 void TMainFrm::lvpopPropertyClick()
 {
-    const QList<QListWidgetItem*> selected = m_pictureList->selectedItems();
-    if (selected.isEmpty())
-        return;
-    const ListItemRef data = itemData(selected.front());
+    const ListItemRef data = itemData(firstSelected(m_pictureList));
     if (!data)
         return;
     // A copy without the thumbnail; the size text is the loader's, read

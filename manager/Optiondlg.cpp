@@ -17,28 +17,13 @@
 #include <QStyle>
 
 #include "Loadimage.h"
+#include "Formwidgets.h"
 #include "MessageBox.h"
 #include "StringTable.h"
 
 namespace pictura::manager {
 
 namespace {
-
-template <class W>
-W* make(QWidget* parent, const char* name, int x, int y, int w, int h)
-{
-    auto* widget = new W(parent);
-    widget->setObjectName(QString::fromLatin1(name));
-    widget->setGeometry(x, y, w, h);
-    return widget;
-}
-
-QLabel* label(QWidget* parent, const char* name, const QString& text, int x, int y, int w, int h = 14)
-{
-    auto* l = make<QLabel>(parent, name, x, y, w, h);
-    l->setText(text);
-    return l;
-}
 
 QFrame* bevel(QWidget* parent, int x, int y, int w, int h)
 {

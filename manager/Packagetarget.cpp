@@ -8,9 +8,13 @@
 
 #include <sys/stat.h>
 
+#include <QCheckBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
 
 #include "MessageBox.h"
 #include "StringTable.h"
@@ -124,6 +128,94 @@ std::optional<std::string> TakeTargetPath(QWidget* dialog, QLineEdit* EditPath, 
     if (present != extension)
         file += extension;
     return folder + file.toStdString();
+}
+
+TPackageTargetDlg::TPackageTargetDlg(QWidget* owner, const QString& objectName, const QString& title,
+                                     const QString& nameLabel, const QString& nameCaption,
+                                     const QString& pathCaption, const QString& name, const QString& folder)
+    : QDialog(owner), m_chooseFolder(ChooseFolderDialog)
+{
+    setObjectName(objectName);
+    setWindowTitle(title);
+    setFixedSize(353, 197);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
+                   | Qt::WindowCloseButtonHint);
+
+    auto* nameLabelWidget = new QLabel(nameCaption, this);
+    nameLabelWidget->setObjectName(nameLabel);
+    nameLabelWidget->setGeometry(16, 12, 321, 16);
+    EditName = new QLineEdit(this);
+    EditName->setObjectName(QStringLiteral("EditName"));
+    EditName->setGeometry(16, 30, 321, 21);
+    nameLabelWidget->setBuddy(EditName);
+
+    auto* Label2 = new QLabel(pathCaption, this);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    Label2->setGeometry(16, 60, 296, 16);
+    EditPath = new QLineEdit(this);
+    EditPath->setObjectName(QStringLiteral("EditPath"));
+    EditPath->setGeometry(16, 78, 296, 21);
+    Label2->setBuddy(EditPath);
+    btnBrowse = new QToolButton(this);
+    btnBrowse->setObjectName(QStringLiteral("btnBrowse"));
+    btnBrowse->setGeometry(316, 78, 21, 21);
+    btnBrowse->setAutoRaise(true);
+    btnBrowse->setIcon(QIcon(QStringLiteral(":/icons/folderopen.svg")));
+    btnBrowse->setToolTip(QStringLiteral("Browse"));
+
+    EditName->setText(name);
+    EditPath->setText(folder);
+    connect(btnBrowse, &QToolButton::clicked, this, &TPackageTargetDlg::btnBrowseClick);
+}
+
+QCheckBox* TPackageTargetDlg::addCheckBox(const QString& caption, const QString& objectName, int top)
+{
+    auto* box = new QCheckBox(caption, this);
+    box->setObjectName(objectName);
+    box->setGeometry(16, top, 321, 17);
+    return box;
+}
+
+void TPackageTargetDlg::addButtons(QCheckBox* first, QCheckBox* second)
+{
+    btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    btnCancel->setGeometry(184, 160, 73, 25);
+    btnCancel->setAutoDefault(false);
+    btnOK = new QPushButton(QStringLiteral("OK"), this);
+    btnOK->setObjectName(QStringLiteral("btnOK"));
+    btnOK->setGeometry(264, 160, 73, 25);
+    btnOK->setDefault(true);
+
+    setTabOrder(EditName, EditPath);
+    setTabOrder(EditPath, btnBrowse);
+    setTabOrder(btnBrowse, first);
+    setTabOrder(first, second);
+    setTabOrder(second, btnOK);
+    setTabOrder(btnOK, btnCancel);
+
+    connect(btnCancel, &QPushButton::clicked, this, &TPackageTargetDlg::btnCancelClick);
+    EditName->selectAll();
+    EditName->setFocus();
+}
+
+void TPackageTargetDlg::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    EditName->selectAll();
+    EditName->setFocus();
+}
+
+void TPackageTargetDlg::btnBrowseClick()
+{
+    const QString folder = m_chooseFolder(this, str(str::SelectDirectory), EditPath->text());
+    if (!folder.isEmpty())
+        EditPath->setText(folder);
+}
+
+void TPackageTargetDlg::btnCancelClick()
+{
+    reject();
 }
 
 } // namespace pictura::manager

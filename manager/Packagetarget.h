@@ -4,9 +4,13 @@
 #include <optional>
 #include <string>
 
+#include <QDialog>
 #include <QString>
 
+class QCheckBox;
 class QLineEdit;
+class QPushButton;
+class QToolButton;
 class QWidget;
 
 // What the two package dialogs share: their default folders, the folder
@@ -45,5 +49,43 @@ QString ChooseFolderDialog(QWidget* parent, const QString& caption, const QStrin
 // open.
 std::optional<std::string> TakeTargetPath(QWidget* dialog, QLineEdit* EditPath, QLineEdit* EditName,
                                           const QString& extension, bool createParents = false);
+
+// The frame of the two package dialogs: the file name, the folder with its
+// browse button, two check boxes of the dialog's own and Cancel / OK. A
+// dialog builds its check boxes with addCheckBox, then calls addButtons and
+// connects btnOK itself.
+class TPackageTargetDlg : public QDialog {
+    Q_OBJECT
+public:
+    void btnBrowseClick();
+    void btnCancelClick();
+
+    // Replaces the folder browser (tests answer it).
+    void setFolderChooser(FolderChooser chooser) { m_chooseFolder = std::move(chooser); }
+
+    QLineEdit* EditName;
+    QLineEdit* EditPath;
+    QToolButton* btnBrowse;
+    QPushButton* btnCancel = nullptr;
+    QPushButton* btnOK = nullptr;
+
+protected:
+    // `nameLabel` is the object name of the file name's label; `name` and
+    // `folder` are the texts the two fields start with.
+    TPackageTargetDlg(QWidget* owner, const QString& objectName, const QString& title, const QString& nameLabel,
+                      const QString& nameCaption, const QString& pathCaption, const QString& name,
+                      const QString& folder);
+
+    // A check box across the dialog at height `top`.
+    QCheckBox* addCheckBox(const QString& caption, const QString& objectName, int top);
+    // Cancel and OK below the check boxes, the tab order through all
+    // controls, and the focus on the selected file name.
+    void addButtons(QCheckBox* first, QCheckBox* second);
+
+    void showEvent(QShowEvent* event) override;
+
+private:
+    FolderChooser m_chooseFolder;
+};
 
 } // namespace pictura::manager

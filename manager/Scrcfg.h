@@ -2,14 +2,9 @@
 
 #include <string>
 
-#include <QDialog>
-
 #include "Packagetarget.h"
 
 class QCheckBox;
-class QLineEdit;
-class QPushButton;
-class QToolButton;
 
 namespace pictura::manager {
 
@@ -28,32 +23,18 @@ struct MakeScrConfig {
 // whether it carries the album's music and whether it becomes the desktop's
 // current screen saver. The folder starts as the user's screen-saver folder
 // (see DefaultSaverFolder), which is created with its parents when needed.
-class TScrCfgDlg : public QDialog {
+class TScrCfgDlg : public TPackageTargetDlg {
     Q_OBJECT
 public:
     TScrCfgDlg(MakeScrConfig& config, bool hasMusic, QWidget* owner = nullptr);
 
-    void btnBrowseClick();
     void btnOKClick();
-    void btnCancelClick();
 
-    // Replaces the folder browser (tests answer it).
-    void setFolderChooser(FolderChooser chooser) { m_chooseFolder = std::move(chooser); }
-
-    QLineEdit* EditName;
-    QLineEdit* EditPath;
-    QToolButton* btnBrowse;
     QCheckBox* cbMakeCurrent;
     QCheckBox* cbIncludeMusic;
-    QPushButton* btnCancel;
-    QPushButton* btnOK;
-
-protected:
-    void showEvent(QShowEvent* event) override;
 
 private:
     MakeScrConfig& m_config;
-    FolderChooser m_chooseFolder;
 };
 
 } // namespace pictura::manager

@@ -9,7 +9,6 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
-#include <QPainter>
 #include <QPalette>
 #include <QScreen>
 #include <QTimer>
@@ -218,13 +217,7 @@ bool SaverShowWindow::event(QEvent* event)
 
 void SaverShowWindow::paintEvent(QPaintEvent* event)
 {
-    QPainter painter(this);
-    const QImage& screen = m_engine->screen();
-    for (const QRect& rect : event->region())
-        painter.drawImage(rect, screen, rect);
-    const QRegion outside = event->region() - QRegion(screen.rect());
-    for (const QRect& rect : outside)
-        painter.fillRect(rect, classBackground());
+    PaintShowScreen(this, event->region(), m_engine->screen(), classBackground());
 }
 
 void SaverShowWindow::keyPressEvent(QKeyEvent* event)

@@ -138,16 +138,19 @@ ShowWindow::~ShowWindow()
     m_engine->onDestroy();
 }
 
+void PaintShowScreen(QWidget* window, const QRegion& region, const QImage& screen, const QColor& background)
+{
+    QPainter painter(window);
+    for (const QRect& rect : region)
+        painter.drawImage(rect, screen, rect);
+    const QRegion outside = region - QRegion(screen.rect());
+    for (const QRect& rect : outside)
+        painter.fillRect(rect, background);
+}
+
 void ShowWindow::paintEvent(QPaintEvent* event)
 {
-    QPainter painter(this);
-    const QImage& screen = m_engine->screen();
-    for (const QRect& rect : event->region())
-        painter.drawImage(rect, screen, rect);
-    // A window manager may make the window larger than the screen image.
-    const QRegion outside = event->region() - QRegion(screen.rect());
-    for (const QRect& rect : outside)
-        painter.fillRect(rect, QColor(showClass().background));
+    PaintShowScreen(this, event->region(), m_engine->screen(), QColor(showClass().background));
 }
 
 void ShowWindow::keyPressEvent(QKeyEvent* event)

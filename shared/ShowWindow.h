@@ -10,7 +10,10 @@
 #include <memory>
 #include <optional>
 
+#include <QColor>
+#include <QImage>
 #include <QPointer>
+#include <QRegion>
 #include <QWidget>
 
 #include "Slideshow.h"
@@ -93,6 +96,11 @@ private:
     bool m_cursorHidden = false;
     int m_openReports = 0;
 };
+
+// Paints `region` of a show window from the engine's screen image; what
+// lies outside the image (a window manager may make the window larger)
+// gets `background`.
+void PaintShowScreen(QWidget* window, const QRegion& region, const QImage& screen, const QColor& background);
 
 // Prepares what every show window needs, once per program: the class's
 // background colour (the window-text colour) and cursor. Safe to call again.

@@ -14,27 +14,12 @@
 #include <string>
 
 #include "Albumdb.h"
+#include "FuzzScratch.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-const fs::path& folder()
-{
-    static const fs::path path = [] {
-        // A plain array outlives every static destructor, so the exit
-        // handler can still use it.
-        static char templ[] = "/tmp/fuzz-catalogue-XXXXXX";
-        if (!mkdtemp(templ))
-            std::abort();
-        std::atexit([] {
-            std::error_code ec;
-            fs::remove_all(templ, ec);
-        });
-        return fs::path(templ);
-    }();
-    return path;
-}
+namespace fuzz = pictura::fuzz;
 
 std::string readAll(const fs::path& path)
 {
@@ -42,16 +27,10 @@ std::string readAll(const fs::path& path)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-void writeAll(const fs::path& path, const std::string& bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
 const std::string& soundCatalogue()
 {
     static const std::string bytes = [] {
-        const fs::path dir = folder() / "base";
+        const fs::path dir = fuzz::scratchFolder("catalogue") / "base";
         fs::remove_all(dir);
         fs::create_directories(dir);
         {
@@ -127,9 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using namespace pictura;
     if (size == 0)
         return 0;
-    const fs::path dir = folder() / "run";
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    const fs::path dir = fuzz::freshRunFolder("catalogue");
 
     Input in{data + 1, size - 1};
     std::string bytes;
@@ -144,7 +121,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             bytes[offset] = static_cast<char>(in.byte());
         }
     }
-    writeAll(dir / "album.adb", bytes);
+    fuzz::writeAll(dir / "album.adb", bytes);
 
     AlbumDB db(dir);
     try {

@@ -12,27 +12,12 @@
 #include <string>
 
 #include "Albumdb.h"
+#include "FuzzScratch.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-const fs::path& folder()
-{
-    static const fs::path path = [] {
-        // A plain array outlives every static destructor, so the exit
-        // handler can still use it.
-        static char templ[] = "/tmp/fuzz-legacy-XXXXXX";
-        if (!mkdtemp(templ))
-            std::abort();
-        std::atexit([] {
-            std::error_code ec;
-            fs::remove_all(templ, ec);
-        });
-        return fs::path(templ);
-    }();
-    return path;
-}
+namespace fuzz = pictura::fuzz;
 
 void put16(std::string& b, std::size_t at, unsigned value)
 {
@@ -101,16 +86,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using namespace pictura;
     if (size < 1)
         return 0;
-    const fs::path dir = folder() / "run";
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    const fs::path dir = fuzz::freshRunFolder("legacy");
 
     std::string bytes = (data[0] & 1) ? std::string(reinterpret_cast<const char*>(data + 1), size - 1)
                                       : expand(data + 1, size - 1);
-    {
-        std::ofstream out(dir / "olddata.db", std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    }
+    fuzz::writeAll(dir / "olddata.db", bytes);
 
     AlbumDB db(dir);
     try {

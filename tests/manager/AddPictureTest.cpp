@@ -13,12 +13,14 @@
 
 #include "Addpicture.h"
 #include "Albumdb.h"
+#include "DialogFixtures.h"
 #include "MessageBox.h"
 #include "TempDir.h"
 
 using namespace pictura;
 using namespace pictura::manager;
 namespace fs = std::filesystem;
+using test::writeJpeg;
 
 QT_BEGIN_NAMESPACE
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -27,24 +29,16 @@ QT_END_NAMESPACE
 
 namespace {
 
-void writeJpeg(const fs::path& path, int w, int h)
-{
-    fs::create_directories(path.parent_path());
-    QImage image(w, h, QImage::Format_RGB888);
-    image.fill(Qt::darkCyan);
-    ASSERT_TRUE(image.save(QString::fromStdString(path.string()), "JPG"));
-}
-
 class AddPictureTest : public ::testing::Test {
 public:
     void SetUp() override
     {
-        writeJpeg(m_pics / "a.jpg", 40, 30);
-        writeJpeg(m_pics / "B.JPG", 30, 40);
-        writeJpeg(m_pics / "c.jpeg", 20, 20);
-        writeJpeg(m_pics / "d.png", 20, 20);
+        writeJpeg(m_pics / "a.jpg", 40, 30, Qt::darkCyan);
+        writeJpeg(m_pics / "B.JPG", 30, 40, Qt::darkCyan);
+        writeJpeg(m_pics / "c.jpeg", 20, 20, Qt::darkCyan);
+        writeJpeg(m_pics / "d.png", 20, 20, Qt::darkCyan);
         test::writeFile(m_pics / "notes.txt", "x");
-        writeJpeg(m_pics / "sub" / "e.Jpeg", 16, 16);
+        writeJpeg(m_pics / "sub" / "e.Jpeg", 16, 16, Qt::darkCyan);
         m_db = std::make_unique<AlbumDB>(m_data.path());
         m_db->OpenDatabase();
         char buffer[1024] = {};

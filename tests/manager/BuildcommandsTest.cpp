@@ -25,6 +25,7 @@
 
 #include "Albumdb.h"
 #include "Albumini.h"
+#include "CommandsFixture.h"
 #include "Execfg.h"
 #include "Mainform.h"
 #include "MessageBox.h"
@@ -33,67 +34,22 @@
 #include "RegistryKey.h"
 #include "Scrcfg.h"
 #include "StringTable.h"
+#include "DialogFixtures.h"
 #include "TempDir.h"
 
 using namespace pictura;
 using namespace pictura::manager;
 namespace fs = std::filesystem;
+using test::answerModal;
+using test::MessageRecorder;
+using test::writeJpeg;
 
 namespace {
-
-// Answers the next modal dialog of type T once it is up.
-template <typename T>
-void answerModal(std::function<void(T*)> answer, int triesLeft = 500)
-{
-    QTimer::singleShot(0, [answer, triesLeft] {
-        if (auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget())) {
-            answer(dialog);
-            return;
-        }
-        if (triesLeft > 0)
-            answerModal<T>(answer, triesLeft - 1);
-    });
-}
 
 std::string text(int number)
 {
     return LoadStr(number);
 }
-
-void writeJpeg(const fs::path& path, int w, int h, Qt::GlobalColor colour)
-{
-    fs::create_directories(path.parent_path());
-    QImage image(w, h, QImage::Format_RGB888);
-    image.fill(colour);
-    ASSERT_TRUE(image.save(QString::fromStdString(path.string()), "JPG"));
-}
-
-// Records every message box and answers with `answer`.
-class MessageRecorder {
-public:
-    MessageRecorder()
-    {
-        m_previous = platform::setMessageHandler([this](const platform::MessageRequest& r) {
-            requests.push_back(r);
-            return answer;
-        });
-    }
-    ~MessageRecorder() { platform::setMessageHandler(m_previous); }
-
-    std::vector<std::string> texts() const
-    {
-        std::vector<std::string> all;
-        for (const auto& r : requests)
-            all.push_back(r.text.toStdString());
-        return all;
-    }
-
-    std::vector<platform::MessageRequest> requests;
-    platform::MsgResult answer = platform::MsgResult::Yes;
-
-private:
-    platform::MessageHandler m_previous;
-};
 
 // ---------------------------------------------------------------------------
 // The two package dialogs share their OK rules; each case runs on both.
@@ -163,7 +119,7 @@ TEST(PackageDialogTest, OkTurnsFolderAndNameIntoTheTargetOrKeepsTheDialogOpen)
             SCOPED_TRACE(std::string(kind.name) + ": " + c.name);
             test::TempDir dir;
             test::writeFile(dir / "file", "x");
-            MessageRecorder messages;
+            MessageRecorder messages{platform::MsgResult::Yes};
             std::string path;
             std::unique_ptr<QDialog> dialog = kind.make(path);
             auto* EditPath = dialog->findChild<QLineEdit*>("EditPath");
@@ -261,7 +217,7 @@ TEST(PackageDialogTest, DialogsOpenWithTheirCaptionsDefaultsAndMusicState)
 
     // The proposed screen-saver folder is made with its parents; the
     // browse button replaces the folder with the chosen one.
-    MessageRecorder messages;
+    MessageRecorder messages{platform::MsgResult::Yes};
     scr.path = "Holiday";
     TScrCfgDlg proposed(scr, false);
     proposed.setFolderChooser([&](QWidget*, const QString& caption, const QString& start) {
@@ -313,7 +269,7 @@ TEST(PackageDialogTest, FolderBrowserStartsAtTheNearestExistingFolder)
 TEST(PackageDialogTest, CheckedBoxesReachTheConfigAtOk)
 {
     test::TempDir dir;
-    MessageRecorder messages;
+    MessageRecorder messages{platform::MsgResult::Yes};
     MakeScrConfig scr;
     scr.path = "Saver";
     TScrCfgDlg scrDialog(scr, true);
@@ -360,7 +316,7 @@ TEST(PasswordDialogTest, OkStoresOnlyATwiceTypedPassword)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        MessageRecorder messages;
+        MessageRecorder messages{platform::MsgResult::Yes};
         std::string password = "old";
         std::string hint = "old tip";
         TPasswdDlg dialog(password, hint);
@@ -467,41 +423,23 @@ TEST(PasswordDialogTest, NeedPasswordBoxAsksForThePasswordAndFollowsTheAnswer)
 // ---------------------------------------------------------------------------
 // The commands end to end
 
-// A thumbnail maker that never decodes.
-void plainThumbnail(const std::string&, int bound, QImage& thumbnail, QSize& size)
-{
-    thumbnail = QImage(bound / 2, bound / 2, QImage::Format_RGB888);
-    thumbnail.fill(Qt::gray);
-    size = QSize(bound, bound);
-}
-
-class BuildCommandsTest : public ::testing::Test {
+class BuildCommandsTest : public test::CommandsTest {
 protected:
     void SetUp() override
     {
-        writeJpeg(m_program / "sample" / "flower.jpg", 160, 120, Qt::magenta);
-        writeJpeg(m_program / "sample" / "sample.jpg", 120, 160, Qt::blue);
+        CommandsTest::SetUp();
         // Stand-ins for the stubs: any bytes do, the payload follows them.
         test::writeFile(m_program / "runshow", std::string(3000, 'R'));
         test::writeFile(m_program / "saveshow", std::string(2000, 'S'));
         test::writeFile(m_out / "music.mp3", std::string(777, 'M'));
-        setSettingsFile(m_data / "pictura.ini");
-        Settings = AlbumSettings{};
         platform::IniRegistryKey desktop("Control Panel\\Desktop");
         desktop.deleteValue("ScreenSaveActive");
         desktop.deleteValue("SCRNSAVE.EXE");
     }
-    void TearDown() override
-    {
-        m_window.reset();
-        m_db.reset();
-    }
 
     void open(bool withMusic)
     {
-        {
-            AlbumDB db(m_data.path());
-            db.OpenDatabase();
+        prepare([&](AlbumDB& db) {
             // The album holds pictures by full path, so the writer finds
             // them wherever the test runs.
             const std::int32_t album = db.FillTree().front().id;
@@ -512,11 +450,8 @@ protected:
             db.AddPictures({(m_out / "pictures" / "red.jpg").string(), (m_out / "pictures" / "green.jpg").string()});
             if (withMusic)
                 db.SetAlbumMusic(album, (m_out / "music.mp3").string());
-        }
-        m_db = std::make_unique<AlbumDB>(m_data.path());
-        m_window = std::make_unique<TMainFrm>(*m_db, m_program.path(), plainThumbnail);
-        m_window->show();
-        QCoreApplication::processEvents();
+        });
+        CommandsTest::open();
     }
 
     QAction* action(const char* name) { return m_window->findChild<QAction*>(QString::fromLatin1(name)); }
@@ -561,12 +496,7 @@ protected:
         return platform::IniRegistryKey("Control Panel\\Desktop").readString(name);
     }
 
-    test::TempDir m_program;
-    test::TempDir m_data;
     test::TempDir m_out;
-    MessageRecorder m_messages;
-    std::unique_ptr<AlbumDB> m_db;
-    std::unique_ptr<TMainFrm> m_window;
 };
 
 TEST_F(BuildCommandsTest, SelfExecutableCarriesAlbumMusicAndPassword)
@@ -588,8 +518,8 @@ TEST_F(BuildCommandsTest, SelfExecutableCarriesAlbumMusicAndPassword)
     action("menuMakeselfexe")->trigger();
 
     const fs::path target = m_out / "Flowers.exe";
-    ASSERT_EQ(m_messages.texts(), std::vector<std::string>{text(str::ExeCreated)});
-    EXPECT_EQ(m_messages.requests[0].icon, platform::MsgIcon::Information);
+    ASSERT_EQ(m_messages, std::vector<std::string>{text(str::ExeCreated)});
+    EXPECT_EQ(m_requests[0].icon, platform::MsgIcon::Information);
     const Package p = readPackage(target, 3000);
     EXPECT_EQ(p.stub, std::string(3000, 'R'));
     EXPECT_EQ(p.header.albumName, "Sample Album");
@@ -610,23 +540,23 @@ TEST_F(BuildCommandsTest, SelfExecutableOverAnExistingFileAsksFirst)
     test::writeFile(target, "keep me");
 
     // No: nothing is written, nothing more is said.
-    m_messages.answer = platform::MsgResult::No;
+    m_answer = platform::MsgResult::No;
     answerDialog<TExeCfgDlg>("Flowers", [](TExeCfgDlg* d) { EXPECT_FALSE(d->cbIncludeMusic->isEnabled()); });
     action("menuMakeselfexe")->trigger();
-    ASSERT_EQ(m_messages.requests.size(), 1u);
-    EXPECT_EQ(m_messages.texts()[0], target.string() + text(str::AlreadyExists));
-    EXPECT_EQ(m_messages.requests[0].icon, platform::MsgIcon::Question);
-    EXPECT_EQ(m_messages.requests[0].buttons, platform::MsgButtons::YesNo);
+    ASSERT_EQ(m_requests.size(), 1u);
+    EXPECT_EQ(m_messages[0], target.string() + text(str::AlreadyExists));
+    EXPECT_EQ(m_requests[0].icon, platform::MsgIcon::Question);
+    EXPECT_EQ(m_requests[0].buttons, platform::MsgButtons::YesNo);
     EXPECT_EQ(test::readFile(target), "keep me");
 
     // Yes, from the album pop-up: replaced, without password or music.
-    m_messages.answer = platform::MsgResult::Yes;
+    m_answer = platform::MsgResult::Yes;
     Q_EMIT m_window->findChild<QMenu*>("AlbumPopupMenu")->aboutToShow();
     ASSERT_TRUE(action("popMakeselfexe")->isEnabled());
     answerDialog<TExeCfgDlg>("Flowers");
     action("popMakeselfexe")->trigger();
-    ASSERT_EQ(m_messages.requests.size(), 3u);
-    EXPECT_EQ(m_messages.texts()[2], text(str::ExeCreated));
+    ASSERT_EQ(m_requests.size(), 3u);
+    EXPECT_EQ(m_messages[2], text(str::ExeCreated));
     const Package p = readPackage(target, 3000);
     EXPECT_FALSE(p.header.asksPassword());
     EXPECT_EQ(p.header.musicLength, 0u);
@@ -636,7 +566,7 @@ TEST_F(BuildCommandsTest, SelfExecutableOverAnExistingFileAsksFirst)
     // Cancel in the dialog ends the command without a trace.
     answerModal<TExeCfgDlg>([](TExeCfgDlg* d) { d->btnCancel->click(); });
     action("menuMakeselfexe")->trigger();
-    EXPECT_EQ(m_messages.requests.size(), 3u);
+    EXPECT_EQ(m_requests.size(), 3u);
 }
 
 TEST_F(BuildCommandsTest, ScreenSaverReplacesSilentlyAndBecomesCurrent)
@@ -646,7 +576,7 @@ TEST_F(BuildCommandsTest, ScreenSaverReplacesSilentlyAndBecomesCurrent)
     test::writeFile(target, "old saver");
     answerDialog<TScrCfgDlg>("Garden", [](TScrCfgDlg* d) { d->cbIncludeMusic->setChecked(true); });
     action("menuMakescreensaver")->trigger();
-    ASSERT_EQ(m_messages.texts(), std::vector<std::string>{text(str::ScrCreated)});
+    ASSERT_EQ(m_messages, std::vector<std::string>{text(str::ScrCreated)});
     const Package p = readPackage(target, 2000);
     EXPECT_EQ(p.stub, std::string(2000, 'S'));
     EXPECT_EQ(p.header.musicLength, 777u);
@@ -673,16 +603,16 @@ TEST_F(BuildCommandsTest, MissingStubIsReportedAndTheSettingStillPointsToTheTarg
     answerDialog<TScrCfgDlg>("Broken");
     action("menuMakescreensaver")->trigger();
     const fs::path target = m_out / "Broken.scr";
-    ASSERT_EQ(m_messages.texts(), std::vector<std::string>{text(str::ModuleNotFound)});
-    EXPECT_EQ(m_messages.requests[0].icon, platform::MsgIcon::Error);
+    ASSERT_EQ(m_messages, std::vector<std::string>{text(str::ModuleNotFound)});
+    EXPECT_EQ(m_requests[0].icon, platform::MsgIcon::Error);
     ASSERT_TRUE(fs::exists(target));
     EXPECT_EQ(fs::file_size(target), 0u);
     EXPECT_EQ(desktopValue("SCRNSAVE.EXE"), target.string());
 
     answerDialog<TExeCfgDlg>("Broken");
     action("menuMakeselfexe")->trigger();
-    ASSERT_EQ(m_messages.requests.size(), 2u);
-    EXPECT_EQ(m_messages.texts()[1], text(str::ModuleNotFound));
+    ASSERT_EQ(m_requests.size(), 2u);
+    EXPECT_EQ(m_messages[1], text(str::ModuleNotFound));
 }
 
 } // namespace

@@ -23,6 +23,7 @@
 
 #include "Albumdb.h"
 #include "Albumini.h"
+#include "DialogFixtures.h"
 #include "Loadimage.h"
 #include "Mainform.h"
 #include "MessageBox.h"
@@ -32,15 +33,6 @@ namespace pictura::test {
 
 using namespace pictura::manager;
 namespace fs = std::filesystem;
-
-
-inline void writeJpeg(const fs::path& path, int w, int h, Qt::GlobalColor colour)
-{
-    fs::create_directories(path.parent_path());
-    QImage image(w, h, QImage::Format_RGB888);
-    image.fill(colour);
-    ASSERT_TRUE(image.save(QString::fromStdString(path.string()), "JPG"));
-}
 
 // Timers the test fires by hand.
 class HandClock : public ShowClock {

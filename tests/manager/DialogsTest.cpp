@@ -21,6 +21,7 @@
 #include "Albumdb.h"
 #include "Albumproperty.h"
 #include "Caption.h"
+#include "DialogFixtures.h"
 #include "MediaPlayer.h"
 #include "MessageBox.h"
 #include "MusicFixtures.h"
@@ -32,47 +33,11 @@
 using namespace pictura;
 using namespace pictura::manager;
 namespace fs = std::filesystem;
+using test::click;
+using test::control;
+using test::MessageRecorder;
 
 namespace {
-
-template <typename T>
-T* control(QWidget& dialog, const char* name)
-{
-    T* found = dialog.findChild<T*>(QLatin1String(name));
-    EXPECT_NE(found, nullptr) << name;
-    return found;
-}
-
-void click(QWidget& dialog, const char* name)
-{
-    QTest::mouseClick(control<QAbstractButton>(dialog, name), Qt::LeftButton);
-}
-
-// Records every message box and answers with a chosen button.
-class MessageRecorder {
-public:
-    MessageRecorder()
-    {
-        m_previous = platform::setMessageHandler([this](const platform::MessageRequest& r) {
-            requests.push_back(r);
-            return answer;
-        });
-    }
-    ~MessageRecorder() { platform::setMessageHandler(m_previous); }
-    QStringList texts() const
-    {
-        QStringList list;
-        for (const auto& r : requests)
-            list << r.text;
-        return list;
-    }
-
-    std::vector<platform::MessageRequest> requests;
-    platform::MsgResult answer = platform::MsgResult::Ok;
-
-private:
-    platform::MessageHandler m_previous;
-};
 
 std::string field(const std::array<char, 1024>& buffer, std::size_t offset)
 {
@@ -129,7 +94,7 @@ TEST_F(NewAlbumTest, StartsWithTheNameFocusedAndThePreviewOff)
 TEST_F(NewAlbumTest, OkNeedsANameThenFillsTheBufferForTheCatalogue)
 {
     click(m_dialog, "btnOk");
-    EXPECT_EQ(m_messages.texts(), QStringList{"You must input file name"});
+    EXPECT_EQ(m_messages.texts(), std::vector<std::string>{"You must input file name"});
     EXPECT_EQ(m_messages.requests[0].title, "Orvane Photo Album");
     EXPECT_EQ(m_messages.requests[0].icon, platform::MsgIcon::Information);
     EXPECT_TRUE(m_dialog.isVisible());
@@ -177,7 +142,7 @@ TEST_F(NewAlbumTest, PreviewPlaysStopsAndEndsWithTheDialog)
     expectButtons(false, true, true, true, true);
 
     click(m_dialog, "btnPlay");
-    EXPECT_TRUE(m_messages.texts().isEmpty()) << m_messages.texts().join("|").toStdString();
+    EXPECT_EQ(m_messages.texts(), std::vector<std::string>{});
     EXPECT_TRUE(m_dialog.playing());
     EXPECT_TRUE(m_player.playing());
     expectButtons(true, false, true, false, false);
@@ -260,7 +225,7 @@ TEST(NewDirTest, NameIsRequiredAndLandsInTheBuffer)
     EXPECT_EQ(dialog.focusWidget(), name);
 
     click(dialog, "btnOK");
-    EXPECT_EQ(messages.texts(), QStringList{"You must input folder name"});
+    EXPECT_EQ(messages.texts(), std::vector<std::string>{"You must input folder name"});
     EXPECT_EQ(messages.requests[0].icon, platform::MsgIcon::Information);
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_EQ(dialog.focusWidget(), name);

@@ -18,6 +18,7 @@
 
 #include "Albumini.h"
 #include "Caption.h"
+#include "DialogFixtures.h"
 #include "Editcomment.h"
 #include "MessageBox.h"
 #include "Preview.h"
@@ -25,22 +26,9 @@
 
 using namespace pictura;
 using namespace pictura::manager;
+using test::answerModal;
 
 namespace {
-
-// Answers the next modal dialog of type T once it is up.
-template <typename T>
-void answerModal(std::function<void(T*)> answer, int triesLeft = 200)
-{
-    QTimer::singleShot(0, [answer, triesLeft] {
-        if (auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget())) {
-            answer(dialog);
-            return;
-        }
-        if (triesLeft > 0)
-            answerModal<T>(answer, triesLeft - 1);
-    });
-}
 
 QImage solidPicture(int width, int height, QColor color)
 {

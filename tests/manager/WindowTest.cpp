@@ -19,6 +19,7 @@
 
 #include "Albumdb.h"
 #include "Albumini.h"
+#include "CommandsFixture.h"
 #include "Loadimage.h"
 #include "Mainform.h"
 #include "MessageBox.h"
@@ -27,16 +28,9 @@
 using namespace pictura;
 using namespace pictura::manager;
 namespace fs = std::filesystem;
+using test::writeJpeg;
 
 namespace {
-
-void writeJpeg(const fs::path& path, int w, int h, Qt::GlobalColor colour)
-{
-    fs::create_directories(path.parent_path());
-    QImage image(w, h, QImage::Format_RGB888);
-    image.fill(colour);
-    ASSERT_TRUE(image.save(QString::fromStdString(path.string()), "JPG"));
-}
 
 // Counts the loaders that ended (WM_PROGRESS_END is every loader's last
 // message) and whether any loader began.
@@ -54,33 +48,13 @@ public:
     }
 };
 
-class WindowTest : public ::testing::Test {
+// The main window with real thumbnails; message boxes are answered OK.
+class WindowTest : public test::CommandsTest {
 protected:
     void SetUp() override
     {
-        writeJpeg(m_program / "sample" / "flower.jpg", 160, 120, Qt::magenta);
-        writeJpeg(m_program / "sample" / "sample.jpg", 120, 160, Qt::blue);
-        setSettingsFile(m_data / "pictura.ini");
-        Settings = AlbumSettings{};
-        m_previous = platform::setMessageHandler([this](const platform::MessageRequest& r) {
-            m_messages.push_back(r.text.toStdString());
-            return platform::MsgResult::Ok;
-        });
-    }
-    void TearDown() override
-    {
-        m_window.reset();
-        m_db.reset();
-        platform::setMessageHandler(m_previous);
-    }
-
-    // A catalogue prepared before the window opens it: the sample album and
-    // whatever `build` adds.
-    void prepare(const std::function<void(AlbumDB&)>& build)
-    {
-        AlbumDB db(m_data.path());
-        db.OpenDatabase();
-        build(db);
+        CommandsTest::SetUp();
+        m_answer = platform::MsgResult::Ok;
     }
 
     void open(ThumbnailMaker maker = {})
@@ -98,31 +72,7 @@ protected:
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
 
-    template <typename T>
-    T* child(const char* name) { return m_window->findChild<T*>(QString::fromLatin1(name)); }
-
-    QTreeWidgetItem* albumNode(const QString& name)
-    {
-        auto found = child<QTreeWidget>("AlbumTV")->findItems(name, Qt::MatchExactly | Qt::MatchRecursive);
-        return found.isEmpty() ? nullptr : found.front();
-    }
-
-    std::vector<std::string> listedNames()
-    {
-        std::vector<std::string> names;
-        auto* list = child<QListWidget>("AlbumLV");
-        for (int i = 0; i < list->count(); ++i)
-            names.push_back(list->item(i)->text().toStdString());
-        return names;
-    }
-
-    test::TempDir m_program;
-    test::TempDir m_data;
-    std::vector<std::string> m_messages;
-    platform::MessageHandler m_previous;
     MessageWatch m_watch;
-    std::unique_ptr<AlbumDB> m_db;
-    std::unique_ptr<TMainFrm> m_window;
 };
 
 } // namespace
@@ -178,7 +128,7 @@ TEST_F(WindowTest, MissingFileShowsOneErrorAndCountsOnlyListedPictures)
     });
     open();
     waitForLoaders(1);
-    child<QTreeWidget>("AlbumTV")->setCurrentItem(albumNode("Trip"));
+    child<QTreeWidget>("AlbumTV")->setCurrentItem(node("Trip"));
     waitForLoaders(2);
     ASSERT_EQ(m_messages.size(), 1u);
     EXPECT_EQ(m_messages[0], "Can't open " + missing.string() + ", File not found");
@@ -193,7 +143,7 @@ TEST_F(WindowTest, EmptyAlbumStartsNoLoader)
     open();
     waitForLoaders(1);
     const int begunBefore = m_watch.begun;
-    child<QTreeWidget>("AlbumTV")->setCurrentItem(albumNode("Empty"));
+    child<QTreeWidget>("AlbumTV")->setCurrentItem(node("Empty"));
     QCoreApplication::processEvents();
     EXPECT_EQ(m_window->itemCount(), 0);
     EXPECT_EQ(m_watch.begun, begunBefore);
@@ -215,7 +165,7 @@ TEST_F(WindowTest, TabsSwitchTreesAndAlbumTabListsFromTheCatalogueAgain)
     EXPECT_FALSE(m_window->commandWanted("menuAddpicture"));
 
     writeJpeg(m_program / "extra.jpg", 40, 30, Qt::green);
-    m_db->OpenAlbum(TMainFrm::nodeId(albumNode("Sample Album")));
+    m_db->OpenAlbum(TMainFrm::nodeId(node("Sample Album")));
     m_db->AddPictures({(m_program / "extra.jpg").string()});
     tabs->setCurrentIndex(0);
     waitForLoaders(2);
@@ -231,7 +181,7 @@ TEST_F(WindowTest, SelectingAFolderKeepsTheListAndDisablesAlbumCommands)
     waitForLoaders(1);
     EXPECT_TRUE(m_window->commandWanted("menuAddpicture"));
     EXPECT_TRUE(m_window->commandWanted("menuMakescreensaver"));
-    child<QTreeWidget>("AlbumTV")->setCurrentItem(albumNode("Holidays"));
+    child<QTreeWidget>("AlbumTV")->setCurrentItem(node("Holidays"));
     EXPECT_EQ(m_window->itemCount(), 2);
     EXPECT_EQ(listedNames().size(), 2u);
     EXPECT_FALSE(m_window->albumSelected());
@@ -298,10 +248,10 @@ TEST_F(WindowTest, NewListingWhileLoadingNeverShowsOldThumbnails)
     });
     shared = m_window->loaderShared().get();
     waitForLoaders(1);
-    child<QTreeWidget>("AlbumTV")->setCurrentItem(albumNode("A"));
+    child<QTreeWidget>("AlbumTV")->setCurrentItem(node("A"));
     while (!atTen.load())
         std::this_thread::yield();
-    child<QTreeWidget>("AlbumTV")->setCurrentItem(albumNode("B"));
+    child<QTreeWidget>("AlbumTV")->setCurrentItem(node("B"));
     waitForLoaders(3);
 
     auto* list = child<QListWidget>("AlbumLV");

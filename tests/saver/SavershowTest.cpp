@@ -70,6 +70,11 @@ ShowSettings instantSettings(int delay = 1)
 }
 
 struct ShowRig {
+    // The package the show reads, its stream wound to the payload.
+    std::string bytes;
+    std::unique_ptr<PackageStream> stream;
+    PackageHeader header;
+
     TransitionEngine transitions;
     test::VirtualClock clock{transitions};
     test::FakeScreenSaverServices services;
@@ -90,6 +95,17 @@ struct ShowRig {
         o.cursorPos = [this] { return cursor; };
         o.onDestroyed = [this] { destroyed = true; };
         return o;
+    }
+
+    // A show window on a package of one-coloured pictures.
+    SaverShowWindow* show(const std::vector<QRgb>& colors, const ShowSettings& settings,
+                          const SaverShowOptions& showOptions)
+    {
+        bytes = packageOf(colors);
+        stream = PackageStream::fromBytes(bytes.data(), bytes.size());
+        RewindPayload(*stream, kOffset, header);
+        return new SaverShowWindow(std::make_unique<SaverPictureSource>(stream.get(), kOffset), settings, services,
+                                   showOptions);
     }
 };
 
@@ -132,14 +148,9 @@ TEST(SaverShow, PackagePicturesLoopWithoutEnd)
 
 TEST(SaverShow, FullScreenShowLoopsAndEndsOnInputWithMusic)
 {
-    const std::string bytes = packageOf({qRgb(255, 0, 0), qRgb(0, 255, 0)});
-    auto stream = PackageStream::fromBytes(bytes.data(), bytes.size());
-    PackageHeader header;
-    RewindPayload(*stream, kOffset, header);
     ShowRig rig;
-    QPointer<SaverShowWindow> window = new SaverShowWindow(
-        std::make_unique<SaverPictureSource>(stream.get(), kOffset), instantSettings(1), rig.services,
-        rig.options(SaverShowKind::FullScreen, QSize(64, 48)));
+    QPointer<SaverShowWindow> window = rig.show({qRgb(255, 0, 0), qRgb(0, 255, 0)}, instantSettings(1),
+                                                rig.options(SaverShowKind::FullScreen, QSize(64, 48)));
     EXPECT_TRUE(window->cursorHidden());
 
     // First picture after 50 ms, then one per second, round and round.
@@ -174,15 +185,10 @@ TEST(SaverShow, FullScreenShowLoopsAndEndsOnInputWithMusic)
 
 TEST(SaverShow, RefusedPasswordKeepsTheShowRunning)
 {
-    const std::string bytes = packageOf({qRgb(255, 0, 0)});
-    auto stream = PackageStream::fromBytes(bytes.data(), bytes.size());
-    PackageHeader header;
-    RewindPayload(*stream, kOffset, header);
     ShowRig rig;
     rig.services.allow = false;
-    QPointer<SaverShowWindow> window = new SaverShowWindow(
-        std::make_unique<SaverPictureSource>(stream.get(), kOffset), instantSettings(5), rig.services,
-        rig.options(SaverShowKind::FullScreen, QSize(64, 48)));
+    QPointer<SaverShowWindow> window
+        = rig.show({qRgb(255, 0, 0)}, instantSettings(5), rig.options(SaverShowKind::FullScreen, QSize(64, 48)));
     rig.clock.advanceTo(12000);
     window->buttonDown(Qt::LeftButton);
     processEvents();
@@ -199,25 +205,21 @@ TEST(SaverShow, RefusedPasswordKeepsTheShowRunning)
 
 TEST(SaverShow, PreviewIsSilentUntouchableAndAReducedFrame)
 {
-    const std::string bytes = packageOf({qRgb(200, 40, 40)});
-    auto stream = PackageStream::fromBytes(bytes.data(), bytes.size());
-    PackageHeader header;
-    RewindPayload(*stream, kOffset, header);
     ShowRig rig;
     ShowSettings settings = instantSettings(3);
     settings.ShowPictureType = 2;
     settings.ShowComment = true;
     SaverShowOptions options = rig.options(SaverShowKind::Preview, QSize(160, 120));
     options.frameSize = QSize(640, 480);
-    QPointer<SaverShowWindow> window = new SaverShowWindow(
-        std::make_unique<SaverPictureSource>(stream.get(), kOffset), settings, rig.services, options);
+    QPointer<SaverShowWindow> window = rig.show({qRgb(200, 40, 40)}, settings, options);
     EXPECT_FALSE(window->cursorHidden());
     rig.clock.advanceTo(60);
 
     // The preview shows the full-size frame, caption and all, scaled down.
     ShowPicture picture;
     {
-        auto again = PackageStream::fromBytes(bytes.data(), bytes.size());
+        auto again = PackageStream::fromBytes(rig.bytes.data(), rig.bytes.size());
+        PackageHeader header;
         RewindPayload(*again, kOffset, header);
         ASSERT_TRUE(SaverPictureSource(again.get(), kOffset).fetch(picture));
     }
@@ -247,14 +249,9 @@ TEST(SaverShow, PreviewIsSilentUntouchableAndAReducedFrame)
 
 TEST(SaverShow, PackageWithoutPicturesEndsAtTheFirstPictureTick)
 {
-    const std::string bytes = packageOf({});
-    auto stream = PackageStream::fromBytes(bytes.data(), bytes.size());
-    PackageHeader header;
-    RewindPayload(*stream, kOffset, header);
     ShowRig rig;
-    QPointer<SaverShowWindow> window = new SaverShowWindow(
-        std::make_unique<SaverPictureSource>(stream.get(), kOffset), instantSettings(4), rig.services,
-        rig.options(SaverShowKind::FullScreen, QSize(32, 24)));
+    QPointer<SaverShowWindow> window
+        = rig.show({}, instantSettings(4), rig.options(SaverShowKind::FullScreen, QSize(32, 24)));
     rig.clock.advanceTo(4049);
     processEvents();
     EXPECT_FALSE(rig.destroyed);
@@ -266,14 +263,9 @@ TEST(SaverShow, PackageWithoutPicturesEndsAtTheFirstPictureTick)
 
 TEST(SaverShow, ResizedWindowGoesOnAtTheNewSizeWithoutRestartingTheMusic)
 {
-    const std::string bytes = packageOf({qRgb(255, 0, 0), qRgb(0, 255, 0)});
-    auto stream = PackageStream::fromBytes(bytes.data(), bytes.size());
-    PackageHeader header;
-    RewindPayload(*stream, kOffset, header);
     ShowRig rig;
-    QPointer<SaverShowWindow> window = new SaverShowWindow(
-        std::make_unique<SaverPictureSource>(stream.get(), kOffset), instantSettings(5), rig.services,
-        rig.options(SaverShowKind::XScreenSaver, QSize(64, 48)));
+    QPointer<SaverShowWindow> window = rig.show({qRgb(255, 0, 0), qRgb(0, 255, 0)}, instantSettings(5),
+                                                rig.options(SaverShowKind::XScreenSaver, QSize(64, 48)));
     rig.clock.advanceTo(60);
     EXPECT_EQ(centre(window->engine().screen()), qRgb(255, 0, 0) & 0xFFFFFF);
 
