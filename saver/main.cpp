@@ -21,6 +21,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("saveshow"));
     QApplication::setApplicationDisplayName(CommStr(CommStrId::AlbumTitle));
     QApplication::setQuitOnLastWindowClosed(false);
+    InstallStubTranslation();
     try {
         platform::quitOnTerminationRequest();
         std::optional<std::string> xscreensaverWindow;

@@ -2,8 +2,12 @@
 
 #include <array>
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFont>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <QUrl>
 
 namespace pictura {
@@ -113,6 +117,16 @@ QFont StubFont()
     font.setFamilies(StubFontFamilies());
     font.setPixelSize(12);
     return font;
+}
+
+void InstallStubTranslation()
+{
+    auto* translator = new QTranslator(QCoreApplication::instance());
+    if (translator->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"),
+                         QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(translator);
+    else
+        delete translator;
 }
 
 } // namespace pictura

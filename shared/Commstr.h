@@ -105,5 +105,9 @@ inline constexpr const char* kStubFontFace = "宋体_GB2312";
 QStringList StubFontFamilies();
 // The stubs' user-interface font: the families above, 12 pixels high.
 QFont StubFont();
+// Puts Qt's own texts (standard buttons of message boxes, the folder
+// dialog) into Chinese to match the stubs' texts, when the system has Qt's
+// Chinese translation; otherwise they stay as Qt ships them.
+void InstallStubTranslation();
 
 } // namespace pictura

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 
 #include "Answerfile.h"
+#include "Commstr.h"
 #include "Main.h"
 #include "MessageBox.h"
 
@@ -17,6 +18,7 @@ int main(int argc, char** argv)
     // extension.
     const QString title = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
     QApplication::setApplicationName(title);
+    InstallStubTranslation();
     try {
         viewer::AnswerFile answers;
         viewer::TExeMainForm window;
