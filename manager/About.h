@@ -1,9 +1,8 @@
 #pragma once
 
-#include <functional>
+#include <QString>
 
-#include <QDialog>
-
+#include "Aboutbox.h"
 #include "Commstr.h"
 
 class QLabel;
@@ -17,29 +16,18 @@ inline constexpr const char* kSupportMail = pictura::kSupportMailAddress;
 
 // The About box: the program's name and version, and links to the home page
 // and to a new mail to support. A link closes the box first, then opens.
-class TAboutFrm : public QDialog {
+class TAboutFrm : public AboutBox {
     Q_OBJECT
 public:
-    // Opens an address (a web page or a mailto link) with the desktop.
-    using UrlOpener = std::function<void(const QString&)>;
-
     // Without an opener the desktop's default programs open the links.
     explicit TAboutFrm(QWidget* owner = nullptr, UrlOpener opener = {});
 
-    void HomePageClick();
-    void SendMailClick();
-
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
-    UrlOpener m_opener;
-    QLabel* Image1;
     QLabel* LabelLogo;
     QLabel* LabelVer;
-    QLabel* HomePage;
-    QLabel* SendMail;
     QPushButton* OK;
 };
 

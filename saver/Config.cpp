@@ -17,15 +17,11 @@
 #include "Error.h"
 #include "MessageBox.h"
 #include "RegistryKey.h"
+#include "Showvalues.h"
 
 namespace pictura::saver {
 
 namespace {
-
-std::int32_t readOr(const platform::RegistryKey& key, const char* name, std::int32_t fallback)
-{
-    return key.readInteger(name).value_or(fallback);
-}
 
 void openWithDesktop(const QString& url)
 {
@@ -61,25 +57,12 @@ SaverSettings DefaultSaverSettings()
 
 SaverSettings ReadSaverSettings(const platform::RegistryKey& key)
 {
-    const SaverSettings d = DefaultSaverSettings();
-    SaverSettings s;
-    s.PlayDelayTime = readOr(key, "PlayDelayTime", d.PlayDelayTime);
-    s.ShowPictureType = readOr(key, "ShowPictureType", d.ShowPictureType);
-    s.LoopPlay = readOr(key, "LoopPlay", d.LoopPlay);
-    s.PlayMusic = readOr(key, "PlayMusic", d.PlayMusic);
-    s.ShowComment = readOr(key, "ShowComment", d.ShowComment);
-    s.AnimateSwitch = readOr(key, "AnimateSwitch", d.AnimateSwitch);
-    return s;
+    return ReadShowValues(key, DefaultSaverSettings());
 }
 
 void WriteSaverSettings(platform::RegistryKey& key, const SaverSettings& s)
 {
-    key.writeInteger("PlayDelayTime", s.PlayDelayTime);
-    key.writeInteger("ShowPictureType", s.ShowPictureType);
-    key.writeInteger("LoopPlay", s.LoopPlay);
-    key.writeInteger("PlayMusic", s.PlayMusic);
-    key.writeInteger("ShowComment", s.ShowComment);
-    key.writeInteger("AnimateSwitch", s.AnimateSwitch);
+    WriteShowValues(key, s);
 }
 
 TConfigDlg::TConfigDlg(QWidget* owner, platform::RegistryKey& key, UrlOpener opener)

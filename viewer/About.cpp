@@ -1,10 +1,7 @@
 #include "About.h"
 
-#include <QEvent>
 #include <QFrame>
-#include <QIcon>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPushButton>
 
 #include "Commstr.h"
@@ -18,17 +15,8 @@ static void initIcons()
 
 namespace pictura::viewer {
 
-namespace {
-
-void openWithDesktop(const QString& address)
-{
-    OpenAddress(address);
-}
-
-} // namespace
-
 TAboutForm::TAboutForm(QWidget* owner, UrlOpener opener)
-    : QDialog(owner), m_opener(opener ? std::move(opener) : UrlOpener(openWithDesktop))
+    : AboutBox(owner, std::move(opener))
 {
     initIcons();
     setObjectName(QStringLiteral("AboutForm"));
@@ -37,10 +25,7 @@ TAboutForm::TAboutForm(QWidget* owner, UrlOpener opener)
                    | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     ApplyStubFont(this);
 
-    Image1 = new QLabel(this);
-    Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setGeometry(16, 16, 33, 33);
-    Image1->setPixmap(QIcon(QStringLiteral(":/icons/pictura.svg")).pixmap(32, 32));
+    addIcon();
     Label3 = new QLabel(CommStr(CommStrId::AboutProduct), this);
     Label3->setObjectName(QStringLiteral("Label3"));
     QFont bold = Label3->font();
@@ -55,10 +40,7 @@ TAboutForm::TAboutForm(QWidget* owner, UrlOpener opener)
     auto* bevel = new QFrame(this);
     bevel->setFrameStyle(QFrame::HLine | QFrame::Sunken);
     bevel->setGeometry(16, 92, 281, 10);
-    HomePage = MakeLinkLabel(this, "HomePage", QString::fromUtf8(kHomePageAddress), 16, 108);
-    SendMail = MakeLinkLabel(this, "SendMail", QString::fromUtf8(kSupportMailAddress), 16, 126);
-    HomePage->installEventFilter(this);
-    SendMail->installEventFilter(this);
+    addLinks(16, 108, 126);
     btnClose = new QPushButton(this);
     btnClose->setObjectName(QStringLiteral("btnClose"));
     btnClose->setGeometry(224, 114, 75, 25);
@@ -73,34 +55,6 @@ void TAboutForm::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     CentreDialog(this);
-}
-
-bool TAboutForm::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::MouseButtonRelease
-        && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-        if (watched == HomePage) {
-            HomePageClick();
-            return true;
-        }
-        if (watched == SendMail) {
-            SendMailClick();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
-}
-
-void TAboutForm::HomePageClick()
-{
-    accept();
-    m_opener(QString::fromUtf8(kHomePageAddress));
-}
-
-void TAboutForm::SendMailClick()
-{
-    accept();
-    m_opener(MailLink(QString::fromUtf8(kSupportMailAddress)));
 }
 
 } // namespace pictura::viewer

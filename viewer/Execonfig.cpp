@@ -15,18 +15,6 @@
 
 namespace pictura::viewer {
 
-namespace {
-
-template <typename T>
-T* named(T* widget, const char* name, int x, int y, int w, int h)
-{
-    widget->setObjectName(QLatin1String(name));
-    widget->setGeometry(x, y, w, h);
-    return widget;
-}
-
-} // namespace
-
 TExeConfigDlg::TExeConfigDlg(platform::RegistryKey& key, QWidget* owner) : QDialog(owner), m_key(key)
 {
     setObjectName(QStringLiteral("ExeConfigDlg"));

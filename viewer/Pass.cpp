@@ -12,18 +12,6 @@
 
 namespace pictura::viewer {
 
-namespace {
-
-template <typename T>
-T* named(T* widget, const char* name, int x, int y, int w, int h)
-{
-    widget->setObjectName(QLatin1String(name));
-    widget->setGeometry(x, y, w, h);
-    return widget;
-}
-
-} // namespace
-
 TPassDlg::TPassDlg(const PackageHeader& header, QWidget* owner) : QDialog(owner), m_header(header)
 {
     setObjectName(QStringLiteral("PassDlg"));

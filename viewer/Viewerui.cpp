@@ -34,21 +34,4 @@ void CentreDialog(QDialog* dialog, CentreOn where)
     dialog->move(area.center() - dialog->rect().center());
 }
 
-QLabel* MakeLinkLabel(QWidget* parent, const char* name, const QString& text, int x, int y)
-{
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(QLatin1String(name));
-    label->setTextFormat(Qt::PlainText);
-    QFont font = label->font();
-    font.setUnderline(true);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, Qt::blue);
-    label->setPalette(palette);
-    label->setCursor(Qt::PointingHandCursor);
-    label->move(x, y);
-    label->adjustSize();
-    return label;
-}
-
 } // namespace pictura::viewer

@@ -1,10 +1,10 @@
 #pragma once
 
 #include <QString>
+#include <QWidget>
 
 class QDialog;
 class QLabel;
-class QWidget;
 
 // Small pieces the viewer's windows share.
 namespace pictura::viewer {
@@ -23,8 +23,13 @@ enum class CentreOn { Owner, Screen };
 // has no owner), or of the screen. Called when the dialog is shown.
 void CentreDialog(QDialog* dialog, CentreOn where = CentreOn::Owner);
 
-// A label that looks like a link: blue, underlined, hand cursor. The caller
-// handles the click.
-QLabel* MakeLinkLabel(QWidget* parent, const char* name, const QString& text, int x, int y);
+// Gives a new control its object name and geometry; returns it.
+template <typename T>
+T* named(T* widget, const char* name, int x, int y, int w, int h)
+{
+    widget->setObjectName(QLatin1String(name));
+    widget->setGeometry(x, y, w, h);
+    return widget;
+}
 
 } // namespace pictura::viewer

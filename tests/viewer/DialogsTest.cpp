@@ -24,6 +24,7 @@
 #include "About.h"
 #include "Caption.h"
 #include "Commstr.h"
+#include "DialogFixtures.h"
 #include "Execonfig.h"
 #include "Exif.h"
 #include "Exifinfo.h"
@@ -39,23 +40,13 @@
 
 using namespace pictura;
 using namespace pictura::viewer;
+using pictura::test::click;
+using pictura::test::control;
 using pictura::test::MemoryRegistryKey;
+using pictura::test::MessageRecorder;
 namespace fs = std::filesystem;
 
 namespace {
-
-template <typename T>
-T* control(QWidget& dialog, const char* name)
-{
-    T* found = dialog.findChild<T*>(QLatin1String(name));
-    EXPECT_NE(found, nullptr) << name;
-    return found;
-}
-
-void click(QWidget& dialog, const char* name)
-{
-    QTest::mouseClick(control<QAbstractButton>(dialog, name), Qt::LeftButton);
-}
 
 QString text(QWidget& dialog, const char* name)
 {
@@ -68,24 +59,6 @@ QString text(QWidget& dialog, const char* name)
     ADD_FAILURE() << "no text control " << name;
     return {};
 }
-
-// Records every message box and answers with a chosen button.
-class MessageRecorder {
-public:
-    MessageRecorder()
-    {
-        m_previous = platform::setMessageHandler([this](const platform::MessageRequest& r) {
-            requests.push_back(r);
-            return platform::MsgResult::Ok;
-        });
-    }
-    ~MessageRecorder() { platform::setMessageHandler(m_previous); }
-
-    std::vector<platform::MessageRequest> requests;
-
-private:
-    platform::MessageHandler m_previous;
-};
 
 // A memory key that also lists the order of its writes.
 class RecordingKey : public MemoryRegistryKey {

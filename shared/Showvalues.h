@@ -1,0 +1,45 @@
+#pragma once
+
+// The six show values the stub programs keep under their settings key: the
+// names they are stored under, in the order they are written, and reading
+// and writing them. S is a settings struct with six std::int32_t members of
+// those names.
+
+#include <array>
+#include <cstdint>
+#include <utility>
+
+#include "RegistryKey.h"
+
+namespace pictura {
+
+template <class S>
+inline constexpr std::array<std::pair<const char*, std::int32_t S::*>, 6> kShowValueFields{{
+    {"PlayDelayTime", &S::PlayDelayTime},
+    {"ShowPictureType", &S::ShowPictureType},
+    {"LoopPlay", &S::LoopPlay},
+    {"PlayMusic", &S::PlayMusic},
+    {"ShowComment", &S::ShowComment},
+    {"AnimateSwitch", &S::AnimateSwitch},
+}};
+
+// Each stored value, or the one of `defaults` where it is missing.
+template <class S>
+S ReadShowValues(const platform::RegistryKey& key, const S& defaults)
+{
+    S values = defaults;
+    for (const auto& [name, field] : kShowValueFields<S>)
+        values.*field = key.readInteger(name).value_or(defaults.*field);
+    return values;
+}
+
+// Writes the six values in their order. Throws pictura::Error when the store
+// refuses a value; values written before it stay written.
+template <class S>
+void WriteShowValues(platform::RegistryKey& key, const S& values)
+{
+    for (const auto& [name, field] : kShowValueFields<S>)
+        key.writeInteger(name, values.*field);
+}
+
+} // namespace pictura
