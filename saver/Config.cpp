@@ -13,6 +13,7 @@
 #include <QSlider>
 #include <QUrl>
 
+#include "Aboutbox.h"
 #include "Commstr.h"
 #include "Error.h"
 #include "MessageBox.h"
@@ -105,14 +106,7 @@ TConfigDlg::TConfigDlg(QWidget* owner, platform::RegistryKey& key, UrlOpener ope
     auto* bevel = named(new QFrame(this), "Bevel1", 8, 192, 321, 9);
     bevel->setFrameStyle(QFrame::HLine | QFrame::Sunken);
 
-    HomePage = named(new QLabel(QStringLiteral("HomePage"), this), "HomePage", 8, 201);
-    QFont linkFont = HomePage->font();
-    linkFont.setUnderline(true);
-    HomePage->setFont(linkFont);
-    QPalette palette = HomePage->palette();
-    palette.setColor(QPalette::WindowText, Qt::blue);
-    HomePage->setPalette(palette);
-    HomePage->setCursor(Qt::PointingHandCursor);
+    HomePage = MakeLinkLabel(this, "HomePage", QStringLiteral("HomePage"), 8, 201);
     HomePage->installEventFilter(this);
 
     connect(DelayTrackBar, &QSlider::valueChanged, this, &TConfigDlg::DelayTrackBarChange);

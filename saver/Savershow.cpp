@@ -77,13 +77,7 @@ SaverShowWindow::SaverShowWindow(std::unique_ptr<FetchShowPicture> source, const
                m_options.cursorPos ? m_options.cursorPos : SaverEnding::CursorPos([] { return QCursor::pos(); }),
                services)
 {
-    setObjectName(QStringLiteral("SlideShow"));
-    setWindowTitle(QString());
-    setAttribute(Qt::WA_DeleteOnClose);
-    setAttribute(Qt::WA_OpaquePaintEvent);
-    setAttribute(Qt::WA_NoSystemBackground);
-    setMouseTracking(true);
-    setFocusPolicy(Qt::StrongFocus);
+    SetUpShowWindow(this);
 
     const QSize screen = primaryScreenSize();
     const QSize size = m_options.size.value_or(screen);

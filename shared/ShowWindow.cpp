@@ -101,14 +101,8 @@ ShowWindow::ShowWindow(QWidget* owner, std::unique_ptr<FetchShowPicture> source,
     , m_poster(std::move(options.poster))
 {
     RegisterShowClass();
-    setObjectName(QStringLiteral("SlideShow"));
+    SetUpShowWindow(this);
     setWindowRole(QStringLiteral("SlideShow"));
-    setWindowTitle(QString());
-    setAttribute(Qt::WA_DeleteOnClose);
-    setAttribute(Qt::WA_OpaquePaintEvent);
-    setAttribute(Qt::WA_NoSystemBackground);
-    setMouseTracking(true);
-    setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::ArrowCursor);
 
     // Without a window manager a full-screen request alone leaves a small
@@ -136,6 +130,17 @@ ShowWindow::ShowWindow(QWidget* owner, std::unique_ptr<FetchShowPicture> source,
 ShowWindow::~ShowWindow()
 {
     m_engine->onDestroy();
+}
+
+void SetUpShowWindow(QWidget* window)
+{
+    window->setObjectName(QStringLiteral("SlideShow"));
+    window->setWindowTitle(QString());
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setAttribute(Qt::WA_OpaquePaintEvent);
+    window->setAttribute(Qt::WA_NoSystemBackground);
+    window->setMouseTracking(true);
+    window->setFocusPolicy(Qt::StrongFocus);
 }
 
 void PaintShowScreen(QWidget* window, const QRegion& region, const QImage& screen, const QColor& background)

@@ -97,6 +97,11 @@ private:
     int m_openReports = 0;
 };
 
+// What every show window is: the "SlideShow" window without a title that
+// deletes itself when closed, paints every pixel itself, follows the mouse
+// and takes the keyboard.
+void SetUpShowWindow(QWidget* window);
+
 // Paints `region` of a show window from the engine's screen image; what
 // lies outside the image (a window manager may make the window larger)
 // gets `background`.
