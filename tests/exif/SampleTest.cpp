@@ -1,14 +1,12 @@
 // The shipped sample pictures and `pictura-cli exif`, as a user meets them.
-#include <array>
 #include <map>
-#include <cstdio>
 #include <cstdlib>
-#include <memory>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "Exif.h"
+#include "RunCommand.h"
 
 using namespace pictura;
 
@@ -22,15 +20,7 @@ std::filesystem::path binDir()
 
 std::string run(const std::string& command)
 {
-    std::string output;
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-    if (!pipe)
-        return output;
-    std::array<char, 4096> buffer{};
-    std::size_t n;
-    while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe.get())) > 0)
-        output.append(buffer.data(), n);
-    return output;
+    return test::runCommand(command).out;
 }
 
 TEST(SamplePictures, CameraSampleCarriesItsExif)

@@ -1,45 +1,30 @@
 // pictura-cli's package commands, run as a user runs them.
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 
 #include "Albumdb.h"
 #include "PackageBuilder.h"
+#include "RunCommand.h"
 #include "TempDir.h"
 
 using namespace pictura;
+using pictura::test::CommandRun;
 using pictura::test::patternBytes;
 using pictura::test::readFile;
+using pictura::test::runCommand;
 using pictura::test::writeFile;
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct CliRun {
-    int code = -1;
-    std::string out;
-};
-
-CliRun cli(const std::string& arguments)
+CommandRun cli(const std::string& arguments)
 {
-    const std::string command = std::string(PICTURA_CLI) + " " + arguments + " 2>/dev/null";
-    CliRun run;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe)
-        return run;
-    char buffer[4096];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        run.out.append(buffer, n);
-    const int status = ::pclose(pipe);
-    run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+    return runCommand(std::string(PICTURA_CLI) + " " + arguments);
 }
 
 CaptionBlock caption(const std::string& author, const std::string& comment)
@@ -73,13 +58,13 @@ TEST(PackageCli, MakeExeThenInfoAndExtractGiveEverythingBack)
     }
 
     const std::string package = d + "/holiday.exe";
-    CliRun made = cli("--data " + d + " make-exe --album " + std::to_string(albumId) + " --out " + package
+    CommandRun made = cli("--data " + d + " make-exe --album " + std::to_string(albumId) + " --out " + package
                    + " --stub " + d + "/stub --password pw --hint 'the dog' --music");
     EXPECT_EQ(made.code, 0);
     EXPECT_EQ(made.out, package + "\n");
     EXPECT_TRUE(readFile(package).substr(0, 4321) == patternBytes(4321, 4));
 
-    CliRun info = cli("package-info " + package + " --offset 4321");
+    CommandRun info = cli("package-info " + package + " --offset 4321");
     EXPECT_EQ(info.code, 0);
     EXPECT_EQ(info.out,
               "album name\tHoliday\n"
@@ -92,14 +77,14 @@ TEST(PackageCli, MakeExeThenInfoAndExtractGiveEverythingBack)
               "first.jpg\t40000\tAnn\tLine 1\\r\\nLine 2\\tend\n"
               "second.BMP\t9\t\t\n");
 
-    CliRun extracted = cli("extract " + package + " " + d + "/out --offset 4321");
+    CommandRun extracted = cli("extract " + package + " " + d + "/out --offset 4321");
     EXPECT_EQ(extracted.code, 0);
     EXPECT_EQ(extracted.out, d + "/out/first.jpg\n" + d + "/out/second.BMP\n");
     EXPECT_TRUE(readFile(dir / "out/first.jpg") == first);
     EXPECT_EQ(readFile(dir / "out/second.BMP"), second);
 
     // A screen saver has no password, whatever it is asked.
-    CliRun scr = cli("--data " + d + " make-scr --album " + std::to_string(albumId) + " --out " + d
+    CommandRun scr = cli("--data " + d + " make-scr --album " + std::to_string(albumId) + " --out " + d
                   + "/h.scr --stub " + d + "/stub");
     EXPECT_EQ(scr.code, 0);
     EXPECT_NE(cli("package-info " + d + "/h.scr --offset 4321").out.find("password flag\t0\nhint\t\n"),
@@ -125,7 +110,7 @@ TEST(PackageCli, DefaultOffsetsFollowTheStubKind)
         b.header.albumName = c.name;
         b.picture("p.jpg", "xyz");
         writeFile(dir / c.name, b.bytes());
-        CliRun info = cli("package-info " + (dir / c.name).string());
+        CommandRun info = cli("package-info " + (dir / c.name).string());
         EXPECT_EQ(info.code, 0);
         EXPECT_EQ(info.out.substr(0, info.out.find('\n')), std::string("album name\t") + c.name);
     }
@@ -148,7 +133,7 @@ TEST(PackageCli, ExtractNeverWritesOutsideTheFolder)
     fs::create_directory(dir / "out");
     fs::create_symlink(dir / "victim", dir / "out/abs.jpg");
 
-    CliRun run = cli("extract " + (dir / "evil.exe").string() + " " + (dir / "out").string() + " --offset 10");
+    CommandRun run = cli("extract " + (dir / "evil.exe").string() + " " + (dir / "out").string() + " --offset 10");
     EXPECT_EQ(run.code, 0);
     const std::string out = (dir / "out").string();
     EXPECT_EQ(run.out, out + "/escape.jpg\n" + out + "/abs.jpg\n" + out + "/win.jpg\n" + out + "/picture4\n"

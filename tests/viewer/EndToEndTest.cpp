@@ -3,7 +3,6 @@
 // the same letters in another case.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -11,44 +10,19 @@
 
 #include <QImage>
 
-#include <sys/wait.h>
 
 #include "Commstr.h"
 #include "Packageformat.h"
+#include "RunCommand.h"
 #include "TempDir.h"
 
+using pictura::test::CommandRun;
+using pictura::test::runCommand;
+using pictura::test::shellQuote;
 using pictura::test::writeFile;
 namespace fs = std::filesystem;
 
 namespace {
-
-struct ProgramRun {
-    int code = -1;
-    std::string out;
-};
-
-ProgramRun run(const std::string& command)
-{
-    ProgramRun result;
-    FILE* pipe = ::popen((command + " 2>/dev/null").c_str(), "r");
-    if (!pipe)
-        return result;
-    char buffer[4096];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        result.out.append(buffer, n);
-    const int status = ::pclose(pipe);
-    result.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
-}
-
-std::string quote(const std::string& text)
-{
-    std::string quoted = "'";
-    for (char c : text)
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
 
 fs::path binFolder()
 {
@@ -75,26 +49,26 @@ protected:
             const fs::path file = dir / ("pictures/" + names[i]);
             fs::create_directories(file.parent_path());
             ASSERT_TRUE(image.save(QString::fromStdString(file.string()), "JPG"));
-            files += " " + quote(file.string());
+            files += " " + shellQuote(file.string());
         }
-        const std::string data = " --data " + quote((dir / "data").string()) + " ";
-        const ProgramRun album = run(quote(m_cli.string()) + data + "new-album --parent 0 --name Holiday");
+        const std::string data = " --data " + shellQuote((dir / "data").string()) + " ";
+        const CommandRun album = runCommand(shellQuote(m_cli.string()) + data + "new-album --parent 0 --name Holiday");
         ASSERT_EQ(album.code, 0);
         m_album = album.out.substr(0, album.out.find('\n'));
-        ASSERT_EQ(run(quote(m_cli.string()) + data + "add-pictures --album " + m_album + files).code, 0);
-        ASSERT_EQ(run(quote(m_cli.string()) + data + "make-exe --album " + m_album + " --out "
-                      + quote((dir / "locked.exe").string()) + " --stub " + quote(m_stub.string())
+        ASSERT_EQ(runCommand(shellQuote(m_cli.string()) + data + "add-pictures --album " + m_album + files).code, 0);
+        ASSERT_EQ(runCommand(shellQuote(m_cli.string()) + data + "make-exe --album " + m_album + " --out "
+                      + shellQuote((dir / "locked.exe").string()) + " --stub " + shellQuote(m_stub.string())
                       + " --password Secret --hint 'first letter is big'").code, 0);
-        ASSERT_EQ(run(quote(m_cli.string()) + data + "make-exe --album " + m_album + " --out "
-                      + quote((dir / "open.exe").string()) + " --stub " + quote(m_stub.string())).code, 0);
+        ASSERT_EQ(runCommand(shellQuote(m_cli.string()) + data + "make-exe --album " + m_album + " --out "
+                      + shellQuote((dir / "open.exe").string()) + " --stub " + shellQuote(m_stub.string())).code, 0);
     }
 
     // Starts a package with the given answers and returns what it reported.
-    ProgramRun start(const fs::path& package, const std::string& answers)
+    CommandRun start(const fs::path& package, const std::string& answers)
     {
         const fs::path file = dir / "answers.txt";
         writeFile(file, answers);
-        return run("RUNSHOW_ANSWERS=" + quote(file.string()) + " timeout 60 " + quote(package.string()));
+        return runCommand("RUNSHOW_ANSWERS=" + shellQuote(file.string()) + " timeout 60 " + shellQuote(package.string()));
     }
 
     pictura::test::TempDir dir;
@@ -116,7 +90,7 @@ TEST_F(EndToEnd, StubIsPaddedToItsPayloadOffset)
 {
     EXPECT_EQ(static_cast<std::int64_t>(fs::file_size(m_stub)), pictura::kRunshowPayloadOffset);
     // The stub as shipped has no album and says so.
-    const ProgramRun bare = start(m_stub, "");
+    const CommandRun bare = start(m_stub, "");
     EXPECT_EQ(bare.code, 0);
     EXPECT_EQ(bare.out, message(pictura::CommStrId::NoAlbumInFile));
 }
@@ -141,7 +115,7 @@ TEST_F(EndToEnd, PackageListsEveryPictureAndChecksItsPassword)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const ProgramRun result = start(dir / c.package, c.answers);
+        const CommandRun result = start(dir / c.package, c.answers);
         EXPECT_EQ(result.code, 0);
         EXPECT_EQ(result.out, c.expected);
     }
