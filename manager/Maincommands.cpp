@@ -72,7 +72,7 @@ public:
         next.id = item->path;
         next.caption = Caption::fromBytes(item->captionBlock);
         next.backgroundColor = static_cast<std::uint32_t>(item->backgroundColor);
-        LoadPicture(fs::path(item->path), next.picture);
+        next.decode = FileFrameDecoder(fs::path(item->path));
         return true;
     }
 

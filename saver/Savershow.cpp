@@ -58,7 +58,7 @@ bool SaverPictureSource::fetch(ShowPicture& next)
     // Records are told apart by name and place, so a broken picture is
     // reported once however often the loop comes back to it.
     next.id = m_record.fileName + "@" + std::to_string(position);
-    DecodePictureStream(m_record.fileName, next.picture, m_memory);
+    next.decode = PackageFrameDecoder(m_record.fileName, m_memory);
     next.caption = Caption::fromBytes(m_record.caption);
     next.backgroundColor = kSaverBackground;
     return true;
@@ -87,6 +87,7 @@ SaverShowWindow::SaverShowWindow(std::unique_ptr<FetchShowPicture> source, const
     if (!m_clock) {
         m_ownClock = std::make_unique<QtShowClock>();
         m_clock = m_ownClock.get();
+        m_worker = std::make_unique<QtShowWorker>();
     }
     m_transitions = std::make_unique<TransitionEngine>();
     if (m_options.forcedEffect >= 0)
@@ -260,12 +261,19 @@ void SaverShowWindow::teardown()
 void SaverShowWindow::startEngine(QSize size, std::uint32_t seed)
 {
     // The old engine goes first: it unhooks the clock and the transitions
-    // that the new one hooks up.
+    // that the new one hooks up. The picture it fetched ahead is the new
+    // one's first.
+    std::optional<ShowPicture> fetched;
+    if (m_engine)
+        fetched = m_engine->takeFetchedPicture();
     m_engine.reset();
     m_engine = std::make_unique<ShowEngine>(*m_source, m_settings, true, size.width(), size.height(), *m_clock,
                                             *m_transitions, static_cast<ShowView&>(*this),
                                             classBackground().rgb());
     m_engine->setFrameSize(m_options.frameSize.value_or(primaryScreenSize()));
+    m_engine->setWorker(m_worker.get());
+    if (fetched)
+        m_engine->setFetchedPicture(std::move(*fetched));
     m_engine->onCreate(seed);
 }
 

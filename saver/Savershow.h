@@ -25,6 +25,7 @@ class QTimer;
 
 namespace pictura {
 class QtShowClock;
+class QtShowWorker;
 }
 
 namespace pictura::platform {
@@ -139,6 +140,7 @@ private:
     ShowSettings m_settings;
     ShowClock* m_clock = nullptr;
     std::unique_ptr<QtShowClock> m_ownClock;
+    std::unique_ptr<QtShowWorker> m_worker;  // outlives every engine; none with an injected clock
     std::unique_ptr<TransitionEngine> m_transitions;
     std::unique_ptr<ShowEngine> m_engine;
     SaverEnding m_ending;

@@ -154,6 +154,23 @@ void thumbnailFromJpeg(const jpeg::Source& source, const ExifInfo& info, const s
     thumbnail = OrientImage(sampled, orientation);
 }
 
+// A JPEG decoded for a show frame (see FrameDecoder).
+void frameFromJpeg(const jpeg::Source& source, int orientationTag, const std::string& name,
+                   QSize frame, int scaleMode, QImage& buffer, QImage& bitmap, QSize& fullSize)
+{
+    const int orientation = ShownOrientation(orientationTag);
+    const QSize stored = jpeg::readSize(source, name);
+    if (source.file)
+        std::rewind(source.file);
+    const QSize shown = OrientedSize(stored, orientation);
+    const QRect placed = PlacementRect(frame.width(), frame.height(), shown.width(),
+                                       shown.height(), scaleMode);
+    const QSize target = OrientedSize(placed.size(), orientation);
+    bitmap = OrientImage(jpeg::decodeCovering(source, target, name, nullptr, false, &buffer),
+                         orientation);
+    fullSize = shown;
+}
+
 // The orientation a picture file is shown with.
 int shownOrientationOf(const std::filesystem::path& path)
 {
@@ -163,6 +180,42 @@ int shownOrientationOf(const std::filesystem::path& path)
 }
 
 } // namespace
+
+FrameDecoder FileFrameDecoder(std::filesystem::path path)
+{
+    return [path = std::move(path)](QSize frame, int scaleMode, QImage& buffer, QImage& bitmap,
+                                    QSize& fullSize) {
+        if (!isJpegName(path.native())) {
+            loadBitmapFile(path, bitmap);
+            fullSize = bitmap.size();
+            return;
+        }
+        FilePtr file = openPicture(path);
+        ExifInfo info;
+        ReadExif(path, info);
+        frameFromJpeg(fileSource(file.get()), info.orientation, displayName(path), frame,
+                      scaleMode, buffer, bitmap, fullSize);
+    };
+}
+
+FrameDecoder MemoryFrameDecoder(std::shared_ptr<const std::vector<unsigned char>> bytes,
+                                std::string fileName)
+{
+    return [bytes = std::move(bytes), fileName = std::move(fileName)](
+               QSize frame, int scaleMode, QImage& buffer, QImage& bitmap, QSize& fullSize) {
+        static const unsigned char kNoBytes = 0;
+        const unsigned char* data = bytes->empty() ? &kNoBytes : bytes->data();
+        if (!isJpegName(fileName)) {
+            loadBitmapMemory(data, bytes->size(), fileName, bitmap);
+            fullSize = bitmap.size();
+            return;
+        }
+        ExifInfo info;
+        ReadExifFromMemory(data, bytes->size(), info);
+        frameFromJpeg(memorySource(data, bytes->size()), info.orientation, fileName, frame,
+                      scaleMode, buffer, bitmap, fullSize);
+    };
+}
 
 bool isJpegName(std::string_view fileName)
 {
@@ -380,10 +433,16 @@ void drawPlaced(QPainter& canvas, const QRect& target, const QImage& picture)
 void PlacePicture(QPainter& canvas, int canvasWidth, int canvasHeight, const QImage& picture,
                   int scaleMode)
 {
+    PlacePicture(canvas, canvasWidth, canvasHeight, picture, picture.size(), scaleMode);
+}
+
+void PlacePicture(QPainter& canvas, int canvasWidth, int canvasHeight, const QImage& picture,
+                  QSize fullSize, int scaleMode)
+{
     if (picture.isNull())
         return;
     drawPlaced(canvas,
-               PlacementRect(canvasWidth, canvasHeight, picture.width(), picture.height(),
+               PlacementRect(canvasWidth, canvasHeight, fullSize.width(), fullSize.height(),
                              scaleMode, false),
                picture);
 }

@@ -18,8 +18,11 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <QImage>
 #include <QRect>
@@ -109,6 +112,24 @@ void LoadThumbnailFromMemory(const unsigned char* data, std::size_t size,
                              const std::string& fileName, int maxWidth, int maxHeight,
                              QImage& thumbnail, QSize& pictureSize);
 
+// Decodes a picture for a show frame of the given size and scale mode, as
+// little as the frame needs: a JPEG at the smallest DCT scale whose output
+// still covers the rectangle the frame shows it in (PlacementRect of its
+// full size; the whole picture in original size), turned as shown; any other
+// picture whole. fullSize receives the picture's full size as shown, which
+// places the picture (PlacePicture with a full size). buffer is pixel memory
+// the caller keeps from picture to picture: a decode of the size before goes
+// into it instead of new memory, once the caller has let go of the previous
+// bitmap. Throws PictureError as LoadPicture does.
+using FrameDecoder = std::function<void(QSize frame, int scaleMode, QImage& buffer,
+                                        QImage& bitmap, QSize& fullSize)>;
+// The frame decoder of a picture file.
+FrameDecoder FileFrameDecoder(std::filesystem::path path);
+// The frame decoder of picture bytes (fileName chooses the decoder, as for
+// LoadPictureFromMemory).
+FrameDecoder MemoryFrameDecoder(std::shared_ptr<const std::vector<unsigned char>> bytes,
+                                std::string fileName);
+
 // The size ScaleToFit gives a width x height picture in a maxWidth x maxHeight
 // box: unchanged when it fits, otherwise reduced by the smaller of the two
 // single-precision ratios, each side truncated. A side that would truncate to
@@ -141,6 +162,10 @@ QRect PlacementRect(int canvasWidth, int canvasHeight, int width, int height,
 // Stretching samples nearest-neighbour. A null picture draws nothing.
 void PlacePicture(QPainter& canvas, int canvasWidth, int canvasHeight, const QImage& picture,
                   int scaleMode);
+// The same for a picture decoded at a reduced size (FrameDecoder): placed
+// where its fullSize original would go and stretched to that rectangle.
+void PlacePicture(QPainter& canvas, int canvasWidth, int canvasHeight, const QImage& picture,
+                  QSize fullSize, int scaleMode);
 // The comment preview's variant (see PlacementRect).
 void PlacePicturePreview(QPainter& canvas, int canvasWidth, int canvasHeight,
                          const QImage& picture, int scaleMode);

@@ -172,7 +172,7 @@ QSize readSize(const Source& source, const std::string& name)
 }
 
 QImage decode(const Source& source, int scaleNum, bool fast, const std::string& name,
-              QSize* fullSize)
+              QSize* fullSize, QImage* reuse)
 {
     DecoderGuard guard;
     Decoder& d = guard.get();
@@ -183,8 +183,16 @@ QImage decode(const Source& source, int scaleNum, bool fast, const std::string& 
         *fullSize = QSize(static_cast<int>(d.cinfo.image_width),
                           static_cast<int>(d.cinfo.image_height));
 
-    QImage image(static_cast<int>(d.cinfo.output_width), static_cast<int>(d.cinfo.output_height),
-                 kPictureFormat);
+    const QSize output(static_cast<int>(d.cinfo.output_width),
+                       static_cast<int>(d.cinfo.output_height));
+    // A picture of the size before is decoded into its memory: no new pages
+    // to fault in for every picture of a show.
+    QImage image;
+    if (reuse && reuse->size() == output && reuse->format() == kPictureFormat
+        && reuse->isDetached())
+        image = std::move(*reuse);
+    else
+        image = QImage(output, kPictureFormat);
     if (image.isNull())
         fail(name, "not enough memory for the picture");
     std::vector<unsigned char> cmykRow(d.cmyk ? 4u * d.cinfo.output_width : 0u);
@@ -194,11 +202,13 @@ QImage decode(const Source& source, int scaleNum, bool fast, const std::string& 
     // Rows the decoder never delivered stay grey, not uninitialised memory.
     for (int y = static_cast<int>(d.cinfo.output_scanline); y < image.height(); ++y)
         std::memset(image.scanLine(y), 0x80, static_cast<std::size_t>(image.bytesPerLine()));
+    if (reuse)
+        *reuse = image;
     return image;
 }
 
 QImage decodeCovering(const Source& source, QSize target, const std::string& name,
-                      QSize* fullSize)
+                      QSize* fullSize, bool fast, QImage* reuse)
 {
     const QSize full = readSize(source, name);
     rewind(source);
@@ -211,7 +221,7 @@ QImage decodeCovering(const Source& source, QSize target, const std::string& nam
     int scaleNum = 1;
     while (scaleNum < 8 && !covers(scaleNum))
         ++scaleNum;
-    return decode(source, scaleNum, true, name, fullSize);
+    return decode(source, scaleNum, fast, name, fullSize, reuse);
 }
 
 } // namespace pictura::jpeg

@@ -25,12 +25,15 @@ QSize readSize(const Source& source, const std::string& name);
 // Decodes to kPictureFormat at scaleNum/8 of the full size (scaleNum 1..8).
 // fast trades a little smoothness for speed (thumbnails). When fullSize is
 // given it receives the picture's full size. Refuses pictures over the size
-// limits before allocating. Throws PictureError naming `name`.
+// limits before allocating. When reuse holds an unshared image of the output
+// size and format, the pixels are decoded into its memory (the result then
+// shares it); otherwise reuse receives the newly allocated image. Throws
+// PictureError naming `name`.
 QImage decode(const Source& source, int scaleNum, bool fast, const std::string& name,
-              QSize* fullSize = nullptr);
+              QSize* fullSize = nullptr, QImage* reuse = nullptr);
 
 // Decodes at the smallest DCT scale whose output still covers target.
 QImage decodeCovering(const Source& source, QSize target, const std::string& name,
-                      QSize* fullSize);
+                      QSize* fullSize, bool fast = true, QImage* reuse = nullptr);
 
 } // namespace pictura::jpeg

@@ -28,6 +28,13 @@ void DecodePictureStream(const std::string& fileName, QImage& bitmap, const Memo
     LoadPictureFromMemory(data, size, fileName, bitmap);
 }
 
+FrameDecoder PackageFrameDecoder(const std::string& fileName, const MemoryStream& memory)
+{
+    const auto [data, size] = pictureBytes(memory);
+    return MemoryFrameDecoder(std::make_shared<const std::vector<unsigned char>>(data, data + size),
+                              fileName);
+}
+
 void PackageThumbnail(const std::string& fileName, const MemoryStream& memory, int box,
                       QImage& thumbnail, QSize& pictureSize)
 {

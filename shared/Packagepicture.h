@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "Common.h"
 #include "Packagereader.h"
 
 class QImage;
@@ -19,6 +20,10 @@ namespace pictura {
 // bitmap; anything else, no extension included, is read as a Windows bitmap.
 // Throws PictureError when the bytes do not decode; bitmap is then unchanged.
 void DecodePictureStream(const std::string& fileName, QImage& bitmap, const MemoryStream& memory);
+
+// The frame decoder of the picture bytes of `memory` (from its position on),
+// holding its own copy of them.
+FrameDecoder PackageFrameDecoder(const std::string& fileName, const MemoryStream& memory);
 
 // The thumbnail of the picture bytes of `memory` (from its position on) for
 // a box x box square and the picture's size as shown, the fast way

@@ -53,6 +53,25 @@ void defaultReport(QWidget* parent, const QString& text)
 
 } // namespace
 
+QtShowWorker::QtShowWorker(QObject* parent)
+    : QObject(parent)
+{
+    m_pool.setMaxThreadCount(1);
+}
+
+QtShowWorker::~QtShowWorker()
+{
+    m_pool.waitForDone();
+}
+
+void QtShowWorker::run(std::function<void()> work, std::function<void()> done)
+{
+    m_pool.start([this, work = std::move(work), done = std::move(done)] {
+        work();
+        QMetaObject::invokeMethod(this, done, Qt::QueuedConnection);
+    });
+}
+
 QtShowClock::QtShowClock(QObject* parent)
     : QObject(parent)
 {
@@ -120,9 +139,15 @@ ShowWindow::ShowWindow(QWidget* owner, std::unique_ptr<FetchShowPicture> source,
     m_transitions = std::make_unique<TransitionEngine>();
     if (options.forcedEffect >= 0)
         m_transitions->forceEffect(options.forcedEffect);
+    ShowWorker* worker = options.worker;
+    if (!worker && !options.clock) {
+        m_ownWorker = std::make_unique<QtShowWorker>();
+        worker = m_ownWorker.get();
+    }
     m_engine = std::make_unique<ShowEngine>(*m_source, settings, autoMode, geometry.width(),
                                             geometry.height(), *clock, *m_transitions, static_cast<ShowView&>(*this),
                                             showClass().background);
+    m_engine->setWorker(worker);
     m_inhibitor = std::make_unique<ScreenSaverInhibitor>();
     m_engine->onCreate(options.seed.value_or(clock->tickCount()));
 }

@@ -14,6 +14,7 @@
 #include <QImage>
 #include <QPointer>
 #include <QRegion>
+#include <QThreadPool>
 #include <QWidget>
 
 #include "Slideshow.h"
@@ -36,6 +37,19 @@ private:
     std::map<int, QTimer*> m_timers;
 };
 
+// The show's worker thread: frames are prepared there while the picture
+// before is on screen. Destroying it waits for the frame in preparation; a
+// preparation that ends after that is never delivered.
+class QtShowWorker : public QObject, public ShowWorker {
+public:
+    explicit QtShowWorker(QObject* parent = nullptr);
+    ~QtShowWorker() override;
+    void run(std::function<void()> work, std::function<void()> done) override;
+
+private:
+    QThreadPool m_pool;
+};
+
 // How the program shows a failure message over the show (its message box
 // function). parent is the show window.
 using ShowReporter = std::function<void(QWidget* parent, const QString& text)>;
@@ -43,6 +57,10 @@ using ShowReporter = std::function<void(QWidget* parent, const QString& text)>;
 struct ShowWindowOptions {
     // Window timers; nullptr: real timers owned by the window.
     ShowClock* clock = nullptr;
+    // Prepares the frames; nullptr: a worker thread of the window's own, or,
+    // with an injected clock, the window's thread at once (the virtual time
+    // alone then decides what is on screen).
+    ShowWorker* worker = nullptr;
     // Seed of the effect choice; unset: the clock's tick count.
     std::optional<std::uint32_t> seed{};
     // Every transition uses this slot (0 ... 69); -1: drawn at random.
@@ -88,6 +106,7 @@ private:
     QPointer<QWidget> m_owner;
     std::unique_ptr<FetchShowPicture> m_source;
     std::unique_ptr<QtShowClock> m_ownClock;
+    std::unique_ptr<QtShowWorker> m_ownWorker;  // outlives the engine
     std::unique_ptr<TransitionEngine> m_transitions;
     std::unique_ptr<ShowEngine> m_engine;
     std::unique_ptr<ScreenSaverInhibitor> m_inhibitor;

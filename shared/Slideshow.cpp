@@ -37,10 +37,46 @@ void ComposeFrame(QImage& frame, const ShowPicture& picture, const ShowSettings&
 {
     frame.fill(colorRefToRgb(picture.backgroundColor));
     QPainter painter(&frame);
-    PlacePicture(painter, frame.width(), frame.height(), picture.picture, settings.ShowPictureType);
+    const QSize full = picture.fullSize.isEmpty() ? picture.picture.size() : picture.fullSize;
+    PlacePicture(painter, frame.width(), frame.height(), picture.picture, full,
+                 settings.ShowPictureType);
     if (settings.ShowComment)
         DrawCaption(painter, picture.caption, frame.width(), frame.height());
 }
+
+namespace {
+
+// Decodes a fetched picture when the source left that for later, and
+// composes its frame at frameSize, scaled to the screen's size.
+QImage composeShowFrame(ShowPicture& picture, const ShowSettings& settings, QSize frameSize,
+                        QSize screenSize, QImage& decodeBuffer)
+{
+    if (picture.decode)
+        picture.decode(frameSize, settings.ShowPictureType, decodeBuffer, picture.picture,
+                       picture.fullSize);
+    QImage frame(frameSize, kFrameFormat);
+    ComposeFrame(frame, picture, settings);
+    // Let go of the decoded pixels, so the next decode reuses their memory.
+    if (picture.decode)
+        picture.picture = QImage();
+    if (frameSize != screenSize)
+        frame = frame.scaled(screenSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                    .convertToFormat(kFrameFormat);
+    return frame;
+}
+
+} // namespace
+
+// One preparation of the next frame: written by the worker, read on the
+// engine's thread once ready.
+struct ShowEngine::Prepared {
+    ShowPicture picture;
+    QImage frame;
+    bool end = false;      // the source has no further picture
+    std::string failedId;  // set with error when the picture failed
+    std::string error;
+    bool ready = false;
+};
 
 ShowEngine::ShowEngine(FetchShowPicture& source, const ShowSettings& settings, bool autoMode, int W,
                        int H, ShowClock& clock, TransitionEngine& transitions, ShowView& view,
@@ -71,6 +107,7 @@ ShowEngine::~ShowEngine()
     m_clock.setHandler({});
     m_transitions.setIdleCallback({});
     m_transitions.setDirtyCallback({});
+    m_stepWanted = false;
     if (g_current == this)
         g_current = nullptr;
 }
@@ -102,6 +139,7 @@ void ShowEngine::onTimer(int id)
             m_clock.startTimer(kStepTimer, playDelayMs(m_settings.PlayDelayTime));
         } else {
             guardedLoad(Target::Screen);
+            prepareNext();
         }
         m_clock.startTimer(kCursorTimer, kCursorDelayMs);
         if (m_autoMode)
@@ -167,8 +205,26 @@ bool ShowEngine::PictureStep()
 {
     if (!m_idle || m_paused)
         return true;
-    if (m_loadPending && !LoadNextFrame(Target::BackBuffer))
-        return false;
+    if (m_loadPending) {
+        if (!m_next)
+            prepareNext();
+        if (!m_next->ready) {
+            m_stepWanted = true;
+            return true;
+        }
+        if (m_next->end)
+            return false;
+        const std::shared_ptr<Prepared> job = std::move(m_next);
+        prepareNext();
+        if (!job->error.empty()) {
+            // Nothing changes on the screen; the next step shows the picture
+            // after the failed one.
+            report(job->failedId, job->error);
+            return true;
+        }
+        m_back = job->frame;
+        m_loadPending = false;
+    }
     m_idle = false;
     if (m_animate && m_transitions.StartTransition(m_w, m_h, m_screen, m_back)) {
         m_loadPending = true;
@@ -180,6 +236,83 @@ bool ShowEngine::PictureStep()
     m_loadPending = true;
     m_idle = true;
     return true;
+}
+
+void ShowEngine::prepareNext()
+{
+    auto job = std::make_shared<Prepared>();
+    m_next = job;
+    try {
+        if (m_handedOver) {
+            job->picture = std::move(*m_handedOver);
+            m_handedOver.reset();
+        } else {
+            job->end = !m_source.fetch(job->picture);
+        }
+    } catch (const std::exception& e) {
+        job->failedId = job->picture.id;
+        job->error = e.what();
+    }
+    if (job->end || !job->error.empty()) {
+        job->ready = true;
+        return;
+    }
+    auto work = [job, settings = m_settings, frame = frameSize(), screen = QSize(m_w, m_h),
+                 buffer = m_decodeBuffer] {
+        try {
+            job->frame = composeShowFrame(job->picture, settings, frame, screen, *buffer);
+        } catch (const std::exception& e) {
+            job->failedId = job->picture.id;
+            job->error = e.what();
+        }
+    };
+    auto done = [this, alive = std::weak_ptr<const bool>(m_alive), job] {
+        if (!alive.expired())
+            prepared(job);
+    };
+    if (m_worker) {
+        m_worker->run(std::move(work), std::move(done));
+    } else {
+        work();
+        job->ready = true;
+    }
+}
+
+std::optional<ShowPicture> ShowEngine::takeFetchedPicture()
+{
+    if (m_handedOver) {
+        std::optional<ShowPicture> picture = std::move(m_handedOver);
+        m_handedOver.reset();
+        return picture;
+    }
+    if (!m_next || m_next->end)
+        return std::nullopt;
+    // The worker may still run on the job: it writes only the decoded
+    // pixels of a picture with a decoder, which are not taken.
+    const ShowPicture& fetched = m_next->picture;
+    ShowPicture picture;
+    picture.id = fetched.id;
+    picture.caption = fetched.caption;
+    picture.backgroundColor = fetched.backgroundColor;
+    picture.decode = fetched.decode;
+    if (!picture.decode) {
+        picture.picture = fetched.picture;
+        picture.fullSize = fetched.fullSize;
+    }
+    m_next.reset();
+    return picture;
+}
+
+void ShowEngine::prepared(const std::shared_ptr<Prepared>& job)
+{
+    if (m_destroyed || job != m_next)
+        return;
+    job->ready = true;
+    if (!m_stepWanted)
+        return;
+    m_stepWanted = false;
+    if (!guardedStep())
+        finish();
 }
 
 bool ShowEngine::LoadNextFrame(Target target)
@@ -195,12 +328,13 @@ bool ShowEngine::LoadNextFrame(Target target)
     }
     if (!fetched)
         return false;
-    const QSize size = frameSize();
-    QImage frame(size, kFrameFormat);
-    ComposeFrame(frame, picture, m_settings);
-    if (size != QSize(m_w, m_h)) {
-        frame = frame.scaled(m_w, m_h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                    .convertToFormat(kFrameFormat);
+    QImage frame;
+    try {
+        frame = composeShowFrame(picture, m_settings, frameSize(), QSize(m_w, m_h),
+                                 *m_decodeBuffer);
+    } catch (...) {
+        m_failedId = picture.id;
+        throw;
     }
     if (target == Target::Screen) {
         m_screen = frame;

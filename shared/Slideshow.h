@@ -11,9 +11,15 @@
 // picture source (FetchShowPicture), the window timers (ShowClock) and the
 // window's side effects (ShowView). Transitions run on the caller's
 // TransitionEngine.
+//
+// While a picture is on screen the engine already prepares the next frame
+// (decode and compose) on a worker thread (ShowWorker), so a step only
+// starts the transition.
 
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -22,6 +28,7 @@
 #include <QRegion>
 
 #include "Caption.h"
+#include "Common.h"
 
 namespace pictura {
 
@@ -67,7 +74,11 @@ int playDelayMs(int playDelayTime);
 // One picture from a source.
 struct ShowPicture {
     std::string id;              // names the picture (a path, a record); see FetchShowPicture
-    QImage picture;              // the decoded picture
+    QImage picture;              // the decoded picture (possibly reduced, see fullSize)
+    QSize fullSize;              // the picture's full size as shown; empty: picture's size
+    // When set, decodes picture and fullSize for the frame instead; runs on
+    // the worker thread, so it may touch nothing but what it holds.
+    FrameDecoder decode;
     Caption caption;
     std::uint32_t backgroundColor = 0; // 0x00BBGGRR, fills the frame around the picture
 };
@@ -77,11 +88,13 @@ struct ShowPicture {
 class FetchShowPicture {
 public:
     virtual ~FetchShowPicture() = default;
-    // Moves to the next picture and decodes it into next. Returns false when
+    // Moves to the next picture and decodes it into next, or gives
+    // next.decode to decode it later on the worker thread. Returns false when
     // there is no further picture (a looping source wraps instead). Sets
     // next.id before decoding; when the picture cannot be decoded, throws
-    // pictura::Error after moving past it, so the following call goes on with
-    // the picture after it. The show reports each failing id once.
+    // pictura::Error after moving past it (next.decode throws likewise), so
+    // the following call goes on with the picture after it. The show reports
+    // each failing id once. Always called on the engine's thread.
     virtual bool fetch(ShowPicture& next) = 0;
 };
 
@@ -126,8 +139,18 @@ public:
 
 // Composes a picture into frame: the frame is filled with the picture's
 // background colour, the picture drawn in the scale mode ShowPictureType
-// and, with ShowComment on, its caption drawn over it.
+// (where its full size goes) and, with ShowComment on, its caption drawn
+// over it.
 void ComposeFrame(QImage& frame, const ShowPicture& picture, const ShowSettings& settings);
+
+// Runs the preparation of frames away from the engine's thread.
+class ShowWorker {
+public:
+    virtual ~ShowWorker() = default;
+    // Runs work on another thread, then done on the engine's thread (through
+    // its event loop). One run at a time.
+    virtual void run(std::function<void()> work, std::function<void()> done) = 0;
+};
 
 // The engine of one show. Only one runs at a time; the free functions
 // PictureStep and SetShowIdle below act on it.
@@ -161,13 +184,25 @@ public:
 
     // One advance of the show: skipped (true) while a transition runs or a
     // failure is being reported; false when the source has no further
-    // picture. A picture that fails to decode is reported (once per picture)
-    // and leaves the state as it was, so the next step goes on.
+    // picture. The step takes the frame prepared ahead and starts the
+    // transition, then has the following frame prepared; when the frame is
+    // not ready yet, the step happens as soon as it is. A picture that fails
+    // to decode is reported (once per picture) and leaves the screen as it
+    // was, so the next step goes on.
     bool PictureStep();
-    // Fetches the next picture, composes it and puts it on the target.
-    // False when the source has no further picture. Throws what the source
-    // throws.
+    // Fetches the next picture, composes it on the calling thread and puts
+    // it on the target. False when the source has no further picture.
+    // Throws what the source throws.
     bool LoadNextFrame(Target target);
+    // Frames are prepared on the worker (which must outlive the engine);
+    // unset: on the engine's thread, at once.
+    void setWorker(ShowWorker* worker) { m_worker = worker; }
+    // The picture fetched ahead and not shown yet, taken out of the engine,
+    // so that an engine replacing this one (a resized window) goes on with
+    // it instead of skipping it; nullopt when there is none.
+    std::optional<ShowPicture> takeFetchedPicture();
+    // The first picture to show, in place of the source's next one.
+    void setFetchedPicture(ShowPicture picture) { m_handedOver = std::move(picture); }
     // A transition ended (called through the transition engine's idle
     // callback).
     void SetShowIdle() { m_idle = true; }
@@ -196,6 +231,11 @@ public:
     static ShowEngine* current();
 
 private:
+    struct Prepared;
+    // Fetches the next picture and has its frame prepared.
+    void prepareNext();
+    // The preparation ended (on the engine's thread).
+    void prepared(const std::shared_ptr<Prepared>& job);
     // PictureStep with decode failures turned into a report.
     bool guardedStep();
     bool guardedLoad(Target target);
@@ -221,6 +261,13 @@ private:
     bool m_destroyed = false;
     std::string m_failedId; // id of the picture whose fetch threw
     std::set<std::string> m_reported;
+    ShowWorker* m_worker = nullptr;
+    std::shared_ptr<Prepared> m_next;  // the frame being prepared or ready
+    bool m_stepWanted = false;         // a step waits for m_next
+    std::optional<ShowPicture> m_handedOver;
+    std::shared_ptr<QImage> m_decodeBuffer = std::make_shared<QImage>();
+    // Lives as long as the engine: a preparation delivered later finds it gone.
+    std::shared_ptr<const bool> m_alive = std::make_shared<const bool>(true);
 };
 
 // The running show's PictureStep; false when no show runs.

@@ -99,7 +99,7 @@ public:
         next.caption = Caption::fromBytes(record.caption);
         // Package records carry no background colour: frames are black.
         next.backgroundColor = 0;
-        DecodePictureStream(record.fileName, next.picture, m_memory);
+        next.decode = PackageFrameDecoder(record.fileName, m_memory);
         return true;
     }
 

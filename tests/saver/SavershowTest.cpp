@@ -134,6 +134,9 @@ TEST(SaverShow, PackagePicturesLoopWithoutEnd)
     for (QRgb color : expected) {
         ShowPicture picture;
         ASSERT_TRUE(source.fetch(picture));
+        ASSERT_TRUE(picture.decode);
+        QImage buffer;
+        picture.decode(QSize(640, 480), ShowFitVisible, buffer, picture.picture, picture.fullSize);
         EXPECT_EQ(picture.picture.pixel(0, 0) & 0xFFFFFF, color & 0xFFFFFF);
     }
 
@@ -223,6 +226,8 @@ TEST(SaverShow, PreviewIsSilentUntouchableAndAReducedFrame)
         RewindPayload(*again, kOffset, header);
         ASSERT_TRUE(SaverPictureSource(again.get(), kOffset).fetch(picture));
     }
+    QImage buffer;
+    picture.decode(QSize(640, 480), settings.ShowPictureType, buffer, picture.picture, picture.fullSize);
     QImage full(640, 480, QImage::Format_RGB32);
     ComposeFrame(full, picture, settings);
     const QImage expected = full.scaled(160, 120, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)

@@ -93,7 +93,8 @@ TEST(ShowEngine, AutomaticTimelineShowsOnePicturePerDelayThenEnds)
     EXPECT_EQ(show.view.closedAt, -1);
     show.clock.advanceTo(15050);
     EXPECT_EQ(show.view.closedAt, 15050);
-    EXPECT_EQ(show.source.fetchTimes, (std::vector<long long>{50, 5050, 10050}));
+    // Each picture is fetched one step ahead, while the one before is shown.
+    EXPECT_EQ(show.source.fetchTimes, (std::vector<long long>{50, 50, 5050}));
     const std::vector<PostedMessage> expected{
         {50, WM_PLAYMUSIC, 1}, {15050, WM_SHOWFINISHED, 0}, {15050, WM_PLAYMUSIC, 0}};
     EXPECT_EQ(show.view.posted, expected);
@@ -145,7 +146,7 @@ TEST(ShowEngine, StepsFallingOnARunningTransitionAreSkipped)
     show.clock.advanceTo(1049);
     EXPECT_TRUE(show.transitions.running());
     show.clock.advanceTo(6050);
-    EXPECT_EQ(show.source.fetchTimes, (std::vector<long long>{50, 2050, 4050, 6050}));
+    EXPECT_EQ(show.source.fetchTimes, (std::vector<long long>{50, 50, 2050, 4050, 6050}));
 }
 
 TEST(ShowEngine, AnimateSwitchOffCopiesWholeFrames)
@@ -198,7 +199,7 @@ TEST(ShowEngine, OtherKeysAndSpaceInAutomaticModeChangeNothing)
     show.clock.advanceTo(100);
     EXPECT_FALSE(show.engine->onKey(Qt::Key_Space));
     EXPECT_FALSE(show.engine->onKey(Qt::Key_Return));
-    EXPECT_EQ(show.source.fetchTimes.size(), 1u);
+    EXPECT_EQ(show.source.fetchTimes.size(), 2u) << "the shown picture and the one prepared next";
     EXPECT_EQ(show.screenColor(), kRed);
 }
 
@@ -243,10 +244,10 @@ TEST(ShowEngine, UndecodablePictureIsReportedOnceAndTheShowGoesOn)
     // While the message is open the show waits.
     show.engine->setPaused(true);
     show.clock.advanceTo(9050);
-    EXPECT_EQ(show.source.fetchTimes.size(), 6u);
+    EXPECT_EQ(show.source.fetchTimes.size(), 7u);
     show.engine->setPaused(false);
     show.clock.advanceTo(10050);
-    EXPECT_EQ(show.source.fetchTimes.size(), 7u);
+    EXPECT_EQ(show.source.fetchTimes.size(), 8u);
 }
 
 TEST(ShowEngine, UndecodableFirstPictureDoesNotStallTheShow)
@@ -300,7 +301,7 @@ TEST(ShowEngine, EscapeDuringATransitionStopsIt)
     const QImage frozen = show.engine->screen();
     show.clock.advanceTo(20000);
     EXPECT_TRUE(show.engine->screen() == frozen) << "no piece is drawn after the window is gone";
-    EXPECT_EQ(show.source.fetchTimes.size(), 1u);
+    EXPECT_EQ(show.source.fetchTimes.size(), 2u);
 }
 
 TEST(ShowEngine, DelayIsKeptWithinItsRange)
