@@ -123,6 +123,25 @@ int createUniqueFile(const std::string& folder, const std::string& prefix, std::
     return locked;
 }
 
+int openLockFile(const std::string& path)
+{
+    if (injected(Op::Create, path))
+        return -1;
+    int handle;
+    do {
+        handle = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0666);
+    } while (handle < 0 && errno == EINTR);
+    if (handle < 0)
+        return -1;
+    struct stat st {};
+    if (::fstat(handle, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(handle);
+        errno = EINVAL;
+        return -1;
+    }
+    return lockOrClose(handle);
+}
+
 void closeFile(int handle)
 {
     if (handle >= 0)
@@ -169,6 +188,68 @@ bool writeFile(int handle, const void* buffer, std::size_t count)
         done += static_cast<std::size_t>(n);
     }
     return true;
+}
+
+long long readFileAt(int handle, void* buffer, std::size_t count, long long offset)
+{
+    if (injected(Op::Read))
+        return -1;
+    auto* out = static_cast<char*>(buffer);
+    std::size_t done = 0;
+    while (done < count) {
+        const ssize_t n = ::pread(handle, out + done, count - done, static_cast<off_t>(offset + static_cast<long long>(done)));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return -1;
+        }
+        if (n == 0)
+            break;
+        done += static_cast<std::size_t>(n);
+    }
+    return static_cast<long long>(done);
+}
+
+bool writeFileAt(int handle, const void* buffer, std::size_t count, long long offset)
+{
+    if (injected(Op::Write))
+        return false;
+    const auto* in = static_cast<const char*>(buffer);
+    std::size_t done = 0;
+    while (done < count) {
+        const ssize_t n = ::pwrite(handle, in + done, count - done, static_cast<off_t>(offset + static_cast<long long>(done)));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        if (n == 0) {
+            errno = ENOSPC;
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+bool truncateFile(int handle, long long length)
+{
+    if (injected(Op::Truncate))
+        return false;
+    return ::ftruncate(handle, static_cast<off_t>(length)) == 0;
+}
+
+long long firstHole(int handle, long long from)
+{
+    const off_t hole = ::lseek(handle, static_cast<off_t>(from), SEEK_HOLE);
+    if (hole >= 0)
+        return static_cast<long long>(hole);
+    // Without hole support the whole file counts as data.
+    if (errno == EINVAL || errno == EOPNOTSUPP) {
+        struct stat st {};
+        return ::fstat(handle, &st) == 0 ? static_cast<long long>(st.st_size) : -1;
+    }
+    return errno == ENXIO ? from : -1;
 }
 
 long long seekFile(int handle, long long offset, Origin origin)
@@ -258,6 +339,14 @@ bool removeFile(const std::string& path)
     if (injected(Op::Remove, path))
         return false;
     return ::unlink(path.c_str()) == 0;
+}
+
+bool sameFile(const std::string& a, const std::string& b)
+{
+    struct stat first {};
+    struct stat second {};
+    return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev
+        && first.st_ino == second.st_ino;
 }
 
 bool fileExists(const std::string& path)

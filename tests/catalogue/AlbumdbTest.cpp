@@ -442,47 +442,55 @@ TEST(TreeOrderTest, ShowsLiveChildrenOfLiveFoldersInTableOrder)
 
 namespace {
 
-// Counts the write calls that reach the file layer.
+// Counts the write and flush calls that reach the file layer.
 class WriteCounter : public FaultSeam {
 public:
     int fail(Op op, const std::string& path) override
     {
         if (op == Op::Write)
             ++writes;
+        if (op == Op::Sync)
+            ++flushes;
         return FaultSeam::fail(op, path);
     }
     int writes = 0;
+    int flushes = 0;
 };
 
 } // namespace
 
-TEST_F(AlbumDBTest, EachChangeWritesOnlyWhatChanged)
+TEST_F(AlbumDBTest, EachChangeWritesOnlyWhatChangedAndFlushesTwice)
 {
     auto db = open();
     db->OpenAlbum(1);
     db->AddPictures({"/c.jpg", "/d.jpg"});
+    // Every change first writes its journal (one write), then only what it
+    // changes, a record written twice once; one flush each for journal and
+    // catalogue.
     struct Case {
         const char* name;
         std::function<void()> change;
         int writes;
     };
     const Case cases[] = {
-        {"new folder: header twice, one entry", [&] { db->InsertFolder(0, "F"); }, 3},
-        {"two pictures on the tail album: two records, album record, header",
-         [&] { db->AddPictures({"/e.jpg", "/f.jpg"}); }, 4},
-        {"caption of a picture: its record", [&] { db->UpdatePicture(2, CaptionBlock{}, 1); }, 1},
-        {"comment: the album record", [&] { db->SetAlbumComment(1, "c"); }, 1},
-        {"music: the album record", [&] { db->SetAlbumMusic(1, "/m.mp3"); }, 1},
-        {"picture deleted: the shifted run, the album record", [&] { db->DeletePicture(3); }, 2},
-        {"move: one entry", [&] { db->MoveNode(1, 2); }, 1},
-        {"delete: header, one entry", [&] { db->DeleteNode(2); }, 2},
+        {"new folder: header, one entry", [&] { db->InsertFolder(0, "F"); }, 1 + 2},
+        {"two pictures on the tail album: the records, album record, header",
+         [&] { db->AddPictures({"/e.jpg", "/f.jpg"}); }, 1 + 3},
+        {"caption of a picture: its record", [&] { db->UpdatePicture(2, CaptionBlock{}, 1); }, 1 + 1},
+        {"comment: the album record", [&] { db->SetAlbumComment(1, "c"); }, 1 + 1},
+        {"music: the album record", [&] { db->SetAlbumMusic(1, "/m.mp3"); }, 1 + 1},
+        {"picture deleted: the shifted run, the album record", [&] { db->DeletePicture(3); }, 1 + 2},
+        {"move: one entry", [&] { db->MoveNode(1, 2); }, 1 + 1},
+        {"delete: header, one entry", [&] { db->DeleteNode(2); }, 1 + 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         WriteCounter counter;
         c.change();
         EXPECT_EQ(counter.writes, c.writes);
+        EXPECT_EQ(counter.flushes, 2);
     }
+    EXPECT_EQ(folderEntries(), std::vector<std::string>{"album.adb"});
 }
 
 TEST(TreeOrderTest, ADeepChainOfFoldersNeedsNoRecursion)
@@ -504,11 +512,15 @@ TEST(TreeOrderTest, ADeepChainOfFoldersNeedsNoRecursion)
 
 TEST_F(AlbumDBTest, OnlyRegularFilesAreOpened)
 {
-    // A FIFO would block a reader forever; a folder cannot be read.
+    // A FIFO would block a reader forever; a folder cannot be read. A legacy
+    // file that cannot be read is not imported.
     ASSERT_EQ(mkfifo((m_dir / "olddata.db").c_str(), 0600), 0);
-    EXPECT_EQ(expectMessage([&] { open(); }), "Open database file error: Invalid argument");
-    EXPECT_EQ(folderEntries(), std::vector<std::string>{"olddata.db"});
-    std::filesystem::remove(m_dir / "olddata.db");
+    EXPECT_EQ(open()->OpenWarning(),
+              "The legacy catalogue olddata.db is damaged and was not imported (Open database file error: Invalid "
+              "argument). It is kept as olddata.db.damaged; the catalogue starts with the sample album.");
+    EXPECT_EQ(folderEntries(), (std::vector<std::string>{"album.adb", "olddata.db.damaged"}));
+    std::filesystem::remove(m_dir / "olddata.db.damaged");
+    std::filesystem::remove(adb());
 
     ASSERT_EQ(mkfifo(adb().c_str(), 0600), 0);
     EXPECT_EQ(expectMessage([&] { open(); }), "Open database file error: Invalid argument");

@@ -102,12 +102,14 @@ protected:
         return db;
     }
 
-    // Names of the files in the folder (to see that no temporary is left).
+    // Names of the files in the folder (to see that no temporary is left),
+    // but for the lock file, which stays once a catalogue was opened.
     std::vector<std::string> folderEntries() const
     {
         std::vector<std::string> names;
         for (const auto& entry : std::filesystem::directory_iterator(m_dir.path()))
-            names.push_back(entry.path().filename().string());
+            if (entry.path().filename() != "album.adb.lock")
+                names.push_back(entry.path().filename().string());
         std::sort(names.begin(), names.end());
         return names;
     }
