@@ -274,11 +274,15 @@ bool syncFile(int handle)
 {
     if (injected(Op::Sync))
         return false;
+    if (g_seam && !g_seam->flushesReachTheDisk())
+        return true;
     return ::fsync(handle) == 0;
 }
 
 bool syncFolder(const std::string& folder)
 {
+    if (g_seam && !g_seam->flushesReachTheDisk())
+        return true;
     const int handle = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (handle < 0)
         return false;

@@ -26,6 +26,9 @@ public:
     virtual ~FileSeam() = default;
     virtual int fail(Op op, const std::string& path);
     virtual std::optional<std::uint64_t> freeSpace(const std::string& folder);
+    // False lets a flush that the seam let through return at once: tests
+    // that simulate crashes need no real disk flushes.
+    virtual bool flushesReachTheDisk() { return true; }
 };
 
 // Installs a seam (nullptr removes it). Not thread-safe; for tests.

@@ -25,16 +25,6 @@ std::size_t entryAt(std::size_t index)
     return kTableStart + 88 * index;
 }
 
-std::string expectMessage(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const CatalogueError& e) {
-        return e.what();
-    }
-    return "(no error)";
-}
-
 } // namespace
 
 using AlbumDBTest = CatalogueTest;

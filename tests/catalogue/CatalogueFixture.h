@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -49,6 +50,17 @@ inline bool allZero(const std::string& bytes, std::size_t offset, std::size_t si
         if (bytes.at(i) != '\0')
             return false;
     return true;
+}
+
+// The message of the CatalogueError the action raises, or "(no error)".
+inline std::string expectMessage(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const CatalogueError& e) {
+        return e.what();
+    }
+    return "(no error)";
 }
 
 // Makes chosen file operations fail: the n-th call (counting from 1) of an
