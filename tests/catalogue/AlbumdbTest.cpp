@@ -396,6 +396,78 @@ TEST_F(AlbumDBTest, ASecondUserOfTheCatalogueIsRefused)
     EXPECT_EQ(expectMessage([&] { open(); }), "(no error)");
 }
 
+TEST_F(AlbumDBTest, ChangesThatWouldSpreadDamageAreRefused)
+{
+    // Album 1 (sample) at 3200 with two pictures, album 2 behind it with three.
+    {
+        auto db = open();
+        db->InsertAlbum(0, AlbumData{"B", "", ""});
+        db->AddPictures({"/b1.jpg", "/b2.jpg", "/b3.jpg"});
+    }
+    const std::string sound = bytes();
+    const std::size_t albumB = 5784;
+    ASSERT_EQ(sound.size(), albumB + 848 + 3 * 868);
+    const std::size_t entryB = entryAt(1);
+    struct Case {
+        const char* name;
+        std::function<void(std::string&)> damage;
+        std::function<void(AlbumDB&)> change;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"file cut inside the last album: another album moved to the end would land in it",
+         [](std::string& b) { b.resize(albumB + 848 + 868); },
+         [](AlbumDB& db) {
+             db.OpenAlbum(1);
+             db.AddPictures({"/new.jpg"});
+         },
+         "album file error: the block of album 1 overlaps that of album 2"},
+        {"file cut inside the last album: a new album would land in it",
+         [](std::string& b) { b.resize(albumB + 848 + 868); },
+         [](AlbumDB& db) { db.InsertAlbum(0, AlbumData{"C", "", ""}); },
+         "album file error: a new album block overlaps that of album 2"},
+        {"album record inside another album: its comment",
+         [&](std::string& b) { putLe32(b, entryB + 76, 3200 + 848); },
+         [](AlbumDB& db) { db.SetAlbumComment(2, "c"); },
+         "album file error: the block of album 2 overlaps that of album 1"},
+        {"album record inside another album: the other's caption",
+         [&](std::string& b) { putLe32(b, entryB + 76, 3200 + 848); },
+         [](AlbumDB& db) {
+             db.OpenAlbum(1);
+             db.UpdatePicture(1, CaptionBlock{}, 3);
+         },
+         "album file error: the block of album 1 overlaps that of album 2"},
+        {"album record inside another album: deleting the other's picture",
+         [&](std::string& b) { putLe32(b, entryB + 76, 3200 + 848); },
+         [](AlbumDB& db) {
+             db.OpenAlbum(1);
+             db.DeletePicture(1);
+         },
+         "album file error: the block of album 1 overlaps that of album 2"},
+        {"node count at its maximum: a folder",
+         [](std::string& b) { putLe32(b, 48, 0x7fffffff); }, [](AlbumDB& db) { db.InsertFolder(0, "F"); },
+         "album file error: the node count 2147483647 does not fit the node table of 32 entries"},
+        {"node count at its maximum: an album",
+         [](std::string& b) { putLe32(b, 48, 0x7fffffff); },
+         [](AlbumDB& db) { db.InsertAlbum(0, AlbumData{"C", "", ""}); },
+         "album file error: the node count 2147483647 does not fit the node table of 32 entries"},
+        {"negative node count", [](std::string& b) { putLe32(b, 48, 0x80000000u); },
+         [](AlbumDB& db) { db.InsertFolder(0, "F"); },
+         "album file error: the node count -2147483648 does not fit the node table of 32 entries"},
+        {"node count at its minimum: a deletion", [](std::string& b) { putLe32(b, 48, 0x80000000u); },
+         [](AlbumDB& db) { db.DeleteNode(2); }, "album file error: the node count -2147483648 leaves no node to delete"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string damaged = sound;
+        c.damage(damaged);
+        writeFile(adb(), damaged);
+        auto db = open();
+        EXPECT_EQ(expectMessage([&] { c.change(*db); }), c.message);
+        EXPECT_TRUE(bytes() == damaged);
+    }
+}
+
 TEST(TreeOrderTest, ShowsLiveChildrenOfLiveFoldersInTableOrder)
 {
     auto entry = [](std::int32_t id, std::int32_t parent, std::int32_t kind, const char* name) {
