@@ -274,9 +274,10 @@ void AlbumDB::AddPictures(const std::vector<std::string>& paths)
         // whole block to the end first; the old copy stays, unreferenced.
         const std::int32_t newOffset = fileOffset(m_file.size());
         checkBlockFree(index, newOffset, newOffset + grownBytes);
-        const std::vector<std::uint8_t> run = readPictureRun(m_nodes[index]);
+        const long long first = m_nodes[index].recordOffset + static_cast<long long>(kAlbumRecordSize);
+        m_file.copy(first, newOffset + static_cast<long long>(kAlbumRecordSize),
+                    albumBlockBytes(m_album.pictureCount) - static_cast<long long>(kAlbumRecordSize));
         writeAlbumRecordAt(newOffset, m_album);
-        m_file.write(newOffset + static_cast<long long>(kAlbumRecordSize), run.data(), run.size());
         m_nodes[index].recordOffset = newOffset;
         WriteNode(index);
     } else {
@@ -343,19 +344,29 @@ void AlbumDB::UpdatePicture(std::int32_t pictureId, const CaptionBlock& caption,
     Change change(*this);
     const std::size_t index = static_cast<std::size_t>(m_current);
     const NodeEntry& entry = m_nodes[index];
-    std::vector<std::uint8_t> run = readPictureRun(entry);
+    checkAlbumBlock(entry, m_album.pictureCount);
     checkBlockFree(index, entry.recordOffset, entry.recordOffset + albumBlockBytes(m_album.pictureCount));
-    for (std::size_t at = 0; at < run.size(); at += kPictureRecordSize) {
-        std::uint8_t* bytes = &run[at];
-        if (getI32(&bytes[256]) != pictureId)
-            continue;
-        // Replace only the caption block and the colour; everything else
-        // keeps its bytes.
-        std::memcpy(&bytes[260], caption.data(), kCaptionBlockSize);
-        putI32(&bytes[860], backgroundColour);
-        m_file.write(entry.recordOffset + static_cast<long long>(kAlbumRecordSize + at), bytes, kPictureRecordSize);
-        change.commit();
-        return;
+    // The records are looked at a piece of the run at a time.
+    constexpr std::size_t kPiece = 64;
+    std::vector<std::uint8_t> piece(std::min<std::size_t>(kPiece, static_cast<std::size_t>(m_album.pictureCount))
+                                    * kPictureRecordSize);
+    const long long first = entry.recordOffset + static_cast<long long>(kAlbumRecordSize);
+    for (std::size_t done = 0; done < static_cast<std::size_t>(m_album.pictureCount); done += kPiece) {
+        const std::size_t count = std::min(kPiece, static_cast<std::size_t>(m_album.pictureCount) - done);
+        const long long at = first + static_cast<long long>(done * kPictureRecordSize);
+        m_file.read(at, piece.data(), count * kPictureRecordSize);
+        for (std::size_t i = 0; i < count; ++i) {
+            std::uint8_t* bytes = &piece[i * kPictureRecordSize];
+            if (getI32(&bytes[256]) != pictureId)
+                continue;
+            // Replace only the caption block and the colour; everything else
+            // keeps its bytes.
+            std::memcpy(&bytes[260], caption.data(), kCaptionBlockSize);
+            putI32(&bytes[860], backgroundColour);
+            m_file.write(at + static_cast<long long>(i * kPictureRecordSize), bytes, kPictureRecordSize);
+            change.commit();
+            return;
+        }
     }
 }
 

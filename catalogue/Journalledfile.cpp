@@ -138,6 +138,7 @@ void JournalledFile::begin()
 {
     m_active = true;
     m_changes.clear();
+    m_copies.clear();
     m_target = m_handle;
     m_storedSize = m_handle >= 0 ? FileSizeChecked(m_handle) : 0;
 }
@@ -147,6 +148,8 @@ long long JournalledFile::size() const
     if (!m_active)
         return FileSizeChecked(m_target);
     long long end = m_storedSize;
+    for (const Copy& c : m_copies)
+        end = std::max(end, c.to + c.length);
     for (const Change& c : m_changes)
         end = std::max(end, c.offset + static_cast<long long>(c.bytes.size()));
     return end;
@@ -173,6 +176,12 @@ void JournalledFile::read(long long offset, void* buffer, std::size_t count) con
     auto* out = static_cast<std::uint8_t*>(buffer);
     if (offset < m_storedSize)
         readStored(offset, out, static_cast<std::size_t>(std::min(end, m_storedSize) - offset));
+    for (const Copy& c : m_copies) {
+        const long long from = std::max(offset, c.to);
+        const long long to = std::min(end, c.to + c.length);
+        if (from < to)
+            readStored(c.from + (from - c.to), out + (from - offset), static_cast<std::size_t>(to - from));
+    }
     // Later changes cover earlier ones.
     for (const Change& c : m_changes) {
         const long long from = std::max(offset, c.offset);
@@ -207,6 +216,24 @@ void JournalledFile::write(long long offset, const void* buffer, std::size_t cou
     m_changes.push_back({offset, std::vector<std::uint8_t>(in, in + count)});
 }
 
+void JournalledFile::copy(long long from, long long to, long long length)
+{
+    // Only behind the old end, from bytes no change has touched: then the
+    // copies can go first at commit and need no journal.
+    if (from + length > m_storedSize || to < m_storedSize || !m_changes.empty())
+        throw CatalogueError("album file error: a block cannot be copied there");
+    m_copies.push_back({from, to, length});
+}
+
+void JournalledFile::apply(int handle) const
+{
+    for (const Copy& c : m_copies)
+        CopyRange(handle, c.from, handle, c.to, c.length);
+    for (const Change& c : m_changes)
+        if (!files::writeFileAt(handle, c.bytes.data(), c.bytes.size(), c.offset))
+            RaiseSystemError(str::WriteDbError, errno);
+}
+
 void JournalledFile::replaceWith(int handle, std::string temporary, Replace how, std::string backup)
 {
     m_target = handle;
@@ -214,6 +241,7 @@ void JournalledFile::replaceWith(int handle, std::string temporary, Replace how,
     m_replace = how;
     m_backup = std::move(backup);
     m_changes.clear();
+    m_copies.clear();
     m_storedSize = FileSizeChecked(handle);
 }
 
@@ -227,7 +255,7 @@ void JournalledFile::commit()
 
 void JournalledFile::commitInPlace()
 {
-    if (m_changes.empty()) {
+    if (m_changes.empty() && m_copies.empty()) {
         endOperation();
         return;
     }
@@ -276,9 +304,7 @@ void JournalledFile::commitInPlace()
         files::closeFile(handle);
         handle = -1;
         started = true;
-        for (const Change& c : m_changes)
-            if (!files::writeFileAt(m_handle, c.bytes.data(), c.bytes.size(), c.offset))
-                RaiseSystemError(str::WriteDbError, errno);
+        apply(m_handle);
         if (!files::syncFile(m_handle))
             RaiseSystemError(str::WriteDbError, errno);
         // Deleting the journal is the moment the operation takes effect.
@@ -309,9 +335,7 @@ void JournalledFile::commitReplacement()
 {
     const std::string folder = folderOf(m_path);
     try {
-        for (const Change& c : m_changes)
-            if (!files::writeFileAt(m_target, c.bytes.data(), c.bytes.size(), c.offset))
-                RaiseSystemError(str::WriteDbError, errno);
+        apply(m_target);
         if (!files::syncFile(m_target))
             RaiseSystemError(str::WriteDbError, errno);
         if (m_replace == Replace::Grow) {
@@ -371,7 +395,7 @@ void JournalledFile::endOperation() noexcept
 {
     m_active = false;
     m_changes.clear();
-    m_changes.shrink_to_fit();
+    m_copies.clear();
 }
 
 void JournalledFile::abandon() noexcept

@@ -53,6 +53,10 @@ public:
     void readStored(long long offset, void* buffer, std::size_t count) const;
     // Changes bytes (within or right behind the file). Needs begin().
     void write(long long offset, const void* buffer, std::size_t count);
+    // Copies `length` bytes of the file as it was before the operation, from
+    // `from` to `to` behind its old end; the bytes move at commit, a piece
+    // at a time, so that a large album block never has to be in memory.
+    void copy(long long from, long long to, long long length);
     // The file's length as the operation sees it.
     long long size() const;
     // The handle the operation reads its unchanged bytes from.
@@ -72,7 +76,11 @@ public:
     // Drops the changes of the operation.
     void abandon() noexcept;
     // Drops the changes made so far; the operation goes on.
-    void discardChanges() { m_changes.clear(); }
+    void discardChanges()
+    {
+        m_changes.clear();
+        m_copies.clear();
+    }
 
     // Rolls back the journal an interrupted operation left beside the
     // catalogue at `path`, and deletes it. A journal that is incomplete or
@@ -86,9 +94,16 @@ private:
         long long offset;
         std::vector<std::uint8_t> bytes;
     };
+    struct Copy {
+        long long from;
+        long long to;
+        long long length;
+    };
 
     void commitInPlace();
     void commitReplacement();
+    // Writes the copies and the changes into `handle`.
+    void apply(int handle) const;
     void discardReplacement() noexcept;
     void endOperation() noexcept;
 
@@ -96,6 +111,7 @@ private:
     std::string m_path;
     bool m_active = false;
     std::vector<Change> m_changes;
+    std::vector<Copy> m_copies;   // applied before the changes
     long long m_storedSize = 0;   // length of the target file when the operation began
     int m_target = -1;            // m_handle, or the replacement under construction
     std::string m_temporary;

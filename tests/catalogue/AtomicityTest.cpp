@@ -149,8 +149,9 @@ protected:
     void expectBeforeOrAfter(const Folder& before, const Folder& after, bool mayBeAfter)
     {
         const bool creation = before.count("album.adb") == 0;
-        if (creation)
+        if (creation) {
             EXPECT_TRUE(!std::filesystem::exists(adb()) || (mayBeAfter && bytes() == after.at("album.adb")));
+        }
         {
             auto db = fresh();
             db->OpenDatabase();
@@ -182,8 +183,9 @@ protected:
         ASSERT_EQ(clean.error, "");
         const Folder after = snapshot();
         ASSERT_GT(clean.writes, 0);
-        if (before.count("album.adb"))
+        if (before.count("album.adb")) {
             ASSERT_FALSE(before.at("album.adb") == after.at("album.adb"));
+        }
 
         for (int at = 1; at <= clean.changes; ++at) {
             SCOPED_TRACE("crash at change " + std::to_string(at) + " of " + std::to_string(clean.changes));
@@ -244,36 +246,40 @@ TEST_F(AtomicityTest, EveryOperationIsAllOrNothingAtEveryWriteAndFlush)
     const Operation operations[] = {
         {"creation with the sample album", nullptr, [](AlbumDB& db) { db.OpenDatabase(); }, true, {}},
         {"creation by legacy import", nullptr, [](AlbumDB& db) { db.OpenDatabase(); }, true, buildLegacy(legacy)},
-        {"new album", threeNodes, [](AlbumDB& db) { db.InsertAlbum(2, AlbumData{"New", "/m.mp3", "c"}); }},
-        {"new folder", threeNodes, [](AlbumDB& db) { db.InsertFolder(0, "New"); }},
+        {"new album", threeNodes, [](AlbumDB& db) { db.InsertAlbum(2, AlbumData{"New", "/m.mp3", "c"}); }, false, {}},
+        {"new folder", threeNodes, [](AlbumDB& db) { db.InsertFolder(0, "New"); }, false, {}},
         {"pictures added to the tail album", threeNodes,
          [](AlbumDB& db) {
              db.OpenAlbum(3);
              db.AddPictures({"/a.jpg", "/b.jpg"});
-         }},
+         },
+         false, {}},
         {"pictures added to another album", threeNodes,
          [](AlbumDB& db) {
              db.OpenAlbum(1);
              db.AddPictures({"/a.jpg"});
-         }},
+         },
+         false, {}},
         {"picture updated", threeNodes,
          [](AlbumDB& db) {
              db.OpenAlbum(3);
              CaptionBlock caption{};
              caption.fill(7);
              db.UpdatePicture(4, caption, 0x123456);
-         }},
+         },
+         false, {}},
         {"picture deleted", threeNodes,
          [](AlbumDB& db) {
              db.OpenAlbum(3);
              db.DeletePicture(3);
-         }},
-        {"music set", threeNodes, [](AlbumDB& db) { db.SetAlbumMusic(1, "/song.mid"); }},
-        {"comment set", threeNodes, [](AlbumDB& db) { db.SetAlbumComment(3, "Two weeks of snow"); }},
-        {"node moved", threeNodes, [](AlbumDB& db) { db.MoveNode(1, 2); }},
-        {"node deleted", threeNodes, [](AlbumDB& db) { db.DeleteNode(3); }},
-        {"growth by a new folder", fullTable, [](AlbumDB& db) { db.InsertFolder(0, "The 33rd"); }},
-        {"growth by a new album", fullTable, [](AlbumDB& db) { db.InsertAlbum(2, AlbumData{"The 33rd", "", ""}); }},
+         },
+         false, {}},
+        {"music set", threeNodes, [](AlbumDB& db) { db.SetAlbumMusic(1, "/song.mid"); }, false, {}},
+        {"comment set", threeNodes, [](AlbumDB& db) { db.SetAlbumComment(3, "Two weeks of snow"); }, false, {}},
+        {"node moved", threeNodes, [](AlbumDB& db) { db.MoveNode(1, 2); }, false, {}},
+        {"node deleted", threeNodes, [](AlbumDB& db) { db.DeleteNode(3); }, false, {}},
+        {"growth by a new folder", fullTable, [](AlbumDB& db) { db.InsertFolder(0, "The 33rd"); }, false, {}},
+        {"growth by a new album", fullTable, [](AlbumDB& db) { db.InsertAlbum(2, AlbumData{"The 33rd", "", ""}); }, false, {}},
     };
     for (const Operation& op : operations)
         checkOperation(op);
