@@ -214,8 +214,6 @@ void AlbumDB::CreateDatabase()
         WriteDemoAlbum();
     }
     change.commit();
-    m_current = -1;
-    m_album = {};
     loadCounts();
     if (damagedLegacy)
         files::renameFile(LegacyPath().string(), (m_folder / kDamagedLegacyName).string());

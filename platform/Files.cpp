@@ -46,6 +46,39 @@ int lockOrClose(int handle)
     return handle;
 }
 
+// Repeats a read or write step (given the bytes done so far) until `count`
+// bytes have moved, retrying interrupted calls; stops early when a step moves
+// nothing (the end of the file). Returns the bytes moved, or -1.
+template <typename Step>
+long long moveAll(std::size_t count, Step step)
+{
+    std::size_t done = 0;
+    while (done < count) {
+        const ssize_t n = step(done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return -1;
+        if (n == 0)
+            break;
+        done += static_cast<std::size_t>(n);
+    }
+    return static_cast<long long>(done);
+}
+
+// A write is done when every byte moved; one that makes no progress fails
+// with ENOSPC.
+bool wroteAll(std::size_t count, long long moved)
+{
+    if (moved < 0)
+        return false;
+    if (static_cast<std::size_t>(moved) < count) {
+        errno = ENOSPC;
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 int FileSeam::fail(Op, const std::string&)
@@ -153,19 +186,7 @@ long long readFile(int handle, void* buffer, std::size_t count)
     if (injected(Op::Read))
         return -1;
     auto* out = static_cast<char*>(buffer);
-    std::size_t done = 0;
-    while (done < count) {
-        const ssize_t n = ::read(handle, out + done, count - done);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return -1;
-        }
-        if (n == 0)
-            break;
-        done += static_cast<std::size_t>(n);
-    }
-    return static_cast<long long>(done);
+    return moveAll(count, [&](std::size_t done) { return ::read(handle, out + done, count - done); });
 }
 
 bool writeFile(int handle, const void* buffer, std::size_t count)
@@ -173,21 +194,7 @@ bool writeFile(int handle, const void* buffer, std::size_t count)
     if (injected(Op::Write))
         return false;
     const auto* in = static_cast<const char*>(buffer);
-    std::size_t done = 0;
-    while (done < count) {
-        const ssize_t n = ::write(handle, in + done, count - done);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        if (n == 0) {
-            errno = ENOSPC;
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
+    return wroteAll(count, moveAll(count, [&](std::size_t done) { return ::write(handle, in + done, count - done); }));
 }
 
 long long readFileAt(int handle, void* buffer, std::size_t count, long long offset)
@@ -195,19 +202,9 @@ long long readFileAt(int handle, void* buffer, std::size_t count, long long offs
     if (injected(Op::Read))
         return -1;
     auto* out = static_cast<char*>(buffer);
-    std::size_t done = 0;
-    while (done < count) {
-        const ssize_t n = ::pread(handle, out + done, count - done, static_cast<off_t>(offset + static_cast<long long>(done)));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return -1;
-        }
-        if (n == 0)
-            break;
-        done += static_cast<std::size_t>(n);
-    }
-    return static_cast<long long>(done);
+    return moveAll(count, [&](std::size_t done) {
+        return ::pread(handle, out + done, count - done, static_cast<off_t>(offset + static_cast<long long>(done)));
+    });
 }
 
 bool writeFileAt(int handle, const void* buffer, std::size_t count, long long offset)
@@ -215,21 +212,9 @@ bool writeFileAt(int handle, const void* buffer, std::size_t count, long long of
     if (injected(Op::Write))
         return false;
     const auto* in = static_cast<const char*>(buffer);
-    std::size_t done = 0;
-    while (done < count) {
-        const ssize_t n = ::pwrite(handle, in + done, count - done, static_cast<off_t>(offset + static_cast<long long>(done)));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        if (n == 0) {
-            errno = ENOSPC;
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
+    return wroteAll(count, moveAll(count, [&](std::size_t done) {
+        return ::pwrite(handle, in + done, count - done, static_cast<off_t>(offset + static_cast<long long>(done)));
+    }));
 }
 
 bool truncateFile(int handle, long long length)
