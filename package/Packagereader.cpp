@@ -223,9 +223,13 @@ std::string ExtractPackageMusic(PackageStream& stream, std::int64_t payloadOffse
     if (musicStart + static_cast<std::int64_t>(header.musicLength) > stream.size())
         return {};
 
-    const fs::path path = platform::privateTempFolder() / PlainFileName(header.musicPath, "music");
+    // Everything happens relative to the private folder's descriptor, so no
+    // name on the way can be swapped for a link after it was checked.
+    const std::string name = PlainFileName(header.musicPath, "music");
+    const fs::path path = platform::privateTempFolder() / name;
+    const int folder = platform::privateTempFolderHandle();
     struct stat st {};
-    if (::lstat(path.c_str(), &st) == 0) {
+    if (::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
         // Unpacked before (an earlier show of this run): use it as it is. Anything
         // else standing under that name is not ours to play.
         if (S_ISREG(st.st_mode) && st.st_uid == ::geteuid())
@@ -233,7 +237,7 @@ std::string ExtractPackageMusic(PackageStream& stream, std::int64_t payloadOffse
         return {};
     }
 
-    FileDescriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    FileDescriptor fd(::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (fd.get() < 0)
         return path.string();
 
@@ -253,7 +257,7 @@ std::string ExtractPackageMusic(PackageStream& stream, std::int64_t payloadOffse
         complete = false;
     // A half-written file would be taken as unpacked by the next show.
     if (!complete)
-        ::unlink(path.c_str());
+        ::unlinkat(folder, name.c_str(), 0);
     return path.string();
 }
 
