@@ -197,9 +197,11 @@ void TMainFrm::wireCommands()
     wire({"menuUsermanual"}, [this] { menuUsermanualClick(); });
     wire({"popDeleteAlbum"}, [this] { DeleteTreeNode(m_popupNode, true); });
     wire({"popDeleteFolder"}, [this] { DeleteTreeNode(m_popupNode, false); });
-    wire({"menuNewAlbum", "tbNewAlbum", "popNewalbum"}, [this] { NewAlbumOrFolder(true, m_albumTV->currentItem()); });
-    wire({"menuNewFolder", "tbNewFolder", "popNewfolder"},
-         [this] { NewAlbumOrFolder(false, m_albumTV->currentItem()); });
+    wire({"menuNewAlbum", "tbNewAlbum"}, [this] { NewAlbumOrFolder(true, m_albumTV->currentItem()); });
+    wire({"menuNewFolder", "tbNewFolder"}, [this] { NewAlbumOrFolder(false, m_albumTV->currentItem()); });
+    // The folder pop-up acts on the folder that was right-clicked (none: the top level).
+    wire({"popNewalbum"}, [this] { NewAlbumOrFolder(true, m_popupNode); });
+    wire({"popNewfolder"}, [this] { NewAlbumOrFolder(false, m_popupNode); });
     wire({"menuAddpicture", "tbAddPicture", "popAddpicture", "lvpopAddpicture"}, [this] { AddPicturesCommand(); });
     wire({"popPropertyAlbum"}, [this] { popPropertyAlbumClick(); });
     wire({"lvpopProperty"}, [this] { lvpopPropertyClick(); });
@@ -423,7 +425,7 @@ void TMainFrm::menuDeletepictureClick()
         }
     }
     // The loader walks the item list; stop it while the list changes and
-    // let it finish the rest afterwards.
+    // let it finish the rest afterwards (it skips the pictures it has made).
     const bool loaderWasRunning = m_loaderRunning;
     StopLoader();
     {
@@ -433,6 +435,10 @@ void TMainFrm::menuDeletepictureClick()
     }
     delete item;
     --m_itemCount;
+    // Nothing stays selected, so a second Delete and Enter cannot remove
+    // another picture.
+    m_pictureList->clearSelection();
+    m_pictureList->selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
     if (loaderWasRunning)
         StartLoader();
     UpdateCommandStates();

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 
 #include <QIcon>
@@ -54,6 +55,10 @@ public:
     TMainFrm(AlbumDB& db, std::filesystem::path programFolder, ThumbnailMaker maker = {},
              QWidget* parent = nullptr);
     ~TMainFrm() override;
+
+    // Shows the window in front of the others: restored when it was
+    // minimised, raised and made the active window.
+    void BringToFront();
 
     // Listing.
     void SelectAlbumNode(QTreeWidgetItem* node, bool forced);
@@ -181,6 +186,7 @@ private:
     bool m_browseMode = false;
     bool m_progressShown = false;
     bool m_databaseOpen = false;
+    std::set<std::string> m_reportedMissing;   // missing picture files already reported
 
     // Controls.
     QWidget* m_panel1 = nullptr;

@@ -19,7 +19,6 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("saveshow"));
-    QApplication::setApplicationDisplayName(CommStr(CommStrId::AlbumTitle));
     QApplication::setQuitOnLastWindowClosed(false);
     InstallStubTranslation();
     try {

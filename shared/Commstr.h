@@ -87,9 +87,10 @@ const char* CommStrUtf8(CommStrId id);
 QString CommStr(CommStrId id);
 
 // Where the About boxes (and the screen saver's options) send users: the
-// same addresses in all three programs.
-inline constexpr const char* kHomePageAddress = "https://pictura.example.org/";
-inline constexpr const char* kSupportMailAddress = "support@pictura.example.org";
+// same addresses in all three programs, set when the suite is built. An
+// empty address shows no link.
+inline constexpr const char* kHomePageAddress = PICTURA_HOME_PAGE;
+inline constexpr const char* kSupportMailAddress = PICTURA_SUPPORT_EMAIL;
 // The mail link a program opens for an address: "mailto: " and the address.
 QString MailLink(const QString& address);
 // Opens a web address or a mail link with the desktop's default program.

@@ -5,3 +5,5 @@ add_library(pictura_commstr STATIC
 target_include_directories(pictura_commstr PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 target_link_libraries(pictura_commstr PUBLIC Qt6::Gui)
 pictura_warnings(pictura_commstr)
+target_compile_definitions(pictura_commstr PUBLIC
+  PICTURA_HOME_PAGE="${PICTURA_HOME_PAGE}" PICTURA_SUPPORT_EMAIL="${PICTURA_SUPPORT_EMAIL}")

@@ -23,23 +23,31 @@ void LoadPackageThumbnails(PackageStream& stream, std::int64_t payloadOffset,
     for (;;) {
         const std::int64_t position = stream.tell();
         PackagePictureRecord record;
-        QImage picture;
         try {
-            if (!ReadNextPackagePicture(&stream, picture, memory, false, payloadOffset, header, record))
+            if (!ReadNextPackagePicture(&stream, memory, false, payloadOffset, header, record))
                 return;
         } catch (const std::exception&) {
-            // A picture that does not decode ends the list there, silently.
+            // A record that cannot be read leaves no way to the next one.
             return;
         }
         auto item = std::make_unique<ListItemData>();
         item->name = record.fileName;
-        char size[20];
-        std::snprintf(size, sizeof size, "%d x %d", picture.width(), picture.height());
-        item->sizeText = size;
         item->recordPosition = position;
         item->captionBlock = record.caption;
-        ScaleToFit(picture, item->thumbnail, kThumbnailBox, kThumbnailBox);
-        picture = QImage();
+        QImage picture;
+        try {
+            DecodePictureStream(record.fileName, picture, memory);
+        } catch (const std::exception&) {
+            // Listed as a broken picture; the records after it still count.
+            picture = QImage();
+        }
+        if (!picture.isNull()) {
+            char size[20];
+            std::snprintf(size, sizeof size, "%d x %d", picture.width(), picture.height());
+            item->sizeText = size;
+            ScaleToFit(picture, item->thumbnail, kThumbnailBox, kThumbnailBox);
+            picture = QImage();
+        }
         if (!deliver(std::move(item)))
             return;
     }

@@ -96,6 +96,8 @@ TEST(SelfregTest, LoadsStoredValuesAndDefaultsForMissingOnes)
         MemoryRegistryKey key;
         key.values = c.stored;
         EXPECT_EQ(LoadSettings(key), c.expected);
+        // A first read creates the key with every default; a stored value is never rewritten.
+        EXPECT_EQ(key.values.size(), c.stored.empty() ? 6u : c.stored.size());
     }
 }
 
@@ -112,7 +114,7 @@ TEST(SelfregTest, SavesAllSixInOrderAndRoundTripsThroughTheUserStore)
     // (two key objects) share what one saved.
     platform::IniRegistryKey first(kRunshowKey);
     SaveSettings(first, s);
-    const platform::IniRegistryKey second(kRunshowKey);
+    platform::IniRegistryKey second(kRunshowKey);
     EXPECT_EQ(LoadSettings(second), s);
 
     MemoryRegistryKey refusing;
@@ -606,6 +608,11 @@ TEST(AboutFormTest, TextsAndLinksThatCloseTheBoxFirst)
         EXPECT_TRUE(control<QLabel>(dlg, "HomePage")->font().underline());
         EXPECT_FALSE(control<QLabel>(dlg, "Image1")->pixmap().isNull());
         dlg.show();
+        // A link whose address the build left empty is not shown.
+        const bool shown = std::string(c.link) == "HomePage" ? *kHomePageAddress : *kSupportMailAddress;
+        EXPECT_EQ(control<QLabel>(dlg, c.link)->isVisible(), shown);
+        if (!shown)
+            continue;
         QTest::mouseClick(control<QLabel>(dlg, c.link), Qt::LeftButton);
         EXPECT_EQ(opened, QStringList{c.opened});
         EXPECT_FALSE(visibleWhenOpened);
