@@ -120,8 +120,9 @@ QWidget* ShowMessageBox(QWidget* parent, const QString& title, const QString& te
         return nullptr;
     }
     auto* box = new FittedMessageBox(toStandard(icon), title, text, QMessageBox::Ok, parent);
-    box->setWindowFlag(Qt::WindowStaysOnTopHint);
+    // The box's modality resets its window flags: set it first.
     box->setWindowModality(Qt::NonModal);
+    box->setWindowFlag(Qt::WindowStaysOnTopHint);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->show();
     box->raise();

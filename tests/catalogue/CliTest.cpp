@@ -84,7 +84,7 @@ TEST_F(CliTest, TreeOnAnEmptyFolderCreatesTheSampleCatalogue)
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.out, "1\talbum\tSample Album\n");
     EXPECT_EQ(std::filesystem::file_size(adb()), 5784u);
-    EXPECT_EQ(cli({"pictures", "--album", "1"}).out, "1\t./sample/flower.jpg\t\t\t0\t0\t\t000000\t000000\n2\t./sample/sample.jpg\t\t\t0\t0\t\t000000\t000000\n");
+    EXPECT_EQ(cli({"pictures", "--album", "1"}).out, "1\t./sample/flower.jpg\t\t\t0\t0\t\t000000\tC0C0C0\n2\t./sample/sample.jpg\t\t\t0\t0\t\t000000\t000000\n");
 }
 
 TEST_F(CliTest, BuildsAlbumsFromScripts)

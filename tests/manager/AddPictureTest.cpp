@@ -217,7 +217,7 @@ TEST_F(AddPictureTest, DeleteAndClearStates)
     EXPECT_TRUE(enabled("Remove"));
     EXPECT_EQ(control<QLabel>("FileName")->text(), "B.JPG");
     click("Remove");
-    EXPECT_EQ(texts(list), (QStringList{path("a.jpg"), path("c.jpeg")}));
+    EXPECT_EQ(chosenPaths(), (QStringList{path("a.jpg"), path("c.jpeg")}));
     EXPECT_FALSE(enabled("Remove")) << "nothing stays selected after a removal";
     EXPECT_TRUE(enabled("Clear"));
     EXPECT_EQ(control<QLabel>("FileName")->text(), "B.JPG") << "the preview keeps its picture";

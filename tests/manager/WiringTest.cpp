@@ -181,7 +181,8 @@ TEST_F(WiringTest, NewAlbumsAndFoldersArePlacedByTheSelectionAndKeptAfterARestar
         {"tbNewFolder", "Trips", "Inside Trips", "Trips", {"Alps", "Beside Alps", "Inside Trips"}},
         {"tbNewAlbum", "Sample Album", "Top album", "", {"Sample Album", "Trips", "Loose", "Top album"}},
         {"menuNewFolder", nullptr, "Top folder", "", {"Sample Album", "Trips", "Loose", "Top album", "Top folder"}},
-        {"popNewalbum", "Inside Trips", "Deep", "Inside Trips", {"Deep"}},
+        // The folder pop-up acts on the folder right-clicked, not on the selection.
+        {"popNewalbum", "Sample Album", "Deep", "Inside Trips", {"Deep"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -199,6 +200,10 @@ TEST_F(WiringTest, NewAlbumsAndFoldersArePlacedByTheSelectionAndKeptAfterARestar
                 in<QLineEdit>(d, "leDirName")->setText(c.name);
                 clickIn(d, "btnOK");
             });
+        }
+        if (QString(c.command).startsWith("pop")) {
+            m_window->AlbumTVContextPopup(onLabel(node(c.parent)));
+            child<QMenu>("FolderPopupMenu")->hide();
         }
         openPopups();
         child<QAction>(c.command)->trigger();

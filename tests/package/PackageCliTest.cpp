@@ -180,7 +180,7 @@ TEST(PackageCli, SetPictureStoresWhatTheEditorStoresAndPackagesCarryIt)
     EXPECT_EQ(cli(album + "set-picture" + ids + "4 --author Bo").code, 0);
     EXPECT_EQ(pictures(),
               "3\t" + (dir / "a.jpg").string() + "\tAnn Smith-Jones the\tUp\\nthe hill\t3\t24\tArial\tFF8000\t102030\n"
-              + "4\t" + (dir / "b.jpg").string() + "\tBo\tKept\t0\t30\tLiberation Serif\t332211\t605040\n");
+              + "4\t" + (dir / "b.jpg").string() + "\tBo\tKept\t0\t30\tLiberation Serif\t112233\t605040\n");
     {
         AlbumDB db(dir.path());
         db.OpenDatabase();

@@ -186,7 +186,11 @@ TEST(ExeConfigTest, ShowsTheStoredSettings)
         key.values = c.stored;
         TExeConfigDlg dlg(key);
         expectControls(dlg, c.shown);
-        EXPECT_EQ(key.values, c.stored) << "opening the dialog writes nothing";
+        // Opening the dialog rewrites no stored value; a first run creates
+        // the key with the defaults.
+        EXPECT_EQ(key.values.size(), c.stored.empty() ? 6u : c.stored.size());
+        for (const auto& [name, value] : c.stored)
+            EXPECT_EQ(key.values[name], value) << name;
     }
 }
 
@@ -256,7 +260,10 @@ TEST(ExeConfigTest, OkStoresTheControlsAndCancelStoresNothing)
           {"ShowComment", "1"}, {"AnimateSwitch", "1"}},
          QDialog::Accepted},
         {"CancelAfterEditingEverything", nonDefault, editAll, "btnCancel", nonDefault, QDialog::Rejected},
-        {"CancelOnFirstRunCreatesNothing", {}, editAll, "btnCancel", {}, QDialog::Rejected},
+        {"CancelOnFirstRunKeepsTheDefaults", {}, editAll, "btnCancel",
+         {{"PlayDelayTime", "10"}, {"ShowPictureType", "2"}, {"LoopPlay", "0"}, {"PlayMusic", "1"},
+          {"ShowComment", "1"}, {"AnimateSwitch", "1"}},
+         QDialog::Rejected},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

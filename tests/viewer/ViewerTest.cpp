@@ -253,6 +253,8 @@ TEST_F(ViewerTest, LoaderListsAnUndecodablePictureAsBrokenAndEndsOnlyAtAnUnreada
         EXPECT_TRUE(messages.empty());
         // Every listed item, the broken one included, shows its frame and
         // can be selected.
+        window->resize(549, 419);
+        window->show();
         QListWidget* list = window->listView();
         const QImage shown = list->viewport()->grab().toImage();
         for (int i = 0; i < list->count(); ++i) {
