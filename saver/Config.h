@@ -27,7 +27,7 @@ inline constexpr const char* kSaverSettingsKey = "SOFTWARE\\VellumoScrnSaver";
 // Where the options dialog's home-page link leads.
 inline constexpr const char* kHomePageUrl = kHomePageAddress;
 
-// The six settings. A show whose package could not be opened never reads
+// The show settings. A show whose package could not be opened never reads
 // them, so they start at 0; ReadSaverSettings gives the stored values or the
 // defaults of the store.
 struct SaverSettings {
@@ -37,20 +37,23 @@ struct SaverSettings {
     std::int32_t PlayMusic = 0;
     std::int32_t ShowComment = 0;
     std::int32_t AnimateSwitch = 0;
+    std::int32_t AutoRotate = 0;      // turn pictures as the camera held them
 
     bool operator==(const SaverSettings&) const = default;
 };
 
 // The defaults of a missing value: delay 10, fit visible, no loop play,
-// music, comments and animated switches on.
+// music, comments, animated switches and turned pictures on.
 SaverSettings DefaultSaverSettings();
-// Each stored value, or its default when it is missing.
+// Each stored value, or its default when it is missing; a key holding none
+// of them is created with the defaults.
 SaverSettings ReadSaverSettings(platform::RegistryKey& key);
-// Writes all six values. Throws pictura::Error when the store refuses.
+// Writes all values. Throws pictura::Error when the store refuses.
 void WriteSaverSettings(platform::RegistryKey& key, const SaverSettings& settings);
 
 // The options dialog: scale mode, animated switches, music, comments and the
-// switch delay. OK writes all six settings (LoopPlay as it was read);
+// switch delay, and turning pictures as the camera held them. OK writes all
+// settings (LoopPlay as it was read);
 // Cancel and closing store nothing.
 class TConfigDlg : public QDialog {
     Q_OBJECT
@@ -86,6 +89,7 @@ private:
     QCheckBox* cbAnimateSwitch;
     QCheckBox* cbPlayMusic;
     QCheckBox* cbShowComment;
+    QCheckBox* cbAutoRotate;
     QGroupBox* GroupBox3;
     QSlider* DelayTrackBar;
     QLabel* StaticText1;

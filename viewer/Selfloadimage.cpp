@@ -34,19 +34,18 @@ void LoadPackageThumbnails(PackageStream& stream, std::int64_t payloadOffset,
         item->name = record.fileName;
         item->recordPosition = position;
         item->captionBlock = record.caption;
-        QImage picture;
+        QImage thumbnail;
+        QSize pictureSize;
         try {
-            DecodePictureStream(record.fileName, picture, memory);
+            // The embedded EXIF thumbnail or a reduced decode, never the
+            // whole picture.
+            PackageThumbnail(record.fileName, memory, kThumbnailBox, thumbnail, pictureSize);
+            char size[20];
+            std::snprintf(size, sizeof size, "%d x %d", pictureSize.width(), pictureSize.height());
+            item->sizeText = size;
+            item->thumbnail = std::move(thumbnail);
         } catch (const std::exception&) {
             // Listed as a broken picture; the records after it still count.
-            picture = QImage();
-        }
-        if (!picture.isNull()) {
-            char size[20];
-            std::snprintf(size, sizeof size, "%d x %d", picture.width(), picture.height());
-            item->sizeText = size;
-            ScaleToFit(picture, item->thumbnail, kThumbnailBox, kThumbnailBox);
-            picture = QImage();
         }
         if (!deliver(std::move(item)))
             return;
