@@ -206,6 +206,8 @@ TAddPictureDlg::TAddPictureDlg(QWidget* owner, AlbumDB& db, std::int32_t albumId
     connect(cancel, &QPushButton::clicked, this, &TAddPictureDlg::CancelClick);
     connect(create, &QPushButton::clicked, this, &TAddPictureDlg::CreateClick);
 
+    const int iconSide = style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, this);
+    m_directoryListBox->setIconSize(QSize(iconSide, iconSide));
     m_folderIcon = QFileIconProvider().icon(QFileIconProvider::Folder);
     m_openFolderIcon = QIcon::fromTheme(QStringLiteral("folder-open"), style()->standardIcon(QStyle::SP_DirOpenIcon));
     setDirectory(QDir::homePath());
