@@ -21,9 +21,19 @@
 
 namespace pictura {
 
-// Payload offsets built into the stubs: each equals the shipped stub's length.
-inline constexpr std::int64_t kRunshowPayloadOffset = 883712;
-inline constexpr std::int64_t kSaveshowPayloadOffset = 744448;
+// Payload offsets built into the stubs: each equals the shipped stub's length
+// (883712 for runshow, 744448 for saveshow; CMake, which pads the stubs,
+// gives them).
+inline constexpr std::int64_t kRunshowPayloadOffset = PICTURA_RUNSHOW_PAYLOAD_OFFSET;
+inline constexpr std::int64_t kSaveshowPayloadOffset = PICTURA_SAVESHOW_PAYLOAD_OFFSET;
+
+// Each stub ends its zero padding with a fixed marker, so that a package is
+// known by its bytes whatever its name: file managers match it at the fixed
+// offset (the desktop's MIME database), and the viewer tells a self-running
+// album from a screen saver by it. The build writes the same texts (given
+// here by CMake, too) into the padding.
+inline constexpr std::string_view kRunshowMarker = PICTURA_RUNSHOW_MARKER;
+inline constexpr std::string_view kSaveshowMarker = PICTURA_SAVESHOW_MARKER;
 
 inline constexpr std::size_t kPackageHeaderSize = 944;
 inline constexpr std::size_t kPackageRecordSize = 860;
