@@ -5,6 +5,9 @@
 #include "Commstr.h"
 #include "Packagereader.h"
 #include "Saverapp.h"
+#include "Stubnote.h"
+
+PICTURA_STUB_NOTE(PICTURA_SAVESHOW_MARKER);
 
 int main(int argc, char** argv)
 {

@@ -18,6 +18,9 @@
 #include "MessageBox.h"
 #include "Packagereader.h"
 #include "Saverapp.h"
+#include "Stubnote.h"
+
+PICTURA_STUB_NOTE(PICTURA_RUNSHOW_MARKER);
 
 namespace {
 

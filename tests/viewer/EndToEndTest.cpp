@@ -111,6 +111,8 @@ TEST_F(EndToEnd, StubsArePaddedToTheirPayloadOffsetsAndEndInTheirMarkers)
         EXPECT_EQ(bytes.substr(bytes.size() - c.marker.size()), c.marker);
         // Zero padding runs up to the marker.
         EXPECT_EQ(bytes[bytes.size() - c.marker.size() - 1], '\0');
+        // File managers read only the first 4 KiB: the stub's note has it there.
+        EXPECT_LT(bytes.find(c.marker), 4080u);
         const auto stream = pictura::PackageStream::openFile(stub);
         ASSERT_TRUE(stream);
         EXPECT_EQ(pictura::PackageKindOf(*stream), c.kind);
