@@ -14,6 +14,7 @@
 #include "Error.h"
 #include "MediaPlayer.h"
 #include "MessageBox.h"
+#include "Orientation.h"
 #include "RegistryKey.h"
 #include "Playmusic.h"
 #include "ScreenSaverServices.h"
@@ -76,6 +77,7 @@ int runShow(const SaverCommand& command, SaverEnvironment& env, TPlayMusicForm& 
     };
 
     auto source = std::make_unique<SaverPictureSource>(form.package(), env.payloadOffset);
+    SetAutoRotate(form.settings().AutoRotate != 0);
     SaverShowWindow* window = SaverShowWindow::create(std::move(source), SaverShowSettings(form.settings()),
                                                       env.services, std::move(options));
     if (!window)
