@@ -229,6 +229,11 @@
         <translation>循环播放</translation>
     </message>
     <message>
+        <source>Turn pictures as the camera held them</source>
+        <comment>ActionAutoRotate</comment>
+        <translation>按拍摄方向转正图片</translation>
+    </message>
+    <message>
         <source>Switch delay</source>
         <comment>GroupDelay</comment>
         <translation>切换延迟</translation>

@@ -73,12 +73,15 @@ protected:
         writeFile(file, answers);
         const std::string command = viewer.empty() ? shellQuote(package.string())
                                                    : shellQuote(viewer.string()) + " " + shellQuote(package.string());
-        return runCommand("RUNSHOW_ANSWERS=" + shellQuote(file.string()) + " timeout 60 " + command);
+        return runCommand("LC_ALL=" + m_locale + " RUNSHOW_ANSWERS=" + shellQuote(file.string()) + " timeout 60 "
+                          + command);
     }
 
     pictura::test::TempDir dir;
     fs::path m_cli;
     fs::path m_stub;
+    // The stubs speak Chinese under the C locale, as the tests expect.
+    std::string m_locale = "C";
     std::string m_album;
 };
 
@@ -117,10 +120,13 @@ TEST_F(EndToEnd, StubsArePaddedToTheirPayloadOffsetsAndEndInTheirMarkers)
         ASSERT_TRUE(stream);
         EXPECT_EQ(pictura::PackageKindOf(*stream), c.kind);
     }
-    // The stub as shipped has no album and says so.
+    // The stub as shipped has no album and says so, in Chinese, or in
+    // English under another locale.
     const CommandRun bare = start(m_stub, "");
     EXPECT_EQ(bare.code, 0);
     EXPECT_EQ(bare.out, message(pictura::CommStrId::NoAlbumInFile));
+    m_locale = "en_US.UTF-8";
+    EXPECT_EQ(start(m_stub, "").out, "message: There is no album in this file\n");
 }
 
 TEST_F(EndToEnd, PackageListsEveryPictureAndChecksItsPassword)
