@@ -152,28 +152,42 @@ StubLanguage SystemStubLanguage()
     return StubLanguageFor(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG"));
 }
 
-void InstallStubTranslation(StubLanguage language)
+namespace {
+
+// Installs the translator for Chinese, removes it for English.
+void useTranslator(QTranslator* translator, StubLanguage language)
 {
-    // Our texts, and Qt's own (standard buttons of message boxes, the folder
-    // dialog) to match them when the system has Qt's Chinese translation.
+    if (language == StubLanguage::Chinese && !translator->isEmpty())
+        QCoreApplication::installTranslator(translator);
+    else
+        QCoreApplication::removeTranslator(translator);
+}
+
+} // namespace
+
+void InstallStubTexts(StubLanguage language)
+{
     static QTranslator* texts = nullptr;
-    static QTranslator* qtTexts = nullptr;
     if (!texts) {
         initStubTranslations();
         texts = new QTranslator(QCoreApplication::instance());
-        qtTexts = new QTranslator(QCoreApplication::instance());
         if (!texts->load(QStringLiteral(":/translations/pictura_stubs_zh_CN.qm")))
             qWarning("the stubs' Chinese texts are missing");
+    }
+    useTranslator(texts, language);
+}
+
+void InstallStubTranslation(StubLanguage language)
+{
+    InstallStubTexts(language);
+    static QTranslator* qtTexts = nullptr;
+    if (!qtTexts) {
+        qtTexts = new QTranslator(QCoreApplication::instance());
         // Without Qt's own translation its texts stay English.
         static_cast<void>(qtTexts->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"),
                                         QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)));
     }
-    for (QTranslator* translator : {texts, qtTexts}) {
-        if (language == StubLanguage::Chinese && !translator->isEmpty())
-            QCoreApplication::installTranslator(translator);
-        else
-            QCoreApplication::removeTranslator(translator);
-    }
+    useTranslator(qtTexts, language);
 }
 
 } // namespace pictura

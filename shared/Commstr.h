@@ -120,5 +120,7 @@ StubLanguage SystemStubLanguage();
 // the folder dialog) when the system has Qt's Chinese translation, into
 // Chinese, or back into English. Needs the application object.
 void InstallStubTranslation(StubLanguage language = SystemStubLanguage());
+// Only the stubs' own texts, Qt's staying as they are.
+void InstallStubTexts(StubLanguage language);
 
 } // namespace pictura

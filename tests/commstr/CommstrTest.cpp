@@ -40,7 +40,7 @@ constexpr Spot kSpots[] = {
 TEST(CommstrTest, EveryTextIsPresentInBothLanguages)
 {
     for (const pictura::StubLanguage language : {pictura::StubLanguage::English, pictura::StubLanguage::Chinese}) {
-        pictura::InstallStubTranslation(language);
+        pictura::InstallStubTexts(language);
         for (int i = 0; i < static_cast<int>(CommStrId::Count); ++i) {
             SCOPED_TRACE(i);
             const std::string bytes = CommStrUtf8(static_cast<CommStrId>(i));
@@ -83,13 +83,13 @@ TEST(CommstrTest, ChineseUnderAChineseOrThePlainLocaleEnglishUnderAnyOther)
 
 TEST(CommstrTest, EnglishTextsAreTheFormsDesignedCaptions)
 {
-    pictura::InstallStubTranslation(pictura::StubLanguage::English);
+    pictura::InstallStubTexts(pictura::StubLanguage::English);
     EXPECT_EQ(CommStr(CommStrId::ScaleActualSize), "Original size");
     EXPECT_EQ(CommStr(CommStrId::DelayMax), "30 Sec");
     EXPECT_EQ(CommStr(CommStrId::Ok), "OK");
     // Two texts of one English wording keep their own Chinese ones.
     EXPECT_EQ(CommStr(CommStrId::HintOption), CommStr(CommStrId::OptionsCaption));
-    pictura::InstallStubTranslation(pictura::StubLanguage::Chinese);
+    pictura::InstallStubTexts(pictura::StubLanguage::Chinese);
     EXPECT_NE(CommStr(CommStrId::HintOption), CommStr(CommStrId::OptionsCaption));
 }
 

@@ -11,6 +11,6 @@ int main(int argc, char** argv)
     testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
     // The stubs' texts as a stub shows them under the C locale: Chinese.
-    pictura::InstallStubTranslation(pictura::StubLanguage::Chinese);
+    pictura::InstallStubTexts(pictura::StubLanguage::Chinese);
     return RUN_ALL_TESTS();
 }
