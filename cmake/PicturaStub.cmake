@@ -7,13 +7,11 @@
 # The markers let file managers and the viewer know a package by its bytes
 # (the MIME database matches them at <length> minus their size); the package
 # library gets the same texts as compile definitions.
-set(PICTURA_RUNSHOW_PAYLOAD_OFFSET 883712)
-set(PICTURA_SAVESHOW_PAYLOAD_OFFSET 744448)
 set(PICTURA_RUNSHOW_MARKER "PicturaAlbumStub")
 set(PICTURA_SAVESHOW_MARKER "PicturaSaverStub")
 foreach(stub RUNSHOW SAVESHOW)
   string(LENGTH "${PICTURA_${stub}_MARKER}" length)
-  math(EXPR PICTURA_${stub}_MARKER_OFFSET "${PICTURA_${stub}_PAYLOAD_OFFSET} - ${length}")
+  math(EXPR PICTURA_${stub}_MARKER_OFFSET "${PICTURA_${stub}_OFFSET} - ${length}")
 endforeach()
 
 function(pictura_stub target length marker)

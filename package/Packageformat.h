@@ -22,10 +22,9 @@
 namespace pictura {
 
 // Payload offsets built into the stubs: each equals the shipped stub's length
-// (883712 for runshow, 744448 for saveshow; CMake, which pads the stubs,
-// gives them).
-inline constexpr std::int64_t kRunshowPayloadOffset = PICTURA_RUNSHOW_PAYLOAD_OFFSET;
-inline constexpr std::int64_t kSaveshowPayloadOffset = PICTURA_SAVESHOW_PAYLOAD_OFFSET;
+// (883712 and 744448; larger in a sanitizer build, see the top CMakeLists).
+inline constexpr std::int64_t kRunshowPayloadOffset = PICTURA_RUNSHOW_OFFSET;
+inline constexpr std::int64_t kSaveshowPayloadOffset = PICTURA_SAVESHOW_OFFSET;
 
 // Each stub ends its zero padding with a fixed marker, so that a package is
 // known by its bytes whatever its name: file managers match it at the fixed
