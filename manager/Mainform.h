@@ -6,6 +6,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include <QIcon>
 #include <QMainWindow>
@@ -127,6 +128,11 @@ public:
     {
         m_documentOpener = std::move(opener);
     }
+    // Makes a screen saver the desktop's current one and names the screen
+    // savers that now show it (tests record instead).
+    using ScreenSaverSetter =
+        std::function<std::vector<std::string>(const std::string& name, const std::filesystem::path& package)>;
+    void setScreenSaverSetter(ScreenSaverSetter setter) { m_screenSaverSetter = std::move(setter); }
     // The show's window settings (tests replace the clock and size).
     void setShowOptionsHook(std::function<void(ShowWindowOptions&)> hook) { m_showOptionsHook = std::move(hook); }
 
@@ -134,6 +140,9 @@ public:
     void menuMakeselfexeClick();
     void menuMakescreensaverClick();
     void popMakescreensaverClick();
+    // Sets the desktop's screen savers to a package just built and says how
+    // that went, for the success message.
+    QString desktopSaverOutcome(const std::string& name, const std::string& package);
 
     // The tree node's catalogue data.
     static std::int32_t nodeId(const QTreeWidgetItem* node);
@@ -209,6 +218,7 @@ private:
     int m_showIndex = 0;
     FileChooser m_musicChooser;
     std::function<bool(const std::filesystem::path&)> m_documentOpener;
+    ScreenSaverSetter m_screenSaverSetter;
     std::function<void(ShowWindowOptions&)> m_showOptionsHook;
     QPointer<QWidget> m_showWindow;
     std::unique_ptr<platform::MediaPlayer> m_mediaPlayer;

@@ -452,9 +452,18 @@ protected:
                 db.SetAlbumMusic(album, (m_out / "music.mp3").string());
         });
         CommandsTest::open();
+        // The desktop's screen savers of the test: recorded, named by
+        // m_savers.
+        m_window->setScreenSaverSetter([this](const std::string& name, const fs::path& package) {
+            m_setSavers.push_back(name + "@" + package.string());
+            return m_savers;
+        });
     }
 
     QAction* action(const char* name) { return m_window->findChild<QAction*>(QString::fromLatin1(name)); }
+
+    std::vector<std::string> m_savers{"XScreenSaver"};
+    std::vector<std::string> m_setSavers;
 
     // Fills the dialog of the next command and presses OK.
     template <typename Dialog>
@@ -576,7 +585,9 @@ TEST_F(BuildCommandsTest, ScreenSaverReplacesSilentlyAndBecomesCurrent)
     test::writeFile(target, "old saver");
     answerDialog<TScrCfgDlg>("Garden", [](TScrCfgDlg* d) { d->cbIncludeMusic->setChecked(true); });
     action("menuMakescreensaver")->trigger();
-    ASSERT_EQ(m_messages, std::vector<std::string>{text(str::ScrCreated)});
+    ASSERT_EQ(m_messages, std::vector<std::string>{text(str::ScrCreated) + "\n\n" + text(str::DesktopSaverSet)
+                                                   + "XScreenSaver."});
+    EXPECT_EQ(m_setSavers, std::vector<std::string>{"Sample Album@" + target.string()});
     const Package p = readPackage(target, 2000);
     EXPECT_EQ(p.stub, std::string(2000, 'S'));
     EXPECT_EQ(p.header.musicLength, 777u);
@@ -593,6 +604,19 @@ TEST_F(BuildCommandsTest, ScreenSaverReplacesSilentlyAndBecomesCurrent)
     EXPECT_TRUE(fs::exists(m_out / "Other.scr"));
     EXPECT_EQ(readPackage(m_out / "Other.scr", 2000).header.musicLength, 0u);
     EXPECT_EQ(desktopValue("SCRNSAVE.EXE"), target.string());
+    EXPECT_EQ(m_setSavers.size(), 1u);
+    EXPECT_EQ(m_messages.back(), text(str::ScrCreated));
+}
+
+TEST_F(BuildCommandsTest, WithoutASupportedScreenSaverTheSuccessMessageSaysWhichAreSupported)
+{
+    open(false);
+    m_savers.clear();
+    answerDialog<TScrCfgDlg>("Garden");
+    action("menuMakescreensaver")->trigger();
+    EXPECT_EQ(m_messages, std::vector<std::string>{text(str::ScrCreated) + "\n\n" + text(str::NoDesktopSaver)});
+    EXPECT_EQ(m_setSavers.size(), 1u);
+    EXPECT_EQ(desktopValue("SCRNSAVE.EXE"), (m_out / "Garden.scr").string());
 }
 
 TEST_F(BuildCommandsTest, MissingStubIsReportedAndTheSettingStillPointsToTheTarget)
@@ -608,6 +632,8 @@ TEST_F(BuildCommandsTest, MissingStubIsReportedAndTheSettingStillPointsToTheTarg
     ASSERT_TRUE(fs::exists(target));
     EXPECT_EQ(fs::file_size(target), 0u);
     EXPECT_EQ(desktopValue("SCRNSAVE.EXE"), target.string());
+    // The desktop's screen savers are not given an empty file.
+    EXPECT_TRUE(m_setSavers.empty());
 
     answerDialog<TExeCfgDlg>("Broken");
     action("menuMakeselfexe")->trigger();
