@@ -129,6 +129,7 @@ public:
     void menuMakeselfexeClick();
     void menuMakescreensaverClick();
     void popMakescreensaverClick();
+    void menuMakevideoClick();
 
     // The tree node's catalogue data.
     static std::int32_t nodeId(const QTreeWidgetItem* node);
