@@ -136,7 +136,9 @@ TVideoCfgDlg::TVideoCfgDlg(MakeVideoConfig& config, bool hasMusic, QSize screenS
     cbMusic->setChecked(hasMusic && o.music);
 
     auto* form = new QFormLayout;
-    form->addRow(tr("&File:"), fileRow);
+    auto* fileLabel = new QLabel(tr("&File:"), this);
+    fileLabel->setBuddy(leFile);
+    form->addRow(fileLabel, fileRow);
     form->addRow(tr("Frame &size:"), cbFrameSize);
     form->addRow(tr("&Frames per second:"), cbFps);
     form->addRow(tr("Seconds per &picture:"), seSeconds);
