@@ -394,9 +394,12 @@ VideoResult MakeVideo(const VideoAlbum& album, const VideoOptions& options, cons
                       static_cast<int>(plan.size()));
 
     FrameQueue queue;
+    // The composer delivers every slot until the queue is stopped; the
+    // renderer alone watches the cancel flag, so it never waits for a slot
+    // that will not come.
     std::thread composer([&] {
         for (std::size_t i = 0; i < plan.size(); ++i)
-            if (cancel.load() || !queue.push(composeSlot(album, plan[i], i, options)))
+            if (!queue.push(composeSlot(album, plan[i], i, options)))
                 return;
     });
     struct Joiner {

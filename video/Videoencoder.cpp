@@ -2,7 +2,6 @@
 
 // Standard library
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 #include <mutex>
 #include <vector>
@@ -21,25 +20,11 @@ extern "C" {
 
 // Project
 #include "Videomusic.h"
+#include "Videoutil.h"
 
 namespace pictura::video {
 
 namespace {
-
-std::string averror(int code)
-{
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof text);
-    return text;
-}
-
-std::string lowerExtension(const std::filesystem::path& file)
-{
-    std::string ext = file.extension().string();
-    std::transform(ext.begin(), ext.end(), ext.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return ext;
-}
 
 // The codecs of each container, by encoder name, and what the user is told
 // when this system's FFmpeg lacks one.

@@ -2,7 +2,6 @@
 
 // Standard library
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 #include <mutex>
 #include <vector>
@@ -19,17 +18,11 @@ extern "C" {
 
 // Project
 #include "Error.h"
+#include "Videoutil.h"
 
 namespace pictura::video {
 
 namespace {
-
-std::string averror(int code)
-{
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof text);
-    return text;
-}
 
 [[noreturn]] void fail(const std::filesystem::path& file, const std::string& reason)
 {
@@ -38,9 +31,7 @@ std::string averror(int code)
 
 bool isMidiName(const std::filesystem::path& file)
 {
-    std::string ext = file.extension().string();
-    std::transform(ext.begin(), ext.end(), ext.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const std::string ext = lowerExtension(file);
     return ext == ".mid" || ext == ".midi";
 }
 
