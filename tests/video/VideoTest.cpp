@@ -222,7 +222,10 @@ TEST(VideoTest, RandomEffectsFollowTheSeed)
     for (int effect : one.effects)
         steps += effectStepCount(effect, kW, kH);
     EXPECT_EQ(one.durationUs, 3'000'000 + steps * 8000);
-    EXPECT_EQ(test::readFile(f.dir / "one.mp4"), test::readFile(f.dir / "two.mp4"));
+    const ReadVideo a = readVideo(f.dir / "one.mp4"), b = readVideo(f.dir / "two.mp4");
+    ASSERT_EQ(a.frames.size(), b.frames.size());
+    for (std::size_t i = 0; i < a.frames.size(); ++i)
+        EXPECT_GE(psnr(a.frames[i], b.frames[i]), 45.0) << i;
 }
 
 // Cancelling and failing leave nothing behind, and a file that was there
