@@ -11,6 +11,7 @@
 #include <QString>
 
 #include "Error.h"
+#include "Orientation.h"
 
 namespace fs = std::filesystem;
 
@@ -156,6 +157,7 @@ std::vector<Entry> entriesOf(const AlbumSettings& s)
         {"View", "ShowPreviewImg", b(s.ShowPreviewImg)},
         {"View", "ShowStatusLine", b(s.ShowStatusLine)},
         {"View", "ImageType", i(s.ImageType)},
+        {"View", "AutoRotate", b(s.AutoRotate)},
     };
 }
 
@@ -190,11 +192,13 @@ void LoadSettings(const fs::path& file, AlbumSettings& s)
     s.ShowPreviewImg = readBool(doc, "View", "ShowPreviewImg", d.ShowPreviewImg);
     s.ShowStatusLine = readBool(doc, "View", "ShowStatusLine", d.ShowStatusLine);
     s.ImageType = readInt(doc, "View", "ImageType", d.ImageType);
+    s.AutoRotate = readBool(doc, "View", "AutoRotate", d.AutoRotate);
 }
 
 void LoadSettings()
 {
     LoadSettings(g_settingsFile, Settings);
+    SetAutoRotate(Settings.AutoRotate);
 }
 
 void SaveSettings(const fs::path& file, const AlbumSettings& s)

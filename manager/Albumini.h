@@ -24,6 +24,7 @@ struct AlbumSettings {
     bool ShowPreviewImg = true;
     bool ShowStatusLine = true;
     int ImageType = 1;
+    bool AutoRotate = true;             // turn pictures as their EXIF orientation says
 };
 
 // The settings of the running manager.
@@ -39,6 +40,8 @@ const std::filesystem::path& settingsFile();
 // start with a number reads as the default. Keys and sections match without
 // regard to letter case.
 void LoadSettings(const std::filesystem::path& file, AlbumSettings& settings);
+// Loads the settings of the running manager and applies AutoRotate to the
+// picture decoding.
 void LoadSettings();
 
 // Writes every key, section by section in a fixed order, each with its

@@ -19,6 +19,7 @@
 #include "Loadimage.h"
 #include "Formwidgets.h"
 #include "MessageBox.h"
+#include "Orientation.h"
 #include "StringTable.h"
 
 namespace pictura::manager {
@@ -104,7 +105,7 @@ TOptDlg::TOptDlg(QWidget* owner, AlbumSettings& settings, std::filesystem::path 
 {
     setObjectName(QStringLiteral("OptDlg"));
     setWindowTitle(tr("Setting"));
-    setFixedSize(399, 272);
+    setFixedSize(399, 296);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 
     // Browse
@@ -159,10 +160,13 @@ TOptDlg::TOptDlg(QWidget* owner, AlbumSettings& settings, std::filesystem::path 
     label(delay, "StaticText1", tr("1Sec"), 13, 54, 40);
     label(delay, "StaticText2", tr("30Sec"), 187, 54, 34);
 
-    auto* cancel = make<QPushButton>(this, "Cancel", 208, 237, 75, 23);
+    m_cbAutoRotate = make<QCheckBox>(this, "cbAutoRotate", 20, 233, 365, 17);
+    m_cbAutoRotate->setText(tr("Turn pictures as the camera held them"));
+
+    auto* cancel = make<QPushButton>(this, "Cancel", 208, 261, 75, 23);
     cancel->setText(tr("Cancel"));
     cancel->setAutoDefault(false);
-    auto* ok = make<QPushButton>(this, "OK", 304, 237, 75, 23);
+    auto* ok = make<QPushButton>(this, "OK", 304, 261, 75, 23);
     ok->setText(tr("OK"));
     ok->setDefault(true);
     fitControls(this);
@@ -195,6 +199,7 @@ void TOptDlg::FormCreate()
     m_cbPlayMusic->setChecked(m_settings.PlayMusic);
     m_cbShowComment->setChecked(m_settings.ShowComment);
     m_cbLoopPlay->setChecked(m_settings.LoopPlay);
+    m_cbAutoRotate->setChecked(m_settings.AutoRotate);
     m_delayTrackBar->setValue(m_settings.PlayDelayTime);
     m_labelSize->setText(QString::number(m_tbSize->value()));
 }
@@ -257,6 +262,11 @@ void TOptDlg::OKClick()
     m_settings.PlayMusic = m_cbPlayMusic->isChecked();
     m_settings.ShowComment = m_cbShowComment->isChecked();
     m_settings.LoopPlay = m_cbLoopPlay->isChecked();
+    if (m_cbAutoRotate->isChecked() != m_settings.AutoRotate) {
+        m_settings.AutoRotate = m_cbAutoRotate->isChecked();
+        SetAutoRotate(m_settings.AutoRotate);
+        sizeChanged = true;
+    }
     try {
         SaveSettings(m_settingsFile, m_settings);
     } catch (const std::exception& e) {

@@ -18,11 +18,12 @@ class QPushButton;
 
 namespace pictura::manager {
 
-// The options dialog: thumbnail size, list background colour and the six
-// show settings. OK stores the controls into the settings, writes the
-// settings file and tells the owner what changed by posted messages
-// (WM_BKCOLOR_CHANGED before WM_THUMBSIZE_CHANGED, each only for a real
-// change). Cancel, Esc and the close box store nothing.
+// The options dialog: thumbnail size, list background colour, the six
+// show settings and whether pictures are turned as the camera held them.
+// OK stores the controls into the settings, writes the settings file and
+// tells the owner what changed by posted messages (WM_BKCOLOR_CHANGED before
+// WM_THUMBSIZE_CHANGED, each only for a real change; turning pictures on or
+// off rebuilds the thumbnails as a size change does). Cancel, Esc and the close box store nothing.
 class TOptDlg : public QDialog {
     Q_OBJECT
 public:
@@ -68,6 +69,7 @@ private:
     QCheckBox* m_cbPlayMusic = nullptr;
     QCheckBox* m_cbShowComment = nullptr;
     QCheckBox* m_cbLoopPlay = nullptr;
+    QCheckBox* m_cbAutoRotate = nullptr;
     QSlider* m_delayTrackBar = nullptr;
     QLabel* m_labelCurrent = nullptr;
 };

@@ -53,6 +53,7 @@ SaverSettings DefaultSaverSettings()
     s.PlayMusic = 1;
     s.ShowComment = 1;
     s.AnimateSwitch = 1;
+    s.AutoRotate = 1;
     return s;
 }
 
@@ -75,7 +76,7 @@ TConfigDlg::TConfigDlg(QWidget* owner, platform::RegistryKey& key, UrlOpener ope
     setWindowTitle(QStringLiteral("Screen saver options "));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
                    | Qt::WindowCloseButtonHint);
-    setFixedSize(348, 250);
+    setFixedSize(348, 272);
 
     GroupBox1 = named(new QGroupBox(QStringLiteral("Scale"), this), "GroupBox1", 8, 8, 105, 97);
     rbActualSize = named(new QRadioButton(QStringLiteral("Original size"), GroupBox1), "rbActualSize", 8, 24);
@@ -103,10 +104,12 @@ TConfigDlg::TConfigDlg(QWidget* owner, platform::RegistryKey& key, UrlOpener ope
     btnOK->setDefault(true);
     btnCancel = named(new QPushButton(QStringLiteral("Cancel"), this), "btnCancel", 256, 160, 75, 25);
 
-    auto* bevel = named(new QFrame(this), "Bevel1", 8, 192, 321, 9);
+    cbAutoRotate = named(new QCheckBox(this), "cbAutoRotate", 16, 192);
+
+    auto* bevel = named(new QFrame(this), "Bevel1", 8, 214, 321, 9);
     bevel->setFrameStyle(QFrame::HLine | QFrame::Sunken);
 
-    HomePage = MakeLinkLabel(this, "HomePage", QStringLiteral("HomePage"), 8, 201);
+    HomePage = MakeLinkLabel(this, "HomePage", QStringLiteral("HomePage"), 8, 223);
     HomePage->installEventFilter(this);
 
     connect(DelayTrackBar, &QSlider::valueChanged, this, &TConfigDlg::DelayTrackBarChange);
@@ -131,6 +134,7 @@ void TConfigDlg::FormCreate()
     cbAnimateSwitch->setChecked(m_settings.AnimateSwitch != 0);
     cbPlayMusic->setChecked(m_settings.PlayMusic != 0);
     cbShowComment->setChecked(m_settings.ShowComment != 0);
+    cbAutoRotate->setChecked(m_settings.AutoRotate != 0);
     HomePage->setText(QString::fromUtf8(kHomePageUrl));
     HomePage->adjustSize();
     // The track bar starts at 1 and clamps the stored delay; the label
@@ -151,6 +155,7 @@ void TConfigDlg::applyChineseTexts()
     cbAnimateSwitch->setText(CommStr(CommStrId::ActionAnimateSwitch));
     cbPlayMusic->setText(CommStr(CommStrId::ActionPlayMusic));
     cbShowComment->setText(CommStr(CommStrId::ActionShowComment));
+    cbAutoRotate->setText(CommStr(CommStrId::ActionAutoRotate));
     GroupBox3->setTitle(CommStr(CommStrId::GroupDelay));
     StaticText1->setText(CommStr(CommStrId::DelayMin));
     StaticText2->setText(CommStr(CommStrId::DelayMax));
@@ -158,7 +163,7 @@ void TConfigDlg::applyChineseTexts()
     btnCancel->setText(CommStr(CommStrId::Cancel));
     for (QWidget* w : {static_cast<QWidget*>(rbActualSize), static_cast<QWidget*>(rbFullScreen),
                        static_cast<QWidget*>(rbFitVisible), static_cast<QWidget*>(cbAnimateSwitch),
-                       static_cast<QWidget*>(cbPlayMusic), static_cast<QWidget*>(cbShowComment),
+                       static_cast<QWidget*>(cbPlayMusic), static_cast<QWidget*>(cbShowComment), static_cast<QWidget*>(cbAutoRotate),
                        static_cast<QWidget*>(StaticText1), static_cast<QWidget*>(StaticText2),
                        static_cast<QWidget*>(HomePage)})
         w->adjustSize();
@@ -175,6 +180,7 @@ SaverSettings TConfigDlg::currentSettings() const
     s.AnimateSwitch = cbAnimateSwitch->isChecked() ? 1 : 0;
     s.PlayMusic = cbPlayMusic->isChecked() ? 1 : 0;
     s.ShowComment = cbShowComment->isChecked() ? 1 : 0;
+    s.AutoRotate = cbAutoRotate->isChecked() ? 1 : 0;
     s.PlayDelayTime = DelayTrackBar->value();
     s.ShowPictureType = rbActualSize->isChecked() ? 0 : rbFullScreen->isChecked() ? 1 : 2;
     return s;

@@ -25,7 +25,7 @@ inline constexpr const char* kSaverSettingsKey = "SOFTWARE\\VellumoScrnSaver";
 // Where the options dialog's home-page link leads.
 inline constexpr const char* kHomePageUrl = "https://pictura.example.org/";
 
-// The six settings. A show whose package could not be opened never reads
+// The show settings. A show whose package could not be opened never reads
 // them, so they start at 0; ReadSaverSettings gives the stored values or the
 // defaults of the store.
 struct SaverSettings {
@@ -35,20 +35,22 @@ struct SaverSettings {
     std::int32_t PlayMusic = 0;
     std::int32_t ShowComment = 0;
     std::int32_t AnimateSwitch = 0;
+    std::int32_t AutoRotate = 0;      // turn pictures as the camera held them
 
     bool operator==(const SaverSettings&) const = default;
 };
 
 // The defaults of a missing value: delay 10, fit visible, no loop play,
-// music, comments and animated switches on.
+// music, comments, animated switches and turned pictures on.
 SaverSettings DefaultSaverSettings();
 // Each stored value, or its default when it is missing.
 SaverSettings ReadSaverSettings(const platform::RegistryKey& key);
-// Writes all six values. Throws pictura::Error when the store refuses.
+// Writes all values. Throws pictura::Error when the store refuses.
 void WriteSaverSettings(platform::RegistryKey& key, const SaverSettings& settings);
 
 // The options dialog: scale mode, animated switches, music, comments and the
-// switch delay. OK writes all six settings (LoopPlay as it was read);
+// switch delay, and turning pictures as the camera held them. OK writes all
+// settings (LoopPlay as it was read);
 // Cancel and closing store nothing.
 class TConfigDlg : public QDialog {
     Q_OBJECT
@@ -84,6 +86,7 @@ private:
     QCheckBox* cbAnimateSwitch;
     QCheckBox* cbPlayMusic;
     QCheckBox* cbShowComment;
+    QCheckBox* cbAutoRotate;
     QGroupBox* GroupBox3;
     QSlider* DelayTrackBar;
     QLabel* StaticText1;

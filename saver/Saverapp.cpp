@@ -8,6 +8,7 @@
 #include "Commstr.h"
 #include "Config.h"
 #include "Error.h"
+#include "Orientation.h"
 #include "Playmusic.h"
 #include "ScreenSaverServices.h"
 
@@ -69,6 +70,7 @@ int runShow(const SaverCommand& command, SaverEnvironment& env, TPlayMusicForm& 
     };
 
     auto source = std::make_unique<SaverPictureSource>(form.package(), env.payloadOffset);
+    SetAutoRotate(form.settings().AutoRotate != 0);
     SaverShowWindow* window = SaverShowWindow::create(std::move(source), SaverShowSettings(form.settings()),
                                                       env.services, std::move(options));
     if (!window)

@@ -18,6 +18,7 @@
 
 #include "CommonJpeg.h"
 #include "Exif.h"
+#include "Orientation.h"
 
 namespace pictura {
 
@@ -129,22 +130,36 @@ jpeg::Source fileSource(std::FILE* file)
 void thumbnailFromJpeg(const jpeg::Source& source, const ExifInfo& info, const std::string& name,
                        int maxWidth, int maxHeight, QImage& thumbnail, QSize& pictureSize)
 {
+    const int orientation = ShownOrientation(info.orientation);
     QImage exifThumb;
     if (!info.thumbnail.empty() && decodeExifThumbnail(info, exifThumb, name)) {
-        pictureSize = reportedSize(info, source, name);
-        ScaleToFit(exifThumb, thumbnail, maxWidth, maxHeight);
+        pictureSize = OrientedSize(reportedSize(info, source, name), orientation);
+        ScaleToFit(OrientImage(exifThumb, orientation), thumbnail, maxWidth, maxHeight);
         return;
     }
-    // The thumbnail's size follows from the full picture exactly as ScaleToFit
-    // gives it; only the sampled pixels come from the DCT-reduced picture.
+    // The thumbnail's size follows from the full picture as shown exactly as
+    // ScaleToFit gives it; only the sampled pixels come from the DCT-reduced
+    // picture, which is sampled in its stored orientation and then turned.
     const QSize full = jpeg::readSize(source, name);
     if (source.file)
         std::rewind(source.file);
-    const QSize target = FitSize(full.width(), full.height(), maxWidth, maxHeight);
+    const QSize shown = FitSize(OrientedSize(full, orientation).width(),
+                                OrientedSize(full, orientation).height(), maxWidth, maxHeight);
+    const QSize target = OrientedSize(shown, orientation);
     QSize decodedFull;
     const QImage reduced = jpeg::decodeCovering(source, target, name, &decodedFull);
-    pictureSize = decodedFull;
-    ResampleNearest(reduced, thumbnail, target.width(), target.height());
+    pictureSize = OrientedSize(decodedFull, orientation);
+    QImage sampled;
+    ResampleNearest(reduced, sampled, target.width(), target.height());
+    thumbnail = OrientImage(sampled, orientation);
+}
+
+// The orientation a picture file is shown with.
+int shownOrientationOf(const std::filesystem::path& path)
+{
+    ExifInfo info;
+    ReadExif(path, info);
+    return ShownOrientation(info.orientation);
 }
 
 } // namespace
@@ -171,7 +186,8 @@ void LoadPicture(const std::filesystem::path& path, QImage& bitmap)
         return;
     }
     FilePtr file = openPicture(path);
-    bitmap = jpeg::decode(fileSource(file.get()), 8, false, name);
+    const QImage stored = jpeg::decode(fileSource(file.get()), 8, false, name);
+    bitmap = OrientImage(stored, shownOrientationOf(path));
 }
 
 void LoadPicture(const std::filesystem::path& path, QImage& bitmap, QSize& size)
@@ -184,28 +200,34 @@ void LoadPicture(const std::filesystem::path& path, QImage& bitmap, QSize& size)
     }
     ExifInfo info;
     FilePtr file = openPicture(path);
-    if (ReadExif(path, info) == 0 && !info.thumbnail.empty()) {
+    ReadExif(path, info);
+    const int orientation = ShownOrientation(info.orientation);
+    if (!info.thumbnail.empty()) {
         QImage thumb;
         if (decodeExifThumbnail(info, thumb, name)) {
             const QSize recorded = reportedSize(info, fileSource(file.get()), name);
-            bitmap = std::move(thumb);
-            size = recorded;
+            bitmap = OrientImage(thumb, orientation);
+            size = OrientedSize(recorded, orientation);
             return;
         }
     }
     ReleaseExif(info);
     std::rewind(file.get());
-    bitmap = jpeg::decode(fileSource(file.get()), 8, false, name);
+    bitmap = OrientImage(jpeg::decode(fileSource(file.get()), 8, false, name), orientation);
     size = bitmap.size();
 }
 
 void LoadPictureFromMemory(const unsigned char* data, std::size_t size,
                            const std::string& fileName, QImage& bitmap)
 {
-    if (isJpegName(fileName))
-        DecodeJpegBuffer(data, size, bitmap, fileName);
-    else
+    if (!isJpegName(fileName)) {
         loadBitmapMemory(data, size, fileName, bitmap);
+        return;
+    }
+    const QImage stored = jpeg::decode(memorySource(data, size), 8, false, fileName);
+    ExifInfo info;
+    ReadExifFromMemory(data, size, info);
+    bitmap = OrientImage(stored, ShownOrientation(info.orientation));
 }
 
 void DecodeJpegBuffer(const unsigned char* data, std::size_t size, QImage& bitmap,

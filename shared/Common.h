@@ -58,6 +58,10 @@ enum ShowPictureType : int {
 // read as a Windows bitmap file.
 bool isJpegName(std::string_view fileName);
 
+// Pictures are turned as their EXIF orientation says while the process-wide
+// setting of Orientation.h is on: the bitmaps, thumbnails and sizes below are
+// all as shown, except DecodeJpegBuffer's, which are as stored.
+//
 // Decodes a picture file into bitmap: JPEG (by extension) at full size,
 // otherwise a Windows bitmap file. Throws PictureError when the file cannot
 // be read or does not hold a valid picture of the kind its extension names;
@@ -77,7 +81,8 @@ void LoadPicture(const std::filesystem::path& path, QImage& bitmap, QSize& size)
 void LoadPictureFromMemory(const unsigned char* data, std::size_t size,
                            const std::string& fileName, QImage& bitmap);
 
-// Decodes JPEG bytes at full size into a kPictureFormat bitmap. Throws
+// Decodes JPEG bytes at full size into a kPictureFormat bitmap, as stored
+// (never turned). Throws
 // PictureError naming fileName (used only in the message).
 void DecodeJpegBuffer(const unsigned char* data, std::size_t size, QImage& bitmap,
                       const std::string& fileName = "JPEG data");

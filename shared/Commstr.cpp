@@ -67,6 +67,7 @@ constexpr std::array<const char*, static_cast<std::size_t>(CommStrId::Count)> kT
     "播放音乐",
     "显示注释",
     "循环播放",
+    "按拍摄方向转正图片",
     "切换延迟",
     "1秒",
     "30秒",

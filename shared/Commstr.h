@@ -70,6 +70,7 @@ enum class CommStrId {
     ActionPlayMusic,         // "播放音乐"
     ActionShowComment,       // "显示注释"
     ActionLoopPlay,          // "循环播放"
+    ActionAutoRotate,        // "按拍摄方向转正图片"
     GroupDelay,              // "切换延迟"
     DelayMin,                // "1秒"
     DelayMax,                // "30秒"

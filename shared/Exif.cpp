@@ -553,6 +553,16 @@ struct ExifDataDeleter {
     void operator()(ExifData* d) const { exif_data_unref(d); }
 };
 
+// The Orientation entry of IFD 0: one SHORT from 1 to 8, else 1.
+int orientationOf(ExifData* data)
+{
+    ExifEntry* e = exif_content_get_entry(data->ifd[EXIF_IFD_0], EXIF_TAG_ORIENTATION);
+    if (!e || e->format != EXIF_FORMAT_SHORT || e->components < 1 || !e->data || e->size < 2)
+        return 1;
+    const int value = exif_get_short(e->data, exif_data_get_byte_order(data));
+    return value >= 1 && value <= 8 ? value : 1;
+}
+
 int collect(ExifData* data, ExifInfo& info)
 {
     try {
@@ -584,6 +594,7 @@ int collect(ExifData* data, ExifInfo& info)
                 info.rows.push_back(std::move(row));
             }
         }
+        info.orientation = orientationOf(data);
         if (data->data && data->size)
             info.thumbnail.assign(data->data, data->data + data->size);
     } catch (const std::bad_alloc&) {
@@ -750,6 +761,7 @@ void ReleaseExif(ExifInfo& info)
     std::vector<unsigned char>().swap(info.thumbnail);
     info.pixelWidth = 0;
     info.pixelHeight = 0;
+    info.orientation = 1;
 }
 
 } // namespace pictura

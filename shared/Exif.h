@@ -68,6 +68,9 @@ struct ExifInfo {
     // take the size from the picture itself.
     int pixelWidth = 0;
     int pixelHeight = 0;
+    // The Orientation entry of IFD 0 (1 ... 8 as the file holds it); 1 when
+    // there is none or its value is not a valid orientation.
+    int orientation = 1;
 };
 
 // Row colour of a tag in the manager's panel; Background for tags not in the

@@ -1,6 +1,7 @@
 #include "Packagepicture.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <QImage>
 
@@ -8,16 +9,30 @@
 
 namespace pictura {
 
-void DecodePictureStream(const std::string& fileName, QImage& bitmap, const MemoryStream& memory)
+namespace {
+
+// The picture bytes of `memory` from its position on.
+std::pair<const unsigned char*, std::size_t> pictureBytes(const MemoryStream& memory)
 {
     static const unsigned char kNoBytes = 0;
     const std::size_t start = std::min(memory.position, memory.bytes.size());
     const unsigned char* data = memory.bytes.empty() ? &kNoBytes : memory.bytes.data() + start;
-    const std::size_t size = memory.bytes.size() - start;
-    if (isJpegName(fileName))
-        DecodeJpegBuffer(data, size, bitmap, fileName);
-    else
-        LoadPictureFromMemory(data, size, fileName, bitmap);
+    return {data, memory.bytes.size() - start};
+}
+
+} // namespace
+
+void DecodePictureStream(const std::string& fileName, QImage& bitmap, const MemoryStream& memory)
+{
+    const auto [data, size] = pictureBytes(memory);
+    LoadPictureFromMemory(data, size, fileName, bitmap);
+}
+
+void PackageThumbnail(const std::string& fileName, const MemoryStream& memory, int box,
+                      QImage& thumbnail, QSize& pictureSize)
+{
+    const auto [data, size] = pictureBytes(memory);
+    LoadThumbnailFromMemory(data, size, fileName, box, box, thumbnail, pictureSize);
 }
 
 bool ReadNextPackagePicture(PackageStream* stream, QImage& bitmap, MemoryStream& memory, bool loop,

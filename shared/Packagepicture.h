@@ -9,6 +9,7 @@
 #include "Packagereader.h"
 
 class QImage;
+class QSize;
 
 namespace pictura {
 
@@ -18,6 +19,13 @@ namespace pictura {
 // bitmap; anything else, no extension included, is read as a Windows bitmap.
 // Throws PictureError when the bytes do not decode; bitmap is then unchanged.
 void DecodePictureStream(const std::string& fileName, QImage& bitmap, const MemoryStream& memory);
+
+// The thumbnail of the picture bytes of `memory` (from its position on) for
+// a box x box square and the picture's size as shown, the fast way
+// (LoadThumbnailFromMemory: the EXIF thumbnail, else a reduced decode).
+// Throws PictureError when the bytes do not decode.
+void PackageThumbnail(const std::string& fileName, const MemoryStream& memory, int box,
+                      QImage& thumbnail, QSize& pictureSize);
 
 // The next package picture (see the reader's ReadNextPackagePicture for the
 // loop rules), decoded into bitmap. False when no picture could be read;

@@ -1,9 +1,10 @@
 #pragma once
 
-// The six show values the stub programs keep under their settings key: the
+// The show values the stub programs keep under their settings key: the
 // names they are stored under, in the order they are written, and reading
-// and writing them. S is a settings struct with six std::int32_t members of
-// those names.
+// and writing them. S is a settings struct with std::int32_t members of
+// those names. AutoRotate (turn pictures as the camera held them) comes last,
+// after the six values every album release has kept.
 
 #include <array>
 #include <cstdint>
@@ -14,13 +15,14 @@
 namespace pictura {
 
 template <class S>
-inline constexpr std::array<std::pair<const char*, std::int32_t S::*>, 6> kShowValueFields{{
+inline constexpr std::array<std::pair<const char*, std::int32_t S::*>, 7> kShowValueFields{{
     {"PlayDelayTime", &S::PlayDelayTime},
     {"ShowPictureType", &S::ShowPictureType},
     {"LoopPlay", &S::LoopPlay},
     {"PlayMusic", &S::PlayMusic},
     {"ShowComment", &S::ShowComment},
     {"AnimateSwitch", &S::AnimateSwitch},
+    {"AutoRotate", &S::AutoRotate},
 }};
 
 // Each stored value, or the one of `defaults` where it is missing.
@@ -33,7 +35,7 @@ S ReadShowValues(const platform::RegistryKey& key, const S& defaults)
     return values;
 }
 
-// Writes the six values in their order. Throws pictura::Error when the store
+// Writes the values in their order. Throws pictura::Error when the store
 // refuses a value; values written before it stay written.
 template <class S>
 void WriteShowValues(platform::RegistryKey& key, const S& values)

@@ -10,6 +10,7 @@
 #include "Commstr.h"
 #include "Error.h"
 #include "MessageBox.h"
+#include "Orientation.h"
 #include "RegistryKey.h"
 #include "Viewerui.h"
 
@@ -18,7 +19,7 @@ namespace pictura::viewer {
 TExeConfigDlg::TExeConfigDlg(platform::RegistryKey& key, QWidget* owner) : QDialog(owner), m_key(key)
 {
     setObjectName(QStringLiteral("ExeConfigDlg"));
-    setFixedSize(346, 220);
+    setFixedSize(346, 244);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
                    | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
 
@@ -42,6 +43,7 @@ TExeConfigDlg::TExeConfigDlg(platform::RegistryKey& key, QWidget* owner) : QDial
     StaticText1 = named(new QLabel(GroupBox3), "StaticText1", 13, 54, 40, 14);
     StaticText2 = named(new QLabel(GroupBox3), "StaticText2", 183, 54, 36, 14);
     labelCurrent = named(new QLabel(GroupBox3), "labelCurrent", 104, 56, 24, 14);
+    cbAutoRotate = named(new QCheckBox(this), "cbAutoRotate", 16, 218, 320, 17);
     btnOK = named(new QPushButton(this), "btnOK", 256, 144, 75, 25);
     btnOK->setDefault(true);
     btnCancel = named(new QPushButton(this), "btnCancel", 256, 184, 75, 25);
@@ -71,6 +73,7 @@ void TExeConfigDlg::FormCreate()
     cbPlayMusic->setChecked(m_settings.PlayMusic != 0);
     cbShowComment->setChecked(m_settings.ShowComment != 0);
     cbLoopPlay->setChecked(m_settings.LoopPlay != 0);
+    cbAutoRotate->setChecked(m_settings.AutoRotate != 0);
     // The track bar keeps the position within its range; the label follows
     // only an actual move, so a stored 1 leaves it empty.
     DelayTrackBar->setValue(m_settings.PlayDelayTime);
@@ -86,6 +89,7 @@ void TExeConfigDlg::FormCreate()
     cbPlayMusic->setText(CommStr(CommStrId::ActionPlayMusic));
     cbShowComment->setText(CommStr(CommStrId::ActionShowComment));
     cbLoopPlay->setText(CommStr(CommStrId::ActionLoopPlay));
+    cbAutoRotate->setText(CommStr(CommStrId::ActionAutoRotate));
     GroupBox3->setTitle(CommStr(CommStrId::GroupDelay));
     StaticText1->setText(CommStr(CommStrId::DelayMin));
     StaticText2->setText(CommStr(CommStrId::DelayMax));
@@ -105,6 +109,7 @@ void TExeConfigDlg::btnOKClick()
     s.PlayMusic = cbPlayMusic->isChecked() ? 1 : 0;
     s.ShowComment = cbShowComment->isChecked() ? 1 : 0;
     s.LoopPlay = cbLoopPlay->isChecked() ? 1 : 0;
+    s.AutoRotate = cbAutoRotate->isChecked() ? 1 : 0;
     s.PlayDelayTime = DelayTrackBar->value();
     s.ShowPictureType = rbActualSize->isChecked() ? 0 : rbFullScreen->isChecked() ? 1 : 2;
     try {
@@ -114,6 +119,7 @@ void TExeConfigDlg::btnOKClick()
         return;
     }
     m_settings = s;
+    SetAutoRotate(s.AutoRotate != 0);
     accept();
 }
 

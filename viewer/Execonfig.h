@@ -17,9 +17,10 @@ class RegistryKey;
 
 namespace pictura::viewer {
 
-// The viewer's options: scale mode, animation, music, captions, loop play and
-// the switch delay. Shows the settings stored in the key; OK writes all six
-// back, Cancel (or closing) writes nothing.
+// The viewer's options: scale mode, animation, music, captions, loop play,
+// the switch delay and turning pictures as the camera held them. Shows the
+// settings stored in the key; OK writes them all back and applies the
+// turning to the pictures shown from then on, Cancel (or closing) writes nothing.
 class TExeConfigDlg : public QDialog {
     Q_OBJECT
 public:
@@ -48,6 +49,7 @@ private:
     QCheckBox* cbPlayMusic;
     QCheckBox* cbShowComment;
     QCheckBox* cbLoopPlay;
+    QCheckBox* cbAutoRotate;
     QGroupBox* GroupBox3;
     QSlider* DelayTrackBar;
     QLabel* StaticText1;

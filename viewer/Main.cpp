@@ -24,6 +24,7 @@
 #include "Error.h"
 #include "MediaPlayer.h"
 #include "MessageBox.h"
+#include "Orientation.h"
 #include "Packagepicture.h"
 #include "Packagereader.h"
 #include "Paths.h"
@@ -352,6 +353,7 @@ void TExeMainForm::FormCreate()
         if (prompt.exec() != QDialog::Accepted)
             return;
     }
+    SetAutoRotate(LoadSettings(settingsKey()).AutoRotate != 0);
     m_thumbnailStream = std::move(stream);
     m_loader = std::make_unique<SelfLoadImage>(this, m_thumbnailStream, m_options.payloadOffset);
     m_ready = true;
@@ -503,6 +505,7 @@ void TExeMainForm::openShow(const ListItemData* from)
     RewindPayload(*stream, m_options.payloadOffset, header);
     const ViewerSettings stored = LoadSettings(settingsKey());
     const ShowSettings settings = ToShowSettings(stored);
+    SetAutoRotate(stored.AutoRotate != 0);
     m_showHeader = header;
     m_showPlaysMusic = stored.PlayMusic != 0;
     if (from)

@@ -23,10 +23,14 @@ void LoadPackageThumbnails(PackageStream& stream, std::int64_t payloadOffset,
     for (;;) {
         const std::int64_t position = stream.tell();
         PackagePictureRecord record;
-        QImage picture;
+        QImage thumbnail;
+        QSize pictureSize;
         try {
-            if (!ReadNextPackagePicture(&stream, picture, memory, false, payloadOffset, header, record))
+            if (!ReadNextPackagePicture(&stream, memory, false, payloadOffset, header, record))
                 return;
+            // The embedded EXIF thumbnail or a reduced decode, never the
+            // whole picture.
+            PackageThumbnail(record.fileName, memory, kThumbnailBox, thumbnail, pictureSize);
         } catch (const std::exception&) {
             // A picture that does not decode ends the list there, silently.
             return;
@@ -34,12 +38,11 @@ void LoadPackageThumbnails(PackageStream& stream, std::int64_t payloadOffset,
         auto item = std::make_unique<ListItemData>();
         item->name = record.fileName;
         char size[20];
-        std::snprintf(size, sizeof size, "%d x %d", picture.width(), picture.height());
+        std::snprintf(size, sizeof size, "%d x %d", pictureSize.width(), pictureSize.height());
         item->sizeText = size;
         item->recordPosition = position;
         item->captionBlock = record.caption;
-        ScaleToFit(picture, item->thumbnail, kThumbnailBox, kThumbnailBox);
-        picture = QImage();
+        item->thumbnail = std::move(thumbnail);
         if (!deliver(std::move(item)))
             return;
     }

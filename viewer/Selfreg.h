@@ -15,7 +15,7 @@ namespace pictura::viewer {
 // The key that holds the settings.
 inline constexpr const char* kRunshowKey = "SOFTWARE\\VellumoRunshow";
 
-// The six settings with their defaults. Values are kept as stored: the
+// The settings with their defaults. Values are kept as stored: the
 // dialog clamps what it shows, the show clamps the delay it uses.
 struct ViewerSettings {
     std::int32_t PlayDelayTime = 10;   // seconds, the dialog offers 1 ... 30
@@ -24,6 +24,7 @@ struct ViewerSettings {
     std::int32_t PlayMusic = 1;
     std::int32_t ShowComment = 1;
     std::int32_t AnimateSwitch = 1;
+    std::int32_t AutoRotate = 1;       // turn pictures as the camera held them
 
     bool operator==(const ViewerSettings&) const = default;
 };
@@ -31,8 +32,8 @@ struct ViewerSettings {
 // Each stored value, or its default where it is missing (or not a number).
 ViewerSettings LoadSettings(const platform::RegistryKey& key);
 
-// Writes all six values in the order PlayDelayTime, ShowPictureType,
-// LoopPlay, PlayMusic, ShowComment, AnimateSwitch. Throws pictura::Error
+// Writes all values in the order PlayDelayTime, ShowPictureType,
+// LoopPlay, PlayMusic, ShowComment, AnimateSwitch, AutoRotate. Throws pictura::Error
 // when the store refuses a value; values written before it stay written.
 void SaveSettings(platform::RegistryKey& key, const ViewerSettings& settings);
 

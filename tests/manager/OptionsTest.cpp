@@ -17,6 +17,7 @@
 #include "Loadimage.h"
 #include "MessageBox.h"
 #include "Optiondlg.h"
+#include "Orientation.h"
 #include "TempDir.h"
 
 using namespace pictura;
@@ -226,6 +227,25 @@ TEST_F(OptionsTest, OkStoresTheShowSettings)
         finish("OK");
         EXPECT_EQ(m_settings.ShowPictureType, radio == std::string("rbActualSize") ? 0 : 1);
     }
+}
+
+TEST_F(OptionsTest, TurningPicturesIsStoredAppliedAndRebuildsTheThumbnails)
+{
+    open();
+    EXPECT_TRUE(control<QCheckBox>("cbAutoRotate")->isChecked());
+    click("cbAutoRotate");
+    finish("OK");
+    EXPECT_FALSE(m_settings.AutoRotate);
+    EXPECT_FALSE(saved().AutoRotate);
+    EXPECT_FALSE(AutoRotate());
+    EXPECT_EQ(m_owner.messages, std::vector<int>{WM_THUMBSIZE_CHANGED});
+
+    m_owner.messages.clear();
+    open();
+    click("cbAutoRotate");
+    finish("OK");
+    EXPECT_TRUE(AutoRotate());
+    EXPECT_EQ(m_owner.messages, std::vector<int>{WM_THUMBSIZE_CHANGED});
 }
 
 TEST_F(OptionsTest, CancelAndEscapeStoreNothing)

@@ -56,7 +56,8 @@ TEST(SettingsTest, SavedFileHasEveryKeyInOrder)
               "ShowToolBar=1\n"
               "ShowPreviewImg=1\n"
               "ShowStatusLine=1\n"
-              "ImageType=1\n");
+              "ImageType=1\n"
+              "AutoRotate=1\n");
 }
 
 TEST(SettingsTest, ValuesAreReadAsTheSystemReadsThem)

@@ -47,9 +47,9 @@ TEST(SaverConfig, ShowsTheStoredSettingsAndStoresThemOnOk)
         Values after;
     };
     const Values everything = {{"PlayDelayTime", "10"}, {"ShowPictureType", "2"}, {"LoopPlay", "0"},
-                               {"PlayMusic", "1"}, {"ShowComment", "1"}, {"AnimateSwitch", "1"}};
+                               {"PlayMusic", "1"}, {"ShowComment", "1"}, {"AnimateSwitch", "1"}, {"AutoRotate", "1"}};
     const Case cases[] = {
-        {"an empty key shows the defaults and OK writes all six", {}, "rbFitVisible", true, true, true, 10, "10",
+        {"an empty key shows the defaults and OK writes them all", {}, "rbFitVisible", true, true, true, 10, "10",
          [](Dialog&) {}, true, everything},
         {"scale mode 5 shows fit visible and is saved as 2", {{"ShowPictureType", "5"}}, "rbFitVisible", true, true,
          true, 10, "10", [](Dialog&) {}, true, everything},
@@ -57,23 +57,24 @@ TEST(SaverConfig, ShowsTheStoredSettingsAndStoresThemOnOk)
          {{"LoopPlay", "1"}, {"ShowPictureType", "0"}, {"PlayMusic", "0"}}, "rbActualSize", true, false, true, 10,
          "10", [](Dialog&) {}, true,
          {{"PlayDelayTime", "10"}, {"ShowPictureType", "0"}, {"LoopPlay", "1"}, {"PlayMusic", "0"},
-          {"ShowComment", "1"}, {"AnimateSwitch", "1"}}},
+          {"ShowComment", "1"}, {"AnimateSwitch", "1"}, {"AutoRotate", "1"}}},
         {"a delay of 1 leaves the label empty; edits are stored",
          {{"PlayDelayTime", "1"}, {"ShowPictureType", "1"}, {"AnimateSwitch", "0"}}, "rbFullScreen", false, true,
          true, 1, "",
          [](Dialog& d) {
              d.get<QRadioButton>("rbActualSize")->setChecked(true);
              d.get<QCheckBox>("cbShowComment")->setChecked(false);
+             d.get<QCheckBox>("cbAutoRotate")->setChecked(false);
              d.get<QSlider>("DelayTrackBar")->setValue(30);
              EXPECT_EQ(d.get<QLabel>("labelCurrent")->text(), QStringLiteral("30"));
          },
          true,
          {{"PlayDelayTime", "30"}, {"ShowPictureType", "0"}, {"LoopPlay", "0"}, {"PlayMusic", "1"},
-          {"ShowComment", "0"}, {"AnimateSwitch", "0"}}},
+          {"ShowComment", "0"}, {"AnimateSwitch", "0"}, {"AutoRotate", "0"}}},
         {"a stored delay beyond 30 is clamped", {{"PlayDelayTime", "45"}}, "rbFitVisible", true, true, true, 30,
          "30", [](Dialog&) {}, true,
          {{"PlayDelayTime", "30"}, {"ShowPictureType", "2"}, {"LoopPlay", "0"}, {"PlayMusic", "1"},
-          {"ShowComment", "1"}, {"AnimateSwitch", "1"}}},
+          {"ShowComment", "1"}, {"AnimateSwitch", "1"}, {"AutoRotate", "1"}}},
         {"Cancel after changing every control changes nothing", {{"LoopPlay", "1"}}, "rbFitVisible", true, true,
          true, 10, "10",
          [](Dialog& d) {
@@ -107,12 +108,12 @@ TEST(SaverConfig, ChineseCaptionsAndTheHomePageLink)
 {
     test::MemoryRegistryKey key;
     Dialog d(key);
-    EXPECT_EQ(d.dlg.size(), QSize(348, 250));
+    EXPECT_EQ(d.dlg.size(), QSize(348, 272));
     EXPECT_EQ(d.dlg.windowTitle(), QStringLiteral("Orvane电子影集屏幕保护"));
     const std::pair<const char*, const char*> texts[] = {
         {"rbActualSize", "实际大小"}, {"rbFullScreen", "全屏幕"},   {"rbFitVisible", "适合可见"},
         {"cbAnimateSwitch", "动画切换"}, {"cbPlayMusic", "播放音乐"}, {"cbShowComment", "显示注释"},
-        {"btnOK", "确定"},           {"btnCancel", "取消"},
+        {"cbAutoRotate", "按拍摄方向转正图片"}, {"btnOK", "确定"},           {"btnCancel", "取消"},
     };
     for (const auto& [name, text] : texts) {
         SCOPED_TRACE(name);

@@ -99,13 +99,13 @@ TEST(SelfregTest, LoadsStoredValuesAndDefaultsForMissingOnes)
     }
 }
 
-TEST(SelfregTest, SavesAllSixInOrderAndRoundTripsThroughTheUserStore)
+TEST(SelfregTest, SavesAllInOrderAndRoundTripsThroughTheUserStore)
 {
     RecordingKey key;
-    const ViewerSettings s{7, 1, 1, 0, 1, 0};
+    const ViewerSettings s{7, 1, 1, 0, 1, 0, 0};
     SaveSettings(key, s);
     EXPECT_EQ(key.writes, (std::vector<std::string>{"PlayDelayTime", "ShowPictureType", "LoopPlay", "PlayMusic",
-                                                    "ShowComment", "AnimateSwitch"}));
+                                                    "ShowComment", "AnimateSwitch", "AutoRotate"}));
     EXPECT_EQ(LoadSettings(key), s);
 
     // The real per-user store takes the key path as it is, and two albums
@@ -198,14 +198,15 @@ TEST(ExeConfigTest, ChineseCaptionsFontAndLayout)
         {"rbFullScreen", CommStrId::ScaleFullScreen},  {"rbFitVisible", CommStrId::ScaleFitVisible},
         {"GroupBox2", CommStrId::GroupAction},         {"cbAnimateSwitch", CommStrId::ActionAnimateSwitch},
         {"cbPlayMusic", CommStrId::ActionPlayMusic},   {"cbShowComment", CommStrId::ActionShowComment},
-        {"cbLoopPlay", CommStrId::ActionLoopPlay},     {"GroupBox3", CommStrId::GroupDelay},
+        {"cbLoopPlay", CommStrId::ActionLoopPlay},     {"cbAutoRotate", CommStrId::ActionAutoRotate},
+        {"GroupBox3", CommStrId::GroupDelay},
         {"StaticText1", CommStrId::DelayMin},          {"StaticText2", CommStrId::DelayMax},
         {"btnOK", CommStrId::Ok},                      {"btnCancel", CommStrId::Cancel},
     };
     for (const auto& [name, id] : captions)
         EXPECT_EQ(text(dlg, name), cs(id)) << name;
     EXPECT_EQ(dlg.font().families().value(0), QString::fromUtf8(kStubFontFace));
-    EXPECT_EQ(dlg.size(), QSize(346, 220));
+    EXPECT_EQ(dlg.size(), QSize(346, 244));
     auto* bar = control<QSlider>(dlg, "DelayTrackBar");
     EXPECT_EQ(bar->minimum(), 1);
     EXPECT_EQ(bar->maximum(), 30);
@@ -225,33 +226,35 @@ TEST(ExeConfigTest, OkStoresTheControlsAndCancelStoresNothing)
     };
     const std::map<std::string, std::string> nonDefault = {
         {"PlayDelayTime", "45"}, {"ShowPictureType", "7"}, {"LoopPlay", "1"},
-        {"PlayMusic", "0"},      {"ShowComment", "0"},     {"AnimateSwitch", "0"}};
+        {"PlayMusic", "0"},      {"ShowComment", "0"},     {"AnimateSwitch", "0"},
+        {"AutoRotate", "0"}};
     const auto editAll = [](TExeConfigDlg& d) {
         control<QRadioButton>(d, "rbFullScreen")->setChecked(true);
         control<QCheckBox>(d, "cbAnimateSwitch")->setChecked(true);
         control<QCheckBox>(d, "cbPlayMusic")->setChecked(true);
         control<QCheckBox>(d, "cbShowComment")->setChecked(true);
         control<QCheckBox>(d, "cbLoopPlay")->setChecked(false);
+        control<QCheckBox>(d, "cbAutoRotate")->setChecked(true);
         control<QSlider>(d, "DelayTrackBar")->setValue(3);
     };
     const Case cases[] = {
         {"OkOnFirstRunStoresDefaults", {}, [](TExeConfigDlg&) {}, "btnOK",
          {{"PlayDelayTime", "10"}, {"ShowPictureType", "2"}, {"LoopPlay", "0"}, {"PlayMusic", "1"},
-          {"ShowComment", "1"}, {"AnimateSwitch", "1"}},
+          {"ShowComment", "1"}, {"AnimateSwitch", "1"}, {"AutoRotate", "1"}},
          QDialog::Accepted},
         // What the dialog shows clamped or mapped is stored as shown.
         {"OkStoresClampedAndMapped", nonDefault, [](TExeConfigDlg&) {}, "btnOK",
          {{"PlayDelayTime", "30"}, {"ShowPictureType", "2"}, {"LoopPlay", "1"}, {"PlayMusic", "0"},
-          {"ShowComment", "0"}, {"AnimateSwitch", "0"}},
+          {"ShowComment", "0"}, {"AnimateSwitch", "0"}, {"AutoRotate", "0"}},
          QDialog::Accepted},
         {"OkStoresEdits", nonDefault, editAll, "btnOK",
          {{"PlayDelayTime", "3"}, {"ShowPictureType", "1"}, {"LoopPlay", "0"}, {"PlayMusic", "1"},
-          {"ShowComment", "1"}, {"AnimateSwitch", "1"}},
+          {"ShowComment", "1"}, {"AnimateSwitch", "1"}, {"AutoRotate", "1"}},
          QDialog::Accepted},
         {"OkStoresOriginalSize", {}, [](TExeConfigDlg& d) { control<QRadioButton>(d, "rbActualSize")->setChecked(true); },
          "btnOK",
          {{"PlayDelayTime", "10"}, {"ShowPictureType", "0"}, {"LoopPlay", "0"}, {"PlayMusic", "1"},
-          {"ShowComment", "1"}, {"AnimateSwitch", "1"}},
+          {"ShowComment", "1"}, {"AnimateSwitch", "1"}, {"AutoRotate", "1"}},
          QDialog::Accepted},
         {"CancelAfterEditingEverything", nonDefault, editAll, "btnCancel", nonDefault, QDialog::Rejected},
         {"CancelOnFirstRunCreatesNothing", {}, editAll, "btnCancel", {}, QDialog::Rejected},

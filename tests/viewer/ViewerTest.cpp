@@ -22,6 +22,7 @@
 #include <QTimer>
 
 #include "Commstr.h"
+#include "JpegWriter.h"
 #include "Main.h"
 #include "MessageBox.h"
 #include "PackageBuilder.h"
@@ -213,6 +214,35 @@ TEST_F(ViewerTest, LoaderListsPicturesInPackageOrderWithTheirData)
     }
     EXPECT_EQ(items[0]->recordPosition, static_cast<std::int64_t>(kStubLength + 944 + b.music.size()));
     EXPECT_TRUE(items[0]->captionBlock == caption("Ann", "Sunset"));
+}
+
+TEST_F(ViewerTest, LoaderTakesTheExifThumbnailTurnedAsTheCameraWasHeld)
+{
+    // A phone picture stored sideways (orientation 6) whose EXIF thumbnail
+    // is red while the picture is blue: the list shows the thumbnail, never
+    // the decoded picture, and the size as shown.
+    QImage small(160, 80, QImage::Format_RGB888);
+    small.fill(Qt::red);
+    QImage stored(300, 150, QImage::Format_RGB888);
+    stored.fill(Qt::blue);
+    sample::ExifBuilder exif;
+    exif.shorts(0, 0x0112, {6}).longs(2, 0xA002, {300}).longs(2, 0xA003, {150})
+        .thumbnail(sample::encodeJpeg(small));
+    sample::JpegOptions options;
+    options.exifBlock = exif.save();
+    const sample::Bytes bytes = sample::encodeJpeg(stored, options);
+    PackageBuilder b(kStubLength);
+    addPicture(b, "phone.jpg", std::string(bytes.begin(), bytes.end()));
+    auto stream = PackageStream::openFile(write(b));
+    std::vector<std::unique_ptr<ListItemData>> items;
+    LoadPackageThumbnails(*stream, kStubLength, [&](std::unique_ptr<ListItemData> item) {
+        items.push_back(std::move(item));
+        return true;
+    });
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0]->sizeText, "150 x 300");
+    EXPECT_EQ(items[0]->thumbnail.size(), QSize(50, 100));
+    EXPECT_GT(items[0]->thumbnail.pixelColor(25, 50).red(), 230);
 }
 
 TEST_F(ViewerTest, LoaderEndsAtTheFirstPictureThatCannotBeReadOrDecoded)
