@@ -298,13 +298,21 @@ void LoadPictureForCanvas(const std::filesystem::path& path, int canvasWidth, in
     }
     FilePtr file = openPicture(path);
     const std::string name = displayName(path);
-    const QSize full = jpeg::readSize(fileSource(file.get()), name);
+    const int orientation = shownOrientationOf(path);
+    const QSize stored = jpeg::readSize(fileSource(file.get()), name);
     std::rewind(file.get());
+    // The geometry is the shown picture's; the decoder works on the stored
+    // one, so the rectangle to cover is turned back before decoding.
+    const QSize shown = OrientedSize(stored, orientation);
     const QRect target =
-        PlacementRect(canvasWidth, canvasHeight, full.width(), full.height(), scaleMode, false);
+        PlacementRect(canvasWidth, canvasHeight, shown.width(), shown.height(), scaleMode, false);
     // Original size draws the picture unscaled: nothing to reduce.
-    const QSize cover = target.size() == full ? full : target.size().boundedTo(full);
-    bitmap = jpeg::decodeCovering(fileSource(file.get()), cover, name, &fullSize, false);
+    const QSize cover = target.size() == shown ? stored
+                                               : OrientedSize(target.size(), orientation).boundedTo(stored);
+    QSize decodedFull;
+    const QImage reduced = jpeg::decodeCovering(fileSource(file.get()), cover, name, &decodedFull, false);
+    bitmap = OrientImage(reduced, orientation);
+    fullSize = OrientedSize(decodedFull, orientation);
 }
 
 void LoadThumbnailFromMemory(const unsigned char* data, std::size_t size,

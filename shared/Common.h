@@ -104,7 +104,8 @@ QSize JpegFrameSize(const unsigned char* data, std::size_t size);
 void LoadThumbnail(const std::filesystem::path& path, int maxWidth, int maxHeight,
                    QImage& thumbnail, QSize& pictureSize);
 
-// The size of a picture file from its header, without decoding pixels.
+// The size of a picture file from its header, as stored, without decoding
+// pixels.
 // Throws PictureError as LoadPicture does, and for a picture over the size
 // limits.
 QSize ReadPictureSize(const std::filesystem::path& path);
@@ -113,8 +114,9 @@ QSize ReadPictureSize(const std::filesystem::path& path);
 // in the given scale mode, no larger than needed: a JPEG is decoded with
 // libjpeg-turbo's DCT scaling at the smallest scale that still covers the
 // rectangle PlacementRect gives its full size (full quality, not the
-// thumbnails' fast mode); anything else at full size. fullSize receives the
-// picture's own size, which PlacePicture's geometry must use. Throws
+// thumbnails' fast mode); anything else at full size. Turned as shown, like
+// LoadPicture. fullSize receives the picture's own size as shown, which
+// PlacePicture's geometry must use. Throws
 // PictureError as LoadPicture does.
 void LoadPictureForCanvas(const std::filesystem::path& path, int canvasWidth, int canvasHeight,
                           int scaleMode, QImage& bitmap, QSize& fullSize);
