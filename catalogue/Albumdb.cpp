@@ -1,217 +1,27 @@
+// The operations that change or read albums, folders and pictures.
 #include "Albumdb.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <climits>
 #include <cstring>
 #include <unordered_map>
-#include <utility>
 
-#include "StringTable.h"
+#include "Albuminternal.h"
 
 namespace pictura {
 
 namespace files = platform::files;
-
-namespace {
-
-constexpr const char* kDatabaseName = "album.adb";
-constexpr const char* kBackupName = "album.bak";
-constexpr const char* kLegacyName = "olddata.db";
-constexpr const char* kAlbumNotFound = "OpenAlbum: can not found the album";
-
-// Bytes copied per step when album blocks move.
-constexpr std::size_t kCopyChunk = 64 * 1024;
-
-long long tableEnd(std::int32_t blockCount)
-{
-    return static_cast<long long>(kHeaderSize) + static_cast<long long>(blockCount) * static_cast<long long>(kNodeBlockSize);
-}
-
-long long blockBytes(std::int32_t pictureCount)
-{
-    return static_cast<long long>(kAlbumRecordSize) + static_cast<long long>(pictureCount) * static_cast<long long>(kPictureRecordSize);
-}
-
-[[noreturn]] void damaged(const std::string& what)
-{
-    throw CatalogueError("album file error: " + what);
-}
-
-// An offset that must be stored in a 32-bit field.
-std::int32_t fileOffset(long long position)
-{
-    if (position > INT32_MAX)
-        RaiseSystemError(str::WriteDbError, EFBIG);
-    return static_cast<std::int32_t>(position);
-}
-
-// Copies `length` bytes from `from` at `fromOffset` to `to` at `toOffset`
-// (the two handles may be the same file when the ranges do not overlap).
-void copyRange(int from, long long fromOffset, int to, long long toOffset, long long length)
-{
-    std::vector<std::uint8_t> buffer(static_cast<std::size_t>(std::min<long long>(length, kCopyChunk)));
-    long long done = 0;
-    while (done < length) {
-        const auto step = static_cast<std::size_t>(std::min<long long>(length - done, kCopyChunk));
-        FileSeek(from, fromOffset + done, Origin::Begin);
-        ReadChecked(from, buffer.data(), step);
-        FileSeek(to, toOffset + done, Origin::Begin);
-        WriteChecked(to, buffer.data(), step);
-        done += static_cast<long long>(step);
-    }
-}
-
-} // namespace
-
-AlbumDB::AlbumDB(std::filesystem::path dataFolder)
-    : m_folder(std::move(dataFolder))
-    , m_clock([] { return std::time(nullptr); })
-{
-}
-
-AlbumDB::~AlbumDB()
-{
-    Close();
-}
-
-std::filesystem::path AlbumDB::DatabasePath() const
-{
-    return m_folder / kDatabaseName;
-}
-
-std::filesystem::path AlbumDB::BackupPath() const
-{
-    return m_folder / kBackupName;
-}
-
-std::filesystem::path AlbumDB::LegacyPath() const
-{
-    return m_folder / kLegacyName;
-}
-
-std::int32_t AlbumDB::now() const
-{
-    return static_cast<std::int32_t>(m_clock());
-}
-
-void AlbumDB::Close()
-{
-    files::closeFile(m_handle);
-    m_handle = -1;
-    m_current = -1;
-    // A closed catalogue shows an empty tree.
-    m_nodes.clear();
-    m_album = {};
-}
-
-void AlbumDB::requireOpen() const
-{
-    if (m_handle < 0)
-        throw CatalogueError("The album database is not open");
-}
-
-void AlbumDB::OpenDatabase()
-{
-    Close();
-    const std::string path = DatabasePath().string();
-    if (!files::fileExists(path)) {
-        CreateDatabase();
-        return;
-    }
-    const int handle = OpenChecked(path, Access::ReadWrite);
-    try {
-        std::array<std::uint8_t, kHeaderSize> bytes{};
-        ReadChecked(handle, bytes.data(), bytes.size());
-        AlbumHeader header = AlbumHeader::decode(bytes.data());
-        if (header.magic != kAlbumMagic)
-            throw CatalogueError("album file error");
-        if (header.version > kAlbumVersion)
-            throw CatalogueError("file version error");
-        if (header.blockCount < 1)
-            damaged("the node table has no block");
-        // The table must be in the file before anything is sized by its count.
-        if (tableEnd(header.blockCount) > FileSizeChecked(handle))
-            throw CatalogueError(std::string(LoadStr(str::ReadFileError)) + "unexpected end of file");
-        std::vector<std::uint8_t> table(static_cast<std::size_t>(header.blockCount) * kNodeBlockSize);
-        ReadChecked(handle, table.data(), table.size());
-        std::vector<NodeEntry> nodes(static_cast<std::size_t>(header.blockCount) * kNodesPerBlock);
-        for (std::size_t i = 0; i < nodes.size(); ++i)
-            nodes[i] = NodeEntry::decode(&table[i * kNodeEntrySize]);
-        header.lastOpened = now();
-        m_header = header;
-        m_nodes = std::move(nodes);
-    } catch (...) {
-        files::closeFile(handle);
-        throw;
-    }
-    m_handle = handle;
-    m_current = -1;
-    m_album = {};
-}
-
-void AlbumDB::CreateDatabase()
-{
-    Close();
-    const std::string folder = m_folder.string();
-    const std::string path = DatabasePath().string();
-    // The new catalogue is built under a temporary name and appears as
-    // album.adb only when complete, so a failed import leaves nothing behind
-    // and is tried again at the next start.
-    std::string temporary;
-    const int handle = files::createUniqueFile(folder, "album.adb.", temporary);
-    if (handle < 0)
-        RaiseSystemError(str::CreateDbError, errno);
-    m_handle = handle;
-    try {
-        files::setMode(handle, files::defaultFileMode());
-        const std::int32_t created = now();
-        m_header = AlbumHeader{};
-        m_header.createdTime = created;
-        m_header.createdTimeHalved = created >> 1;
-        m_header.lastOpened = created;
-        m_nodes.assign(kNodesPerBlock, NodeEntry{});
-        m_current = -1;
-        m_album = {};
-        WriteHeader();
-        WriteNodeTable();
-
-        const bool imported = files::fileExists(LegacyPath().string()) && ImportLegacyCatalogue();
-        if (!imported)
-            WriteDemoAlbum();
-
-        if (!files::syncFile(m_handle))
-            RaiseSystemError(str::WriteDbError, errno);
-        // link() never replaces an existing album.adb; where the file system
-        // has no hard links, rename() does the same job.
-        if (files::linkFile(temporary, path)) {
-            files::removeFile(temporary);
-        } else if (errno == EEXIST || !files::renameFile(temporary, path)) {
-            RaiseSystemError(str::CreateDbError, errno);
-        }
-        files::syncFolder(folder);
-    } catch (...) {
-        files::closeFile(m_handle);
-        m_handle = -1;
-        m_current = -1;
-        m_nodes.clear();
-        files::removeFile(temporary);
-        throw;
-    }
-}
+using namespace catalogue_internal;
 
 void AlbumDB::WriteHeader()
 {
     const auto bytes = m_header.encode();
-    FileSeek(m_handle, 0, Origin::Begin);
-    WriteChecked(m_handle, bytes.data(), bytes.size());
+    m_file.write(0, bytes.data(), bytes.size());
 }
 
 void AlbumDB::WriteNode(std::size_t index)
 {
     const auto bytes = m_nodes[index].encode();
-    FileSeek(m_handle, static_cast<long long>(kHeaderSize + index * kNodeEntrySize), Origin::Begin);
-    WriteChecked(m_handle, bytes.data(), bytes.size());
+    m_file.write(static_cast<long long>(kHeaderSize + index * kNodeEntrySize), bytes.data(), bytes.size());
 }
 
 void AlbumDB::WriteNodeTable()
@@ -224,36 +34,12 @@ void AlbumDB::WriteNodeTable()
         const auto bytes = m_nodes[i].encode();
         std::memcpy(&table[i * kNodeEntrySize], bytes.data(), bytes.size());
     }
-    FileSeek(m_handle, static_cast<long long>(kHeaderSize), Origin::Begin);
-    WriteChecked(m_handle, table.data(), table.size());
+    m_file.write(static_cast<long long>(kHeaderSize), table.data(), table.size());
 }
 
 void AlbumDB::MarkTailAlbum()
 {
     m_header.tailAlbumId = CurrentAlbumId();
-    WriteHeader();
-}
-
-void AlbumDB::WriteDemoAlbum()
-{
-    const std::int32_t id = InsertAlbum(0, AlbumData{"Sample Album", "", "This is a sample album."});
-    (void)id;
-    const NodeEntry& entry = m_nodes[static_cast<std::size_t>(m_current)];
-    FileSeek(m_handle, 0, Origin::End);
-    const std::pair<const char*, std::int32_t> samples[] = {
-        {"./sample/flower.jpg", 12632256},   // silver
-        {"./sample/sample.jpg", 0},          // black
-    };
-    for (const auto& [path, colour] : samples) {
-        PictureRecord picture;
-        picture.path = path;
-        picture.pictureId = m_header.nextPictureId++;
-        picture.backgroundColour = colour;
-        const auto bytes = picture.encode();
-        WriteChecked(m_handle, bytes.data(), bytes.size());
-        m_album.pictureCount += 1;
-    }
-    writeAlbumRecordAt(entry.recordOffset, m_album);
     WriteHeader();
 }
 
@@ -302,6 +88,7 @@ std::int32_t AlbumDB::AllocateNode(std::int32_t parentId, const std::string& nam
         entry.name = truncateUtf8(name, kNameSize - 1);
         entry.recordOffset = recordOffset;
         m_nodes[i] = entry;
+        m_counts[i] = 0;
         WriteHeader();
         WriteNode(i);
         return entry.id;
@@ -318,25 +105,37 @@ static void requireParentFolder(const AlbumDB& db, std::int32_t parentId)
         throw CatalogueError("No folder with id " + std::to_string(parentId));
 }
 
+void AlbumDB::makeRoomForNode()
+{
+    // A count beyond the table (or below zero) is a damaged header: adding to
+    // it would overflow or grow the table for nothing.
+    if (m_header.nodeCount < 0 || m_header.nodeCount > static_cast<long long>(m_nodes.size()))
+        damaged("the node count " + std::to_string(m_header.nodeCount) + " does not fit the node table of "
+                + std::to_string(m_nodes.size()) + " entries");
+    if (m_header.nodeCount == static_cast<long long>(m_nodes.size()) || !hasFreeEntry())
+        GrowNodeTable();
+    m_header.nodeCount += 1;
+    WriteHeader();
+}
+
 std::int32_t AlbumDB::InsertAlbum(std::int32_t parentId, const AlbumData& data)
 {
     requireOpen();
     requireParentFolder(*this, parentId);
-    if (m_header.nodeCount >= static_cast<long long>(m_nodes.size()) || !hasFreeEntry())
-        GrowNodeTable();
-    m_header.nodeCount += 1;
-    WriteHeader();
+    Change change(*this);
+    makeRoomForNode();
     AlbumRecord record;
     record.name = truncateUtf8(data.name, kNameSize - 1);
     record.music = truncateUtf8(data.music, kMusicSize - 1);
     record.comment = truncateUtf8(data.comment, kCommentSize - 1);
     record.created = now();
-    const std::int32_t offset = fileOffset(FileSeek(m_handle, 0, Origin::End));
-    const auto bytes = record.encode();
-    WriteChecked(m_handle, bytes.data(), bytes.size());
+    const std::int32_t offset = fileOffset(m_file.size());
+    checkBlockFree(m_nodes.size(), offset, offset + static_cast<long long>(kAlbumRecordSize));
+    writeAlbumRecordAt(offset, record);
     const std::int32_t id = AllocateNode(parentId, data.name, kKindAlbum, offset);
     OpenAlbum(id);
     MarkTailAlbum();
+    change.commit();
     return id;
 }
 
@@ -349,14 +148,13 @@ std::int32_t AlbumDB::InsertFolder(std::int32_t parentId, const std::string& nam
 {
     requireOpen();
     requireParentFolder(*this, parentId);
+    Change change(*this);
     const std::int32_t remembered = CurrentAlbumId();
-    if (m_header.nodeCount >= static_cast<long long>(m_nodes.size()) || !hasFreeEntry())
-        GrowNodeTable();
-    m_header.nodeCount += 1;
-    WriteHeader();
+    makeRoomForNode();
     const std::int32_t id = AllocateNode(parentId, name, kKindFolder, 0);
     if (remembered != 0)
         OpenAlbum(remembered);
+    change.commit();
     return id;
 }
 
@@ -365,23 +163,39 @@ void AlbumDB::readAlbumRecordAt(std::int32_t offset, AlbumRecord& record)
     if (offset < tableEnd(m_header.blockCount))
         damaged("an album record lies inside the node table");
     std::array<std::uint8_t, kAlbumRecordSize> bytes{};
-    FileSeek(m_handle, offset, Origin::Begin);
-    ReadChecked(m_handle, bytes.data(), bytes.size());
+    m_file.read(offset, bytes.data(), bytes.size());
     record = AlbumRecord::decode(bytes.data());
 }
 
 void AlbumDB::writeAlbumRecordAt(std::int32_t offset, const AlbumRecord& record)
 {
     const auto bytes = record.encode();
-    FileSeek(m_handle, offset, Origin::Begin);
-    WriteChecked(m_handle, bytes.data(), bytes.size());
+    m_file.write(offset, bytes.data(), bytes.size());
 }
 
 void AlbumDB::checkAlbumBlock(const NodeEntry& entry, std::int32_t pictureCount) const
 {
     if (entry.recordOffset < tableEnd(m_header.blockCount) || pictureCount < 0
-        || entry.recordOffset + blockBytes(pictureCount) > FileSizeChecked(m_handle))
+        || entry.recordOffset + albumBlockBytes(pictureCount) > m_file.size())
         damaged("the pictures of album " + std::to_string(entry.id) + " do not fit in the file");
+}
+
+void AlbumDB::checkBlockFree(std::size_t index, long long begin, long long end) const
+{
+    // Writing here must not change the header, the node table or the block
+    // of any other live album: a damaged file is refused, not spread.
+    if (begin < tableEnd(m_header.blockCount))
+        damaged("an album record lies inside the node table");
+    for (std::size_t j = 0; j < m_nodes.size(); ++j) {
+        const NodeEntry& other = m_nodes[j];
+        if (j == index || other.isFree() || !other.isAlbum())
+            continue;
+        const long long otherEnd = other.recordOffset + albumBlockBytes(m_counts[j]);
+        if (begin < otherEnd && other.recordOffset < end)
+            damaged((index < m_nodes.size() ? "the block of album " + std::to_string(m_nodes[index].id)
+                                            : std::string("a new album block"))
+                    + " overlaps that of album " + std::to_string(other.id));
+    }
 }
 
 bool AlbumDB::isTailAlbum(const NodeEntry& entry) const
@@ -392,7 +206,7 @@ bool AlbumDB::isTailAlbum(const NodeEntry& entry) const
     for (const NodeEntry& other : m_nodes)
         if (!other.isFree() && other.isAlbum() && &other != &entry && other.recordOffset >= entry.recordOffset)
             return false;
-    return entry.recordOffset + blockBytes(m_album.pictureCount) <= FileSizeChecked(m_handle);
+    return entry.recordOffset + albumBlockBytes(m_album.pictureCount) <= m_file.size();
 }
 
 void AlbumDB::OpenAlbum(std::int32_t albumId)
@@ -401,31 +215,41 @@ void AlbumDB::OpenAlbum(std::int32_t albumId)
     const int index = findEntryIndex(albumId);
     if (index < 0 || !m_nodes[static_cast<std::size_t>(index)].isAlbum())
         throw CatalogueError(kAlbumNotFound);
+    const std::int32_t offset = m_nodes[static_cast<std::size_t>(index)].recordOffset;
     AlbumRecord record;
-    readAlbumRecordAt(m_nodes[static_cast<std::size_t>(index)].recordOffset, record);
+    readAlbumRecordAt(offset, record);
     m_album = std::move(record);
     m_current = index;
+    m_position = offset + static_cast<long long>(kAlbumRecordSize);
 }
 
 const PictureRecord& AlbumDB::ReadNextPicture()
 {
     requireOpen();
     std::array<std::uint8_t, kPictureRecordSize> bytes{};
-    ReadChecked(m_handle, bytes.data(), bytes.size());
+    m_file.read(m_position, bytes.data(), bytes.size());
+    m_position += static_cast<long long>(kPictureRecordSize);
     m_picture = PictureRecord::decode(bytes.data());
     return m_picture;
+}
+
+std::vector<std::uint8_t> AlbumDB::readPictureRun(const NodeEntry& entry)
+{
+    checkAlbumBlock(entry, m_album.pictureCount);
+    std::vector<std::uint8_t> run(static_cast<std::size_t>(m_album.pictureCount) * kPictureRecordSize);
+    m_file.read(entry.recordOffset + static_cast<long long>(kAlbumRecordSize), run.data(), run.size());
+    return run;
 }
 
 std::vector<PictureRecord> AlbumDB::ListPictures(std::int32_t albumId)
 {
     OpenAlbum(albumId);
-    const NodeEntry& entry = m_nodes[static_cast<std::size_t>(m_current)];
-    checkAlbumBlock(entry, m_album.pictureCount);
-    FileSeek(m_handle, entry.recordOffset + static_cast<long long>(kAlbumRecordSize), Origin::Begin);
+    const std::vector<std::uint8_t> run = readPictureRun(m_nodes[static_cast<std::size_t>(m_current)]);
     std::vector<PictureRecord> pictures;
     pictures.reserve(static_cast<std::size_t>(m_album.pictureCount));
-    for (std::int32_t i = 0; i < m_album.pictureCount; ++i)
-        pictures.push_back(ReadNextPicture());
+    for (std::size_t at = 0; at < run.size(); at += kPictureRecordSize)
+        pictures.push_back(PictureRecord::decode(&run[at]));
+    m_position += static_cast<long long>(run.size());
     return pictures;
 }
 
@@ -436,40 +260,47 @@ void AlbumDB::AddPictures(const std::vector<std::string>& paths)
         throw CatalogueError(kAlbumNotFound);
     if (paths.empty())
         return;
+    Change change(*this);
     const std::size_t index = static_cast<std::size_t>(m_current);
     checkAlbumBlock(m_nodes[index], m_album.pictureCount);
     if (static_cast<long long>(m_album.pictureCount) + static_cast<long long>(paths.size()) > INT32_MAX
         || m_header.nextPictureId < 1
         || static_cast<long long>(m_header.nextPictureId) + static_cast<long long>(paths.size()) > INT32_MAX)
         damaged("no picture id left");
+    const long long grownBytes = albumBlockBytes(m_album.pictureCount) + static_cast<long long>(paths.size() * kPictureRecordSize);
 
     if (!isTailAlbum(m_nodes[index])) {
         // Only the album at the end of the file may grow in place: copy the
-        // whole block to the end first. The entry is pointed at the copy only
-        // once the copy is complete, so a failure never loses the pictures.
-        const long long oldOffset = m_nodes[index].recordOffset;
-        const std::int32_t newOffset = fileOffset(FileSeek(m_handle, 0, Origin::End));
+        // whole block to the end first; the old copy stays, unreferenced.
+        const std::int32_t newOffset = fileOffset(m_file.size());
+        checkBlockFree(index, newOffset, newOffset + grownBytes);
+        const long long first = m_nodes[index].recordOffset + static_cast<long long>(kAlbumRecordSize);
+        m_file.copy(first, newOffset + static_cast<long long>(kAlbumRecordSize),
+                    albumBlockBytes(m_album.pictureCount) - static_cast<long long>(kAlbumRecordSize));
         writeAlbumRecordAt(newOffset, m_album);
-        copyRange(m_handle, oldOffset + static_cast<long long>(kAlbumRecordSize), m_handle,
-                  newOffset + static_cast<long long>(kAlbumRecordSize),
-                  static_cast<long long>(m_album.pictureCount) * static_cast<long long>(kPictureRecordSize));
         m_nodes[index].recordOffset = newOffset;
         WriteNode(index);
+    } else {
+        checkBlockFree(index, m_nodes[index].recordOffset, m_nodes[index].recordOffset + grownBytes);
     }
 
-    const long long offset = m_nodes[index].recordOffset;
-    fileOffset(offset + blockBytes(m_album.pictureCount) + static_cast<long long>(paths.size() * kPictureRecordSize));
-    FileSeek(m_handle, offset + blockBytes(m_album.pictureCount), Origin::Begin);
+    const std::int32_t offset = m_nodes[index].recordOffset;
+    fileOffset(offset + grownBytes);
+    std::vector<std::uint8_t> records;
+    records.reserve(paths.size() * kPictureRecordSize);
     for (const std::string& path : paths) {
         PictureRecord picture;
         picture.path = truncateUtf8(path, kPathSize - 1);
         picture.pictureId = m_header.nextPictureId++;
         const auto bytes = picture.encode();
-        WriteChecked(m_handle, bytes.data(), bytes.size());
-        m_album.pictureCount += 1;
+        records.insert(records.end(), bytes.begin(), bytes.end());
     }
-    writeAlbumRecordAt(static_cast<std::int32_t>(offset), m_album);
+    m_file.write(offset + albumBlockBytes(m_album.pictureCount), records.data(), records.size());
+    m_album.pictureCount += static_cast<std::int32_t>(paths.size());
+    m_counts[index] = m_album.pictureCount;
+    writeAlbumRecordAt(offset, m_album);
     MarkTailAlbum();
+    change.commit();
 }
 
 void AlbumDB::DeletePicture(std::int32_t pictureId)
@@ -477,13 +308,12 @@ void AlbumDB::DeletePicture(std::int32_t pictureId)
     requireOpen();
     if (m_current < 0)
         throw CatalogueError(kAlbumNotFound);
-    const NodeEntry& entry = m_nodes[static_cast<std::size_t>(m_current)];
-    checkAlbumBlock(entry, m_album.pictureCount);
-    const long long first = entry.recordOffset + static_cast<long long>(kAlbumRecordSize);
+    Change change(*this);
+    const std::size_t index = static_cast<std::size_t>(m_current);
+    const NodeEntry& entry = m_nodes[index];
+    const std::vector<std::uint8_t> run = readPictureRun(entry);
+    checkBlockFree(index, entry.recordOffset, entry.recordOffset + albumBlockBytes(m_album.pictureCount));
     const auto count = static_cast<std::size_t>(m_album.pictureCount);
-    std::vector<std::uint8_t> run(count * kPictureRecordSize);
-    FileSeek(m_handle, first, Origin::Begin);
-    ReadChecked(m_handle, run.data(), run.size());
     std::size_t found = count;
     for (std::size_t i = 0; i < count; ++i) {
         if (PictureRecord::decode(&run[i * kPictureRecordSize]).pictureId == pictureId) {
@@ -496,12 +326,14 @@ void AlbumDB::DeletePicture(std::int32_t pictureId)
     // The records behind it move down one place; the last 868 bytes of the
     // old run stay in the file, unreferenced.
     const std::size_t behind = (count - found - 1) * kPictureRecordSize;
-    if (behind > 0) {
-        FileSeek(m_handle, first + static_cast<long long>(found * kPictureRecordSize), Origin::Begin);
-        WriteChecked(m_handle, &run[(found + 1) * kPictureRecordSize], behind);
-    }
+    const long long first = entry.recordOffset + static_cast<long long>(kAlbumRecordSize);
+    if (behind > 0)
+        m_file.write(first + static_cast<long long>(found * kPictureRecordSize), &run[(found + 1) * kPictureRecordSize],
+                     behind);
     m_album.pictureCount -= 1;
+    m_counts[index] = m_album.pictureCount;
     writeAlbumRecordAt(entry.recordOffset, m_album);
+    change.commit();
 }
 
 void AlbumDB::UpdatePicture(std::int32_t pictureId, const CaptionBlock& caption, std::int32_t backgroundColour)
@@ -509,25 +341,32 @@ void AlbumDB::UpdatePicture(std::int32_t pictureId, const CaptionBlock& caption,
     requireOpen();
     if (m_current < 0)
         throw CatalogueError(kAlbumNotFound);
-    const NodeEntry& entry = m_nodes[static_cast<std::size_t>(m_current)];
+    Change change(*this);
+    const std::size_t index = static_cast<std::size_t>(m_current);
+    const NodeEntry& entry = m_nodes[index];
     checkAlbumBlock(entry, m_album.pictureCount);
-    // Start from the album's first picture whatever the file position is.
-    FileSeek(m_handle, entry.recordOffset + static_cast<long long>(kAlbumRecordSize), Origin::Begin);
-    for (std::int32_t i = 0; i < m_album.pictureCount; ++i) {
-        std::array<std::uint8_t, kPictureRecordSize> bytes{};
-        ReadChecked(m_handle, bytes.data(), bytes.size());
-        PictureRecord picture = PictureRecord::decode(bytes.data());
-        if (picture.pictureId != pictureId)
-            continue;
-        // Replace only the caption block and the colour; everything else
-        // keeps its bytes.
-        std::memcpy(&bytes[260], caption.data(), kCaptionBlockSize);
-        const auto colour = static_cast<std::uint32_t>(backgroundColour);
-        for (int b = 0; b < 4; ++b)
-            bytes[860 + static_cast<std::size_t>(b)] = static_cast<std::uint8_t>(colour >> (8 * b));
-        FileSeek(m_handle, -static_cast<long long>(kPictureRecordSize), Origin::Current);
-        WriteChecked(m_handle, bytes.data(), bytes.size());
-        return;
+    checkBlockFree(index, entry.recordOffset, entry.recordOffset + albumBlockBytes(m_album.pictureCount));
+    // The records are looked at a piece of the run at a time.
+    constexpr std::size_t kPiece = 64;
+    std::vector<std::uint8_t> piece(std::min<std::size_t>(kPiece, static_cast<std::size_t>(m_album.pictureCount))
+                                    * kPictureRecordSize);
+    const long long first = entry.recordOffset + static_cast<long long>(kAlbumRecordSize);
+    for (std::size_t done = 0; done < static_cast<std::size_t>(m_album.pictureCount); done += kPiece) {
+        const std::size_t count = std::min(kPiece, static_cast<std::size_t>(m_album.pictureCount) - done);
+        const long long at = first + static_cast<long long>(done * kPictureRecordSize);
+        m_file.read(at, piece.data(), count * kPictureRecordSize);
+        for (std::size_t i = 0; i < count; ++i) {
+            std::uint8_t* bytes = &piece[i * kPictureRecordSize];
+            if (getI32(&bytes[256]) != pictureId)
+                continue;
+            // Replace only the caption block and the colour; everything else
+            // keeps its bytes.
+            std::memcpy(&bytes[260], caption.data(), kCaptionBlockSize);
+            putI32(&bytes[860], backgroundColour);
+            m_file.write(at + static_cast<long long>(i * kPictureRecordSize), bytes, kPictureRecordSize);
+            change.commit();
+            return;
+        }
     }
 }
 
@@ -548,13 +387,16 @@ void AlbumDB::setAlbumText(std::int32_t albumId, std::string AlbumRecord::*field
     const int index = findEntryIndex(albumId);
     if (index < 0 || !m_nodes[static_cast<std::size_t>(index)].isAlbum())
         throw CatalogueError(kAlbumNotFound);
+    Change change(*this);
     const std::int32_t offset = m_nodes[static_cast<std::size_t>(index)].recordOffset;
     AlbumRecord record;
     readAlbumRecordAt(offset, record);
+    checkBlockFree(static_cast<std::size_t>(index), offset, offset + static_cast<long long>(kAlbumRecordSize));
     record.*field = truncateUtf8(text, maxBytes);
     writeAlbumRecordAt(offset, record);
     if (index == m_current)
         m_album.*field = record.*field;
+    change.commit();
 }
 
 bool AlbumDB::GetAlbumRecord(std::int32_t albumId, AlbumRecord& record)
@@ -603,8 +445,10 @@ void AlbumDB::MoveNode(std::int32_t nodeId, std::int32_t newParentId)
     if (!CanMoveNode(nodeId, newParentId))
         throw CatalogueError("Can't move " + m_nodes[static_cast<std::size_t>(index)].name
                              + " there: the target must be a folder outside it");
+    Change change(*this);
     m_nodes[static_cast<std::size_t>(index)].parentId = newParentId;
     WriteNode(static_cast<std::size_t>(index));
+    change.commit();
 }
 
 bool AlbumDB::HasChildren(std::int32_t folderId) const
@@ -619,10 +463,14 @@ void AlbumDB::DeleteNode(std::int32_t nodeId)
     const int index = findEntryIndex(nodeId);
     if (index < 0)
         throw CatalogueError("No node with id " + std::to_string(nodeId));
+    if (m_header.nodeCount < 1)
+        damaged("the node count " + std::to_string(m_header.nodeCount) + " leaves no node to delete");
+    Change change(*this);
     m_header.nodeCount -= 1;
     WriteHeader();
     m_nodes[static_cast<std::size_t>(index)].id = 0;
     WriteNode(static_cast<std::size_t>(index));
+    change.commit();
     if (index == m_current)
         m_current = -1;
 }
@@ -640,118 +488,5 @@ std::vector<TreeNode> AlbumDB::FillTree() const
     return TreeOrder(m_nodes);
 }
 
-void AlbumDB::GrowNodeTable()
-{
-    requireOpen();
-    const std::string folder = m_folder.string();
-    const std::string path = DatabasePath().string();
-    const std::string backup = BackupPath().string();
-    if (m_header.blockCount >= INT32_MAX / static_cast<std::int32_t>(kNodeBlockSize))
-        damaged("the node table cannot grow further");
-
-    // The rewrite needs room for itself beside the old file.
-    CheckFreeSpace(path);
-
-    // Plan the copy: every live album's block must lie in the file, and
-    // together they cannot be larger than the file (blocks never overlap).
-    const long long size = FileSizeChecked(m_handle);
-    std::vector<std::int32_t> counts(m_nodes.size(), 0);
-    long long total = 0;
-    for (std::size_t i = 0; i < m_nodes.size(); ++i) {
-        const NodeEntry& e = m_nodes[i];
-        if (e.isFree() || !e.isAlbum())
-            continue;
-        AlbumRecord record;
-        readAlbumRecordAt(e.recordOffset, record);
-        checkAlbumBlock(e, record.pictureCount);
-        counts[i] = record.pictureCount;
-        total += blockBytes(record.pictureCount);
-        if (total > size)
-            damaged("album blocks overlap");
-    }
-
-    AlbumHeader header = m_header;
-    header.blockCount += 1;
-    std::vector<NodeEntry> nodes(static_cast<std::size_t>(header.blockCount) * kNodesPerBlock);
-    fileOffset(tableEnd(header.blockCount) + total);
-
-    std::string temporary;
-    const int handle = files::createUniqueFile(folder, "album.adb.", temporary);
-    if (handle < 0)
-        RaiseSystemError(str::CreateDbError, errno);
-    try {
-        const long long mode = files::fileMode(path);
-        if (mode >= 0)
-            files::setMode(handle, static_cast<unsigned>(mode));
-
-        long long end = tableEnd(header.blockCount);
-        std::int32_t lastAlbum = 0;
-        std::size_t next = 0;
-        for (std::size_t i = 0; i < m_nodes.size(); ++i) {
-            if (m_nodes[i].isFree())
-                continue;
-            NodeEntry entry = m_nodes[i];
-            if (entry.isAlbum()) {
-                const long long length = blockBytes(counts[i]);
-                copyRange(m_handle, entry.recordOffset, handle, end, length);
-                entry.recordOffset = static_cast<std::int32_t>(end);
-                end += length;
-                lastAlbum = entry.id;
-            }
-            nodes[next++] = entry;
-        }
-        header.tailAlbumId = lastAlbum;
-
-        const auto headerBytes = header.encode();
-        FileSeek(handle, 0, Origin::Begin);
-        WriteChecked(handle, headerBytes.data(), headerBytes.size());
-        std::vector<std::uint8_t> table(nodes.size() * kNodeEntrySize);
-        for (std::size_t i = 0; i < next; ++i) {
-            const auto bytes = nodes[i].encode();
-            std::memcpy(&table[i * kNodeEntrySize], bytes.data(), bytes.size());
-        }
-        WriteChecked(handle, table.data(), table.size());
-        if (!files::syncFile(handle))
-            RaiseSystemError(str::WriteDbError, errno);
-
-        // album.bak: the catalogue as it was before this growth, as a second
-        // name of the old file (a copy where hard links are not possible).
-        if (!files::removeFile(backup) && errno != ENOENT)
-            RaiseSystemError(str::ModifyDbError, errno);
-        if (!files::linkFile(path, backup)) {
-            std::string copyName;
-            const int copy = files::createUniqueFile(folder, "album.bak.", copyName);
-            if (copy < 0)
-                RaiseSystemError(str::ModifyDbError, errno);
-            try {
-                copyRange(m_handle, 0, copy, 0, size);
-                if (!files::syncFile(copy) || !files::renameFile(copyName, backup))
-                    RaiseSystemError(str::ModifyDbError, errno);
-            } catch (...) {
-                files::closeFile(copy);
-                files::removeFile(copyName);
-                throw;
-            }
-            files::closeFile(copy);
-        }
-
-        // One step replaces album.adb: before it the old catalogue is whole,
-        // after it the new one is.
-        SafeRename(temporary, path);
-    } catch (...) {
-        files::closeFile(handle);
-        files::removeFile(temporary);
-        throw;
-    }
-    files::syncFolder(folder);
-
-    // The new file is already open and locked: keep using it.
-    const std::int32_t current = CurrentAlbumId();
-    files::closeFile(m_handle);
-    m_handle = handle;
-    m_header = header;
-    m_nodes = std::move(nodes);
-    m_current = current == 0 ? -1 : findEntryIndex(current);
-}
 
 } // namespace pictura

@@ -13,6 +13,7 @@
 
 #include "Albumfile.h"
 #include "Bytes.h"
+#include "Journalledfile.h"
 
 // The album catalogue album.adb: a 384-byte header, a node table of 32-entry
 // blocks, then album blocks (an album record followed by its picture
@@ -38,6 +39,12 @@ inline constexpr std::size_t kPathSize = 256;
 
 inline constexpr std::int32_t kKindFolder = 0;
 inline constexpr std::int32_t kKindAlbum = 1;
+
+// Length of an album block: the album record and its pictures.
+inline long long albumBlockBytes(std::int32_t pictureCount)
+{
+    return static_cast<long long>(kAlbumRecordSize) + static_cast<long long>(pictureCount) * static_cast<long long>(kPictureRecordSize);
+}
 
 // The picture's caption (author, comment, style). The catalogue only stores
 // and copies it whole.
@@ -144,8 +151,11 @@ std::vector<TreeNode> TreeOrder(const std::vector<NodeEntry>& table);
 
 // The catalogue. Opens or creates album.adb in its data folder, keeps the
 // header and the node table in memory, and writes every change at once.
-// While open, the file is locked exclusively: a second AlbumDB (in this or
-// another process) is refused with "Open database file error: ...".
+// Every change is all or nothing (see JournalledFile): after a crash the
+// next opening finds the catalogue as before or as after it.
+// While open, the lock file album.adb.lock is locked exclusively: a second
+// AlbumDB (in this or another process) is refused with
+// "Open database file error: ...".
 // Every failure raises CatalogueError with the message the user sees.
 class AlbumDB {
 public:
@@ -156,16 +166,17 @@ public:
     AlbumDB& operator=(const AlbumDB&) = delete;
 
     // Opens album.adb, or creates it when it does not exist (importing a
-    // legacy olddata.db, else writing the sample album). Raises
+    // legacy olddata.db, else writing the sample album). First rolls back an
+    // operation a crash cut short and removes what it left behind. Raises
     // "album file error" for a foreign file, "file version error" for a
     // version above 300, and read errors for a truncated file.
     void OpenDatabase();
-    // Creates a new album.adb (legacy import, else the sample album). The
-    // file appears under its name only once it is complete.
-    void CreateDatabase();
-    // Closes the file (also done by the destructor).
+    // What the user should know about the last opening, though it worked
+    // (a damaged legacy catalogue that was not imported); empty otherwise.
+    const std::string& OpenWarning() const { return m_openWarning; }
+    // Closes the file and gives up the lock (also done by the destructor).
     void Close();
-    bool IsOpen() const { return m_handle >= 0; }
+    bool IsOpen() const { return m_file.isOpen(); }
 
     // New album under `parentId` (0 = top level); it becomes the current
     // album and the tail album. Returns its id.
@@ -227,11 +238,27 @@ public:
     std::filesystem::path DatabasePath() const;   // album.adb
     std::filesystem::path BackupPath() const;     // album.bak
     std::filesystem::path LegacyPath() const;     // olddata.db
+    std::filesystem::path LockPath() const;       // album.adb.lock
 
     // Source of "now" for the time fields (tests fix it).
     void setClock(std::function<std::time_t()> clock) { m_clock = std::move(clock); }
 
+    // Reads a node table of `blockCount` blocks from an open catalogue.
+    static std::vector<NodeEntry> ReadNodeTable(int handle, std::int32_t blockCount);
+
 private:
+    class Change;
+
+    // Creates a new album.adb (legacy import, else the sample album). The
+    // file appears under its name only once it is complete.
+    void CreateDatabase();
+    void startEmpty(std::int32_t created);
+    void tidyFolder();
+    void readDatabase(int handle);
+    void loadCounts();
+    void makeRoomForNode();
+    std::vector<std::uint8_t> readPictureRun(const NodeEntry& entry);
+    void checkBlockFree(std::size_t index, long long begin, long long end) const;
     // Stores one text field of an album record, in the file and in the
     // current album's copy when it is that album.
     void setAlbumText(std::int32_t albumId, std::string AlbumRecord::*field, std::size_t maxBytes,
@@ -253,8 +280,12 @@ private:
     bool isTailAlbum(const NodeEntry& entry) const;
     int findEntryIndex(std::int32_t nodeId) const;
 
-    int m_handle = -1;
+    JournalledFile m_file;
+    int m_lock = -1;
     std::filesystem::path m_folder;
+    std::string m_openWarning;
+    long long m_position = 0;   // of the next picture ReadNextPicture reads
+    std::vector<std::int32_t> m_counts;   // picture count of each live album's entry
     AlbumHeader m_header;
     AlbumRecord m_album;
     std::vector<NodeEntry> m_nodes;

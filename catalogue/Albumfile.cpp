@@ -1,7 +1,9 @@
 #include "Albumfile.h"
 
 #include <cerrno>
+#include <algorithm>
 #include <filesystem>
+#include <vector>
 
 #include "StringTable.h"
 
@@ -12,6 +14,11 @@ namespace files = platform::files;
 void RaiseSystemError(int stringNumber, int error)
 {
     throw CatalogueError(std::string(LoadStr(stringNumber)) + files::systemErrorText(error));
+}
+
+void RaiseEndOfFile()
+{
+    throw CatalogueError(std::string(LoadStr(str::ReadFileError)) + "unexpected end of file");
 }
 
 void WriteChecked(int handle, const void* buffer, std::size_t count)
@@ -27,7 +34,7 @@ void ReadChecked(int handle, void* buffer, std::size_t count)
         RaiseSystemError(str::ReadFileError, errno);
     // A short read is no system error, so say what happened.
     if (static_cast<std::size_t>(got) < count)
-        throw CatalogueError(std::string(LoadStr(str::ReadFileError)) + "unexpected end of file");
+        RaiseEndOfFile();
 }
 
 int CreateChecked(const std::string& path)
@@ -79,6 +86,23 @@ long long FileSeek(int handle, long long offset, Origin origin)
     if (position < 0)
         RaiseSystemError(str::ReadFileError, errno);
     return position;
+}
+
+void CopyRange(int from, long long fromOffset, int to, long long toOffset, long long length)
+{
+    constexpr long long kChunk = 64 * 1024;
+    std::vector<std::uint8_t> buffer(static_cast<std::size_t>(std::min(length, kChunk)));
+    for (long long done = 0; done < length;) {
+        const auto step = static_cast<std::size_t>(std::min(length - done, kChunk));
+        const long long got = files::readFileAt(from, buffer.data(), step, fromOffset + done);
+        if (got < 0)
+            RaiseSystemError(str::ReadFileError, errno);
+        if (static_cast<std::size_t>(got) < step)
+            RaiseEndOfFile();
+        if (!files::writeFileAt(to, buffer.data(), step, toOffset + done))
+            RaiseSystemError(str::WriteDbError, errno);
+        done += static_cast<long long>(step);
+    }
 }
 
 long long FileSizeChecked(int handle)

@@ -23,6 +23,10 @@ using platform::files::Origin;
 // Raises CatalogueError(LoadStr(stringNumber) + system text of `error`).
 [[noreturn]] void RaiseSystemError(int stringNumber, int error);
 
+// Raises "Read file error: unexpected end of file": a file shorter than
+// what it says it holds (no system error to report).
+[[noreturn]] void RaiseEndOfFile();
+
 // Writes all bytes. Failure: "Write database file error: " + system text.
 void WriteChecked(int handle, const void* buffer, std::size_t count);
 
@@ -52,6 +56,11 @@ void CheckFreeSpace(const std::string& path);
 // Moves the file position and returns it. A position the system refuses
 // raises "Read file error: " + system text.
 long long FileSeek(int handle, long long offset, Origin origin);
+
+// Copies `length` bytes from `from` at `fromOffset` to `to` at `toOffset`
+// (the two handles may be the same file when the ranges do not overlap).
+// Failures raise the read or write message.
+void CopyRange(int from, long long fromOffset, int to, long long toOffset, long long length);
 
 // Size of an open file. Failure: "Read file error: " + system text.
 long long FileSizeChecked(int handle);

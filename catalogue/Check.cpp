@@ -66,14 +66,19 @@ std::vector<std::string> CheckCatalogue(const std::filesystem::path& file)
         return problems;
     }
 
-    std::vector<std::uint8_t> table(static_cast<std::size_t>(header.blockCount) * kNodeBlockSize);
-    if (!reader.readAt(static_cast<long long>(kHeaderSize), table.data(), table.size())) {
+    // A sparse file may claim a table of gigabytes in a few kilobytes.
+    if (files::firstHole(handle, 0) < tableEnd) {
+        problems.push_back("the node table of " + std::to_string(header.blockCount)
+                           + " blocks is not in the file (it has holes)");
+        return problems;
+    }
+    std::vector<NodeEntry> nodes;
+    try {
+        nodes = AlbumDB::ReadNodeTable(handle, header.blockCount);
+    } catch (const CatalogueError&) {
         problems.push_back("the node table cannot be read");
         return problems;
     }
-    std::vector<NodeEntry> nodes(table.size() / kNodeEntrySize);
-    for (std::size_t i = 0; i < nodes.size(); ++i)
-        nodes[i] = NodeEntry::decode(&table[i * kNodeEntrySize]);
 
     // Ids and the counters.
     std::map<std::int32_t, const NodeEntry*> byId;

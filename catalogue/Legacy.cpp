@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <unordered_map>
 
 #include "StringTable.h"
 
@@ -19,11 +20,6 @@ constexpr std::size_t kLegacyEntrySize = 272;
 constexpr std::size_t kLegacyAlbumSize = 776;
 constexpr std::size_t kLegacyPictureSize = 856;
 constexpr std::uint16_t kLegacyVersion = 200;
-
-[[noreturn]] void endOfFile()
-{
-    throw CatalogueError(std::string(LoadStr(str::ReadFileError)) + "unexpected end of file");
-}
 
 struct LegacyEntry {
     std::int32_t id;
@@ -40,6 +36,36 @@ struct HandleGuard {
     int handle;
     ~HandleGuard() { files::closeFile(handle); }
 };
+
+[[noreturn]] void damagedLegacy(const std::string& what)
+{
+    throw CatalogueError("olddata.db is damaged: " + what);
+}
+
+// The live entries must form a tree: ids unique, and no node its own
+// ancestor. Parents that do not exist only hide a node; they are allowed.
+void checkLegacyTree(const std::vector<LegacyEntry>& entries)
+{
+    std::unordered_map<std::int32_t, std::int32_t> parentOf;
+    for (const LegacyEntry& e : entries)
+        if (!parentOf.emplace(e.id, e.parentId).second)
+            damagedLegacy("node id " + std::to_string(e.id) + " is used more than once");
+    // Follow each chain once: 1 on the chain being followed, 2 known to end.
+    std::unordered_map<std::int32_t, int> state;
+    for (const LegacyEntry& e : entries) {
+        std::vector<std::int32_t> chain;
+        std::int32_t id = e.id;
+        while (id != 0 && parentOf.count(id) && state[id] == 0) {
+            state[id] = 1;
+            chain.push_back(id);
+            id = parentOf[id];
+        }
+        if (id != 0 && state[id] == 1)
+            damagedLegacy("node " + std::to_string(id) + " is its own ancestor");
+        for (std::int32_t done : chain)
+            state[done] = 2;
+    }
+}
 
 } // namespace
 
@@ -85,7 +111,7 @@ bool AlbumDB::ImportLegacyCatalogue()
     // a damaged file imports nothing rather than half a catalogue.
     const long long size = FileSizeChecked(legacy);
     if (static_cast<long long>(kLegacyHeaderSize + entryCount * kLegacyEntrySize) > size)
-        endOfFile();
+        RaiseEndOfFile();
     std::vector<std::uint8_t> table(entryCount * kLegacyEntrySize);
     ReadChecked(legacy, table.data(), table.size());
 
@@ -101,7 +127,7 @@ bool AlbumDB::ImportLegacyCatalogue()
                           static_cast<std::int32_t>(getU32(&e[268])), 0, {}};
         if (entry.album) {
             if (entry.offset < 0 || entry.offset + static_cast<long long>(kLegacyAlbumSize) > size)
-                endOfFile();
+                RaiseEndOfFile();
             std::array<std::uint8_t, kLegacyAlbumSize> record{};
             FileSeek(legacy, entry.offset, Origin::Begin);
             ReadChecked(legacy, record.data(), record.size());
@@ -114,20 +140,22 @@ bool AlbumDB::ImportLegacyCatalogue()
             const long long block = static_cast<long long>(kLegacyAlbumSize)
                 + static_cast<long long>(entry.pictureCount) * static_cast<long long>(kLegacyPictureSize);
             if (entry.offset + block > size)
-                endOfFile();
+                RaiseEndOfFile();
             // Albums of a sound file never share bytes; albums that do would
             // multiply the file on import.
             albumBytes += block;
             if (albumBytes > size)
-                throw CatalogueError("olddata.db is damaged: album records overlap");
+                damagedLegacy("album records overlap");
         }
         entries.push_back(std::move(entry));
     }
+    checkLegacyTree(entries);
 
     if (entryCount > kNodesPerBlock) {
         m_header.blockCount = static_cast<std::int32_t>(entryCount / kNodesPerBlock + 1);
         WriteHeader();
         m_nodes.assign(static_cast<std::size_t>(m_header.blockCount) * kNodesPerBlock, NodeEntry{});
+        m_counts.assign(m_nodes.size(), 0);
         WriteNodeTable();
     }
 
@@ -145,12 +173,14 @@ bool AlbumDB::ImportLegacyCatalogue()
         maxNodeId = std::max(maxNodeId, node.id);
         if (!legacyEntry.album)
             continue;
-        const long long offset = FileSeek(m_handle, 0, Origin::End);
-        if (offset + static_cast<long long>(kAlbumRecordSize) > INT32_MAX)
+        long long offset = m_file.size();
+        if (offset + albumBlockBytes(legacyEntry.pictureCount) > INT32_MAX)
             RaiseSystemError(str::WriteDbError, EFBIG);
         node.recordOffset = static_cast<std::int32_t>(offset);
+        m_counts[next - 1] = legacyEntry.pictureCount;
         const auto recordBytes = legacyEntry.record.encode();
-        WriteChecked(m_handle, recordBytes.data(), recordBytes.size());
+        m_file.write(offset, recordBytes.data(), recordBytes.size());
+        offset += static_cast<long long>(recordBytes.size());
         FileSeek(legacy, legacyEntry.offset + static_cast<long long>(kLegacyAlbumSize), Origin::Begin);
         for (std::int32_t p = 0; p < legacyEntry.pictureCount; ++p) {
             ReadChecked(legacy, legacyPicture.data(), legacyPicture.size());
@@ -160,7 +190,8 @@ bool AlbumDB::ImportLegacyCatalogue()
             picture.caption = convertLegacyCaption(legacyPicture.data());
             maxPictureId = std::max(maxPictureId, picture.pictureId);
             const auto bytes = picture.encode();
-            WriteChecked(m_handle, bytes.data(), bytes.size());
+            m_file.write(offset, bytes.data(), bytes.size());
+            offset += static_cast<long long>(bytes.size());
         }
     }
     WriteNodeTable();

@@ -443,6 +443,8 @@ void TMainFrm::FormCreate()
     try {
         m_db.OpenDatabase();
         m_databaseOpen = true;
+        if (!m_db.OpenWarning().empty())
+            showError(QString::fromUtf8(m_db.OpenWarning().c_str()));
     } catch (const std::exception& e) {
         showError(QString::fromUtf8(e.what()));
     }

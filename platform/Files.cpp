@@ -46,6 +46,39 @@ int lockOrClose(int handle)
     return handle;
 }
 
+// Repeats a read or write step (given the bytes done so far) until `count`
+// bytes have moved, retrying interrupted calls; stops early when a step moves
+// nothing (the end of the file). Returns the bytes moved, or -1.
+template <typename Step>
+long long moveAll(std::size_t count, Step step)
+{
+    std::size_t done = 0;
+    while (done < count) {
+        const ssize_t n = step(done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return -1;
+        if (n == 0)
+            break;
+        done += static_cast<std::size_t>(n);
+    }
+    return static_cast<long long>(done);
+}
+
+// A write is done when every byte moved; one that makes no progress fails
+// with ENOSPC.
+bool wroteAll(std::size_t count, long long moved)
+{
+    if (moved < 0)
+        return false;
+    if (static_cast<std::size_t>(moved) < count) {
+        errno = ENOSPC;
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 int FileSeam::fail(Op, const std::string&)
@@ -123,6 +156,25 @@ int createUniqueFile(const std::string& folder, const std::string& prefix, std::
     return locked;
 }
 
+int openLockFile(const std::string& path)
+{
+    if (injected(Op::Create, path))
+        return -1;
+    int handle;
+    do {
+        handle = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0666);
+    } while (handle < 0 && errno == EINTR);
+    if (handle < 0)
+        return -1;
+    struct stat st {};
+    if (::fstat(handle, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(handle);
+        errno = EINVAL;
+        return -1;
+    }
+    return lockOrClose(handle);
+}
+
 void closeFile(int handle)
 {
     if (handle >= 0)
@@ -134,19 +186,7 @@ long long readFile(int handle, void* buffer, std::size_t count)
     if (injected(Op::Read))
         return -1;
     auto* out = static_cast<char*>(buffer);
-    std::size_t done = 0;
-    while (done < count) {
-        const ssize_t n = ::read(handle, out + done, count - done);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return -1;
-        }
-        if (n == 0)
-            break;
-        done += static_cast<std::size_t>(n);
-    }
-    return static_cast<long long>(done);
+    return moveAll(count, [&](std::size_t done) { return ::read(handle, out + done, count - done); });
 }
 
 bool writeFile(int handle, const void* buffer, std::size_t count)
@@ -154,21 +194,47 @@ bool writeFile(int handle, const void* buffer, std::size_t count)
     if (injected(Op::Write))
         return false;
     const auto* in = static_cast<const char*>(buffer);
-    std::size_t done = 0;
-    while (done < count) {
-        const ssize_t n = ::write(handle, in + done, count - done);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        if (n == 0) {
-            errno = ENOSPC;
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
+    return wroteAll(count, moveAll(count, [&](std::size_t done) { return ::write(handle, in + done, count - done); }));
+}
+
+long long readFileAt(int handle, void* buffer, std::size_t count, long long offset)
+{
+    if (injected(Op::Read))
+        return -1;
+    auto* out = static_cast<char*>(buffer);
+    return moveAll(count, [&](std::size_t done) {
+        return ::pread(handle, out + done, count - done, static_cast<off_t>(offset + static_cast<long long>(done)));
+    });
+}
+
+bool writeFileAt(int handle, const void* buffer, std::size_t count, long long offset)
+{
+    if (injected(Op::Write))
+        return false;
+    const auto* in = static_cast<const char*>(buffer);
+    return wroteAll(count, moveAll(count, [&](std::size_t done) {
+        return ::pwrite(handle, in + done, count - done, static_cast<off_t>(offset + static_cast<long long>(done)));
+    }));
+}
+
+bool truncateFile(int handle, long long length)
+{
+    if (injected(Op::Truncate))
+        return false;
+    return ::ftruncate(handle, static_cast<off_t>(length)) == 0;
+}
+
+long long firstHole(int handle, long long from)
+{
+    const off_t hole = ::lseek(handle, static_cast<off_t>(from), SEEK_HOLE);
+    if (hole >= 0)
+        return static_cast<long long>(hole);
+    // Without hole support the whole file counts as data.
+    if (errno == EINVAL || errno == EOPNOTSUPP) {
+        struct stat st {};
+        return ::fstat(handle, &st) == 0 ? static_cast<long long>(st.st_size) : -1;
     }
-    return true;
+    return errno == ENXIO ? from : -1;
 }
 
 long long seekFile(int handle, long long offset, Origin origin)
@@ -193,11 +259,15 @@ bool syncFile(int handle)
 {
     if (injected(Op::Sync))
         return false;
+    if (g_seam && !g_seam->flushesReachTheDisk())
+        return true;
     return ::fsync(handle) == 0;
 }
 
 bool syncFolder(const std::string& folder)
 {
+    if (g_seam && !g_seam->flushesReachTheDisk())
+        return true;
     const int handle = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (handle < 0)
         return false;
@@ -258,6 +328,14 @@ bool removeFile(const std::string& path)
     if (injected(Op::Remove, path))
         return false;
     return ::unlink(path.c_str()) == 0;
+}
+
+bool sameFile(const std::string& a, const std::string& b)
+{
+    struct stat first {};
+    struct stat second {};
+    return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev
+        && first.st_ino == second.st_ino;
 }
 
 bool fileExists(const std::string& path)

@@ -15,7 +15,7 @@ enum class Access { ReadOnly, ReadWrite };
 enum class Origin { Begin, Current, End };
 
 // The operations the seam sees, one per system call family.
-enum class Op { Open, Create, Lock, Read, Write, Seek, Size, Sync, Rename, Link, Remove, Chmod, FreeSpace };
+enum class Op { Open, Create, Lock, Read, Write, Seek, Size, Sync, Rename, Link, Remove, Chmod, FreeSpace, Truncate };
 
 // Test seam. When installed, fail() runs before each operation: a nonzero
 // errno value makes the operation fail with that errno without touching the
@@ -26,6 +26,9 @@ public:
     virtual ~FileSeam() = default;
     virtual int fail(Op op, const std::string& path);
     virtual std::optional<std::uint64_t> freeSpace(const std::string& folder);
+    // False lets a flush that the seam let through return at once: tests
+    // that simulate crashes need no real disk flushes.
+    virtual bool flushesReachTheDisk() { return true; }
 };
 
 // Installs a seam (nullptr removes it). Not thread-safe; for tests.
@@ -46,6 +49,11 @@ int createFile(const std::string& path, bool exclusiveLock);
 // exclusively. Stores its path in `path`. -1 on failure.
 int createUniqueFile(const std::string& folder, const std::string& prefix, std::string& path);
 
+// Opens (creating it when missing, never following a link) the lock file
+// `path` and locks it exclusively without waiting. The lock lasts until the
+// handle is closed. -1 on failure (EWOULDBLOCK: another open file holds it).
+int openLockFile(const std::string& path);
+
 void closeFile(int handle);
 
 // Reads up to `count` bytes, retrying short reads until end of file.
@@ -55,6 +63,21 @@ long long readFile(int handle, void* buffer, std::size_t count);
 // Writes all `count` bytes; false on failure (a write that makes no progress
 // fails with ENOSPC).
 bool writeFile(int handle, const void* buffer, std::size_t count);
+
+// Reads up to `count` bytes at `offset` without moving the file position;
+// like readFile otherwise.
+long long readFileAt(int handle, void* buffer, std::size_t count, long long offset);
+
+// Writes all `count` bytes at `offset` without moving the file position.
+bool writeFileAt(int handle, const void* buffer, std::size_t count, long long offset);
+
+// Cuts (or extends with zeros) the file to `length` bytes.
+bool truncateFile(int handle, long long length);
+
+// The offset of the first hole (a range never written, of a sparse file) at
+// or after `from`; the file size when there is none or the file system cannot
+// tell. -1 on failure.
+long long firstHole(int handle, long long from);
 
 // Moves the file position; returns the new position or -1.
 long long seekFile(int handle, long long offset, Origin origin);
@@ -79,6 +102,8 @@ bool renameFile(const std::string& oldPath, const std::string& newPath);
 // Makes `newPath` a second name (hard link) of `oldPath`.
 bool linkFile(const std::string& oldPath, const std::string& newPath);
 bool removeFile(const std::string& path);
+// True when both names exist and name the same file (hard links).
+bool sameFile(const std::string& a, const std::string& b);
 // True when the name exists (a dangling symbolic link counts).
 bool fileExists(const std::string& path);
 

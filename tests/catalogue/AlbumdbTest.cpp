@@ -25,16 +25,6 @@ std::size_t entryAt(std::size_t index)
     return kTableStart + 88 * index;
 }
 
-std::string expectMessage(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const CatalogueError& e) {
-        return e.what();
-    }
-    return "(no error)";
-}
-
 } // namespace
 
 using AlbumDBTest = CatalogueTest;
@@ -406,6 +396,78 @@ TEST_F(AlbumDBTest, ASecondUserOfTheCatalogueIsRefused)
     EXPECT_EQ(expectMessage([&] { open(); }), "(no error)");
 }
 
+TEST_F(AlbumDBTest, ChangesThatWouldSpreadDamageAreRefused)
+{
+    // Album 1 (sample) at 3200 with two pictures, album 2 behind it with three.
+    {
+        auto db = open();
+        db->InsertAlbum(0, AlbumData{"B", "", ""});
+        db->AddPictures({"/b1.jpg", "/b2.jpg", "/b3.jpg"});
+    }
+    const std::string sound = bytes();
+    const std::size_t albumB = 5784;
+    ASSERT_EQ(sound.size(), albumB + 848 + 3 * 868);
+    const std::size_t entryB = entryAt(1);
+    struct Case {
+        const char* name;
+        std::function<void(std::string&)> damage;
+        std::function<void(AlbumDB&)> change;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"file cut inside the last album: another album moved to the end would land in it",
+         [](std::string& b) { b.resize(albumB + 848 + 868); },
+         [](AlbumDB& db) {
+             db.OpenAlbum(1);
+             db.AddPictures({"/new.jpg"});
+         },
+         "album file error: the block of album 1 overlaps that of album 2"},
+        {"file cut inside the last album: a new album would land in it",
+         [](std::string& b) { b.resize(albumB + 848 + 868); },
+         [](AlbumDB& db) { db.InsertAlbum(0, AlbumData{"C", "", ""}); },
+         "album file error: a new album block overlaps that of album 2"},
+        {"album record inside another album: its comment",
+         [&](std::string& b) { putLe32(b, entryB + 76, 3200 + 848); },
+         [](AlbumDB& db) { db.SetAlbumComment(2, "c"); },
+         "album file error: the block of album 2 overlaps that of album 1"},
+        {"album record inside another album: the other's caption",
+         [&](std::string& b) { putLe32(b, entryB + 76, 3200 + 848); },
+         [](AlbumDB& db) {
+             db.OpenAlbum(1);
+             db.UpdatePicture(1, CaptionBlock{}, 3);
+         },
+         "album file error: the block of album 1 overlaps that of album 2"},
+        {"album record inside another album: deleting the other's picture",
+         [&](std::string& b) { putLe32(b, entryB + 76, 3200 + 848); },
+         [](AlbumDB& db) {
+             db.OpenAlbum(1);
+             db.DeletePicture(1);
+         },
+         "album file error: the block of album 1 overlaps that of album 2"},
+        {"node count at its maximum: a folder",
+         [](std::string& b) { putLe32(b, 48, 0x7fffffff); }, [](AlbumDB& db) { db.InsertFolder(0, "F"); },
+         "album file error: the node count 2147483647 does not fit the node table of 32 entries"},
+        {"node count at its maximum: an album",
+         [](std::string& b) { putLe32(b, 48, 0x7fffffff); },
+         [](AlbumDB& db) { db.InsertAlbum(0, AlbumData{"C", "", ""}); },
+         "album file error: the node count 2147483647 does not fit the node table of 32 entries"},
+        {"negative node count", [](std::string& b) { putLe32(b, 48, 0x80000000u); },
+         [](AlbumDB& db) { db.InsertFolder(0, "F"); },
+         "album file error: the node count -2147483648 does not fit the node table of 32 entries"},
+        {"node count at its minimum: a deletion", [](std::string& b) { putLe32(b, 48, 0x80000000u); },
+         [](AlbumDB& db) { db.DeleteNode(2); }, "album file error: the node count -2147483648 leaves no node to delete"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string damaged = sound;
+        c.damage(damaged);
+        writeFile(adb(), damaged);
+        auto db = open();
+        EXPECT_EQ(expectMessage([&] { c.change(*db); }), c.message);
+        EXPECT_TRUE(bytes() == damaged);
+    }
+}
+
 TEST(TreeOrderTest, ShowsLiveChildrenOfLiveFoldersInTableOrder)
 {
     auto entry = [](std::int32_t id, std::int32_t parent, std::int32_t kind, const char* name) {
@@ -442,47 +504,55 @@ TEST(TreeOrderTest, ShowsLiveChildrenOfLiveFoldersInTableOrder)
 
 namespace {
 
-// Counts the write calls that reach the file layer.
+// Counts the write and flush calls that reach the file layer.
 class WriteCounter : public FaultSeam {
 public:
     int fail(Op op, const std::string& path) override
     {
         if (op == Op::Write)
             ++writes;
+        if (op == Op::Sync)
+            ++flushes;
         return FaultSeam::fail(op, path);
     }
     int writes = 0;
+    int flushes = 0;
 };
 
 } // namespace
 
-TEST_F(AlbumDBTest, EachChangeWritesOnlyWhatChanged)
+TEST_F(AlbumDBTest, EachChangeWritesOnlyWhatChangedAndFlushesTwice)
 {
     auto db = open();
     db->OpenAlbum(1);
     db->AddPictures({"/c.jpg", "/d.jpg"});
+    // Every change first writes its journal (one write), then only what it
+    // changes, a record written twice once; one flush each for journal and
+    // catalogue.
     struct Case {
         const char* name;
         std::function<void()> change;
         int writes;
     };
     const Case cases[] = {
-        {"new folder: header twice, one entry", [&] { db->InsertFolder(0, "F"); }, 3},
-        {"two pictures on the tail album: two records, album record, header",
-         [&] { db->AddPictures({"/e.jpg", "/f.jpg"}); }, 4},
-        {"caption of a picture: its record", [&] { db->UpdatePicture(2, CaptionBlock{}, 1); }, 1},
-        {"comment: the album record", [&] { db->SetAlbumComment(1, "c"); }, 1},
-        {"music: the album record", [&] { db->SetAlbumMusic(1, "/m.mp3"); }, 1},
-        {"picture deleted: the shifted run, the album record", [&] { db->DeletePicture(3); }, 2},
-        {"move: one entry", [&] { db->MoveNode(1, 2); }, 1},
-        {"delete: header, one entry", [&] { db->DeleteNode(2); }, 2},
+        {"new folder: header, one entry", [&] { db->InsertFolder(0, "F"); }, 1 + 2},
+        {"two pictures on the tail album: the records, album record, header",
+         [&] { db->AddPictures({"/e.jpg", "/f.jpg"}); }, 1 + 3},
+        {"caption of a picture: its record", [&] { db->UpdatePicture(2, CaptionBlock{}, 1); }, 1 + 1},
+        {"comment: the album record", [&] { db->SetAlbumComment(1, "c"); }, 1 + 1},
+        {"music: the album record", [&] { db->SetAlbumMusic(1, "/m.mp3"); }, 1 + 1},
+        {"picture deleted: the shifted run, the album record", [&] { db->DeletePicture(3); }, 1 + 2},
+        {"move: one entry", [&] { db->MoveNode(1, 2); }, 1 + 1},
+        {"delete: header, one entry", [&] { db->DeleteNode(2); }, 1 + 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         WriteCounter counter;
         c.change();
         EXPECT_EQ(counter.writes, c.writes);
+        EXPECT_EQ(counter.flushes, 2);
     }
+    EXPECT_EQ(folderEntries(), std::vector<std::string>{"album.adb"});
 }
 
 TEST(TreeOrderTest, ADeepChainOfFoldersNeedsNoRecursion)
@@ -504,11 +574,15 @@ TEST(TreeOrderTest, ADeepChainOfFoldersNeedsNoRecursion)
 
 TEST_F(AlbumDBTest, OnlyRegularFilesAreOpened)
 {
-    // A FIFO would block a reader forever; a folder cannot be read.
+    // A FIFO would block a reader forever; a folder cannot be read. A legacy
+    // file that cannot be read is not imported.
     ASSERT_EQ(mkfifo((m_dir / "olddata.db").c_str(), 0600), 0);
-    EXPECT_EQ(expectMessage([&] { open(); }), "Open database file error: Invalid argument");
-    EXPECT_EQ(folderEntries(), std::vector<std::string>{"olddata.db"});
-    std::filesystem::remove(m_dir / "olddata.db");
+    EXPECT_EQ(open()->OpenWarning(),
+              "The legacy catalogue olddata.db is damaged and was not imported (Open database file error: Invalid "
+              "argument). It is kept as olddata.db.damaged; the catalogue starts with the sample album.");
+    EXPECT_EQ(folderEntries(), (std::vector<std::string>{"album.adb", "olddata.db.damaged"}));
+    std::filesystem::remove(m_dir / "olddata.db.damaged");
+    std::filesystem::remove(adb());
 
     ASSERT_EQ(mkfifo(adb().c_str(), 0600), 0);
     EXPECT_EQ(expectMessage([&] { open(); }), "Open database file error: Invalid argument");

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -49,6 +50,17 @@ inline bool allZero(const std::string& bytes, std::size_t offset, std::size_t si
         if (bytes.at(i) != '\0')
             return false;
     return true;
+}
+
+// The message of the CatalogueError the action raises, or "(no error)".
+inline std::string expectMessage(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const CatalogueError& e) {
+        return e.what();
+    }
+    return "(no error)";
 }
 
 // Makes chosen file operations fail: the n-th call (counting from 1) of an
@@ -102,12 +114,14 @@ protected:
         return db;
     }
 
-    // Names of the files in the folder (to see that no temporary is left).
+    // Names of the files in the folder (to see that no temporary is left),
+    // but for the lock file, which stays once a catalogue was opened.
     std::vector<std::string> folderEntries() const
     {
         std::vector<std::string> names;
         for (const auto& entry : std::filesystem::directory_iterator(m_dir.path()))
-            names.push_back(entry.path().filename().string());
+            if (entry.path().filename() != "album.adb.lock")
+                names.push_back(entry.path().filename().string());
         std::sort(names.begin(), names.end());
         return names;
     }

@@ -1,7 +1,9 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -19,6 +21,7 @@ struct Result {
     int code = -1;
     std::string out;
     std::string err;
+    long peakKilobytes = 0;   // the program's peak resident memory
 };
 
 std::filesystem::path cliProgram()
@@ -49,8 +52,10 @@ Result runCli(const TempDir& scratch, std::vector<std::string> args)
     Result result;
     if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) == 0) {
         int status = 0;
-        waitpid(pid, &status, 0);
+        struct rusage usage {};
+        wait4(pid, &status, 0, &usage);
         result.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        result.peakKilobytes = usage.ru_maxrss;
     } else {
         ADD_FAILURE() << "cannot start " << program;
     }
@@ -183,6 +188,38 @@ TEST_F(CliTest, CheckFindsABrokenFile)
     writeFile(adb(), b);
     EXPECT_EQ(cli({"check"}).code, 1);
     EXPECT_EQ(cli({"tree"}).err, "album file error\n");
+}
+
+TEST_F(CliTest, ASparseCatalogueIsRefusedInBoundedMemory)
+{
+    // A header claiming 700,000 table blocks (almost 2 GB) over a file of a
+    // few kilobytes on the disk: the table is refused before it is read.
+    std::string header(384, '\0');
+    putLe32(header, 0, 0x414C424D);
+    putLe32(header, 4, 300);
+    putLe32(header, 44, 700000);
+    putLe32(header, 52, 1);
+    putLe32(header, 56, 1);
+    writeFile(adb(), header);
+    std::filesystem::resize_file(adb(), 384 + 700000ull * 2816);
+    const std::string refused = "the node table of 700000 blocks is not in the file (it has holes)";
+    struct Case {
+        const char* command;
+        std::string out;
+        std::string err;
+    };
+    const Case cases[] = {
+        {"tree", "", "album file error: " + refused + "\n"},
+        {"check", refused + "\n", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        const Result r = cli({c.command});
+        EXPECT_EQ(r.code, 1);
+        EXPECT_EQ(r.out, c.out);
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_LT(r.peakKilobytes, 200 * 1024);
+    }
 }
 
 TEST_F(CliTest, HelpListsEveryCommand)

@@ -220,7 +220,7 @@ TEST_F(LegacyTest, CountersNeverFallBelowTheIdsInUse)
     EXPECT_TRUE(CheckCatalogue(adb()).empty());
 }
 
-TEST_F(LegacyTest, ADamagedLegacyFileImportsNothingAndIsTriedAgain)
+TEST_F(LegacyTest, ADamagedLegacyFileIsSetAsideAndTheSampleAlbumUsed)
 {
     const std::string endOfFile = "Read file error: unexpected end of file";
     std::vector<std::size_t> offsets;
@@ -247,19 +247,35 @@ TEST_F(LegacyTest, ADamagedLegacyFileImportsNothingAndIsTriedAgain)
                  putLe32(b, 28 + 272 * i + 268, static_cast<std::uint32_t>(offsets[10]));
          },
          "olddata.db is damaged: album records overlap"},
+        {"two nodes with one id", [](std::string& b) { putLe16(b, 28 + 272, 2); },
+         "olddata.db is damaged: node id 2 is used more than once"},
+        {"two folders inside each other",
+         [](std::string& b) {
+             putLe16(b, 28 + 4, 4);         // node 2 inside node 4
+             putLe16(b, 28 + 272 + 4, 2);   // node 4 inside node 2
+         },
+         "olddata.db is damaged: node 2 is its own ancestor"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::string damaged = sound;
         c.change(damaged);
         writeFile(m_dir / "olddata.db", damaged);
-        try {
-            open();
-            ADD_FAILURE() << "no error";
-        } catch (const CatalogueError& e) {
-            EXPECT_EQ(std::string(e.what()), c.message);
+        // The start goes on with the sample album; the damaged file is kept
+        // under another name, so the import is not tried at every start.
+        {
+            auto db = open();
+            EXPECT_EQ(db->OpenWarning(), "The legacy catalogue olddata.db is damaged and was not imported ("
+                                             + c.message + "). It is kept as olddata.db.damaged; the catalogue "
+                                                           "starts with the sample album.");
+            ASSERT_EQ(db->FillTree().size(), 1u);
+            EXPECT_EQ(db->FillTree()[0].name, "Sample Album");
         }
-        EXPECT_EQ(folderEntries(), std::vector<std::string>{"olddata.db"});
+        EXPECT_EQ(folderEntries(), (std::vector<std::string>{"album.adb", "olddata.db.damaged"}));
+        EXPECT_TRUE(readFile(m_dir / "olddata.db.damaged") == damaged);
+        EXPECT_TRUE(open()->OpenWarning().empty());
+        std::filesystem::remove(adb());
+        std::filesystem::remove(m_dir / "olddata.db.damaged");
     }
     writeFile(m_dir / "olddata.db", sound);
     EXPECT_EQ(open()->FillTree().size(), 37u);

@@ -20,6 +20,8 @@ std::unique_ptr<AlbumDB> openCatalogue(const Context& context)
 {
     auto db = std::make_unique<AlbumDB>(platform::dataFolder(context.dataDir));
     db->OpenDatabase();
+    if (!db->OpenWarning().empty())
+        std::cerr << db->OpenWarning() << '\n';
     return db;
 }
 
@@ -189,12 +191,18 @@ int runCheck(Context& context)
     expectNoMore(context.args);
     const fs::path folder = platform::dataFolder(context.dataDir);
     AlbumDB db(folder);
-    // A missing catalogue is created first, as every command does; an existing
-    // one is checked as it lies, even when it would not open.
-    if (!platform::files::fileExists(db.DatabasePath().string())) {
+    // Opening creates a missing catalogue, as every command does, and rolls
+    // back an operation a crash cut short. A catalogue that will not open
+    // (or is in use) is checked as it lies.
+    try {
         db.OpenDatabase();
-        db.Close();
+    } catch (const CatalogueError&) {
+        if (!platform::files::fileExists(db.DatabasePath().string()))
+            throw;
     }
+    if (!db.OpenWarning().empty())
+        std::cerr << db.OpenWarning() << '\n';
+    db.Close();
     const auto problems = CheckCatalogue(db.DatabasePath());
     if (problems.empty()) {
         std::cout << "ok\n";

@@ -1,0 +1,365 @@
+// Opening, creating and rewriting the catalogue file: everything that
+// replaces album.adb as a whole or tidies up after a crash.
+#include "Albumdb.h"
+
+#include <algorithm>
+#include <cstring>
+#include <unordered_map>
+
+#include "Albuminternal.h"
+
+namespace pictura {
+
+namespace files = platform::files;
+using namespace catalogue_internal;
+
+namespace {
+
+// A name the growth or the creation gave its temporary file (mkstemp's six
+// characters behind the prefix), or the copy of a backup.
+bool isLeftoverTemporary(const std::string& name)
+{
+    for (const char* prefix : {"album.adb.", "album.bak."}) {
+        const std::size_t length = std::strlen(prefix);
+        if (name.size() == length + 6 && name.compare(0, length, prefix) == 0 && name != kLockName)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+AlbumDB::AlbumDB(std::filesystem::path dataFolder)
+    : m_folder(std::move(dataFolder))
+    , m_clock([] { return std::time(nullptr); })
+{
+}
+
+AlbumDB::~AlbumDB()
+{
+    Close();
+}
+
+std::filesystem::path AlbumDB::DatabasePath() const
+{
+    return m_folder / kDatabaseName;
+}
+
+std::filesystem::path AlbumDB::BackupPath() const
+{
+    return m_folder / kBackupName;
+}
+
+std::filesystem::path AlbumDB::LegacyPath() const
+{
+    return m_folder / kLegacyName;
+}
+
+std::filesystem::path AlbumDB::LockPath() const
+{
+    return m_folder / kLockName;
+}
+
+std::int32_t AlbumDB::now() const
+{
+    return static_cast<std::int32_t>(m_clock());
+}
+
+void AlbumDB::Close()
+{
+    m_file.close();
+    files::closeFile(m_lock);
+    m_lock = -1;
+    m_current = -1;
+    // A closed catalogue shows an empty tree.
+    m_nodes.clear();
+    m_counts.clear();
+    m_album = {};
+}
+
+void AlbumDB::requireOpen() const
+{
+    // A catalogue being created is not open yet, but its operations work.
+    if (!m_file.isOpen() && !m_file.active())
+        throw CatalogueError("The album database is not open");
+}
+
+void AlbumDB::OpenDatabase()
+{
+    Close();
+    m_openWarning.clear();
+    // The lock comes first: no other process may roll back, replace or
+    // write the catalogue while this one looks at it.
+    m_lock = files::openLockFile(LockPath().string());
+    if (m_lock < 0)
+        RaiseSystemError(str::OpenDbError, errno);
+    try {
+        const std::string path = DatabasePath().string();
+        tidyFolder();
+        if (!files::fileExists(path)) {
+            CreateDatabase();
+            return;
+        }
+        readDatabase(OpenChecked(path, Access::ReadWrite));
+    } catch (...) {
+        Close();
+        throw;
+    }
+}
+
+void AlbumDB::tidyFolder()
+{
+    const std::string path = DatabasePath().string();
+    // An operation cut short: put the catalogue back as it was before it.
+    JournalledFile::Recover(path);
+    // Temporary files of a growth or a creation that never finished.
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(m_folder, error)) {
+        const std::string name = entry.path().filename().string();
+        if (isLeftoverTemporary(name) && entry.is_regular_file(error))
+            files::removeFile(entry.path().string());
+    }
+    // A growth stopped between making the backup (a second name of the old
+    // catalogue) and renaming the new file over the catalogue: that name is
+    // no backup, since every change would change it too.
+    const std::string backup = BackupPath().string();
+    if (files::sameFile(path, backup) && !files::removeFile(backup))
+        RaiseSystemError(str::ModifyDbError, errno);
+}
+
+void AlbumDB::readDatabase(int handle)
+{
+    try {
+        std::array<std::uint8_t, kHeaderSize> bytes{};
+        ReadChecked(handle, bytes.data(), bytes.size());
+        AlbumHeader header = AlbumHeader::decode(bytes.data());
+        if (header.magic != kAlbumMagic)
+            throw CatalogueError("album file error");
+        if (header.version > kAlbumVersion)
+            throw CatalogueError("file version error");
+        if (header.blockCount < 1)
+            damaged("the node table has no block");
+        // The table must be in the file before anything is sized by its count.
+        const long long end = tableEnd(header.blockCount);
+        if (end > FileSizeChecked(handle))
+            RaiseEndOfFile();
+        if (files::firstHole(handle, 0) < end)
+            damaged("the node table of " + std::to_string(header.blockCount)
+                    + " blocks is not in the file (it has holes)");
+        m_nodes = ReadNodeTable(handle, header.blockCount);
+        header.lastOpened = now();
+        m_header = header;
+    } catch (...) {
+        files::closeFile(handle);
+        m_nodes.clear();
+        throw;
+    }
+    m_file.attach(handle, DatabasePath().string());
+    m_current = -1;
+    m_album = {};
+    loadCounts();
+}
+
+void AlbumDB::loadCounts()
+{
+    // The picture count of every live album, so that a change can tell
+    // whether the block it writes meets another album's block.
+    const long long size = m_file.size();
+    m_counts.assign(m_nodes.size(), 0);
+    for (std::size_t i = 0; i < m_nodes.size(); ++i) {
+        const NodeEntry& e = m_nodes[i];
+        if (e.isFree() || !e.isAlbum() || e.recordOffset < 0 || e.recordOffset + static_cast<long long>(kAlbumRecordSize) > size)
+            continue;
+        std::array<std::uint8_t, 4> count{};
+        m_file.read(e.recordOffset + 832, count.data(), count.size());
+        m_counts[i] = std::max(0, getI32(count.data()));
+    }
+}
+
+void AlbumDB::CreateDatabase()
+{
+    const std::string folder = m_folder.string();
+    // The new catalogue is built under a temporary name and appears as
+    // album.adb only when complete, so a failure leaves nothing behind.
+    std::string temporary;
+    const int handle = files::createUniqueFile(folder, "album.adb.", temporary);
+    if (handle < 0)
+        RaiseSystemError(str::CreateDbError, errno);
+    m_file.attach(-1, DatabasePath().string());
+    Change change(*this);
+    m_file.replaceWith(handle, temporary, JournalledFile::Replace::Create);
+    if (!files::setMode(handle, files::defaultFileMode()))
+        RaiseSystemError(str::CreateDbError, errno);
+    const std::int32_t created = now();
+    startEmpty(created);
+
+    bool damagedLegacy = false;
+    if (files::fileExists(LegacyPath().string())) {
+        bool imported = false;
+        try {
+            imported = ImportLegacyCatalogue();
+        } catch (const CatalogueError& e) {
+            // A legacy file that cannot be read must not block every start:
+            // say so, start as without one, and keep it under another name.
+            damagedLegacy = true;
+            m_openWarning = std::string("The legacy catalogue ") + kLegacyName + " is damaged and was not imported ("
+                + e.what() + "). It is kept as " + kDamagedLegacyName
+                + "; the catalogue starts with the sample album.";
+            m_file.discardChanges();
+            startEmpty(created);
+        }
+        if (!imported)
+            WriteDemoAlbum();
+    } else {
+        WriteDemoAlbum();
+    }
+    change.commit();
+    loadCounts();
+    if (damagedLegacy)
+        files::renameFile(LegacyPath().string(), (m_folder / kDamagedLegacyName).string());
+}
+
+void AlbumDB::startEmpty(std::int32_t created)
+{
+    m_header = AlbumHeader{};
+    m_header.createdTime = created;
+    m_header.createdTimeHalved = created >> 1;
+    m_header.lastOpened = created;
+    m_nodes.assign(kNodesPerBlock, NodeEntry{});
+    m_counts.assign(kNodesPerBlock, 0);
+    m_current = -1;
+    m_album = {};
+    WriteHeader();
+    WriteNodeTable();
+}
+
+std::vector<NodeEntry> AlbumDB::ReadNodeTable(int handle, std::int32_t blockCount)
+{
+    std::vector<NodeEntry> nodes(static_cast<std::size_t>(blockCount) * kNodesPerBlock);
+    std::vector<std::uint8_t> chunk(std::min(nodes.size(), kTableChunkEntries) * kNodeEntrySize);
+    for (std::size_t first = 0; first < nodes.size(); first += kTableChunkEntries) {
+        const std::size_t count = std::min(kTableChunkEntries, nodes.size() - first);
+        const long long got = files::readFileAt(handle, chunk.data(), count * kNodeEntrySize,
+                                                static_cast<long long>(kHeaderSize + first * kNodeEntrySize));
+        if (got < 0)
+            RaiseSystemError(str::ReadFileError, errno);
+        if (static_cast<std::size_t>(got) < count * kNodeEntrySize)
+            RaiseEndOfFile();
+        for (std::size_t i = 0; i < count; ++i)
+            nodes[first + i] = NodeEntry::decode(&chunk[i * kNodeEntrySize]);
+    }
+    return nodes;
+}
+void AlbumDB::WriteDemoAlbum()
+{
+    InsertAlbum(0, AlbumData{"Sample Album", "", "This is a sample album."});
+    const std::size_t index = static_cast<std::size_t>(m_current);
+    const std::int32_t offset = m_nodes[index].recordOffset;
+    long long end = m_file.size();
+    const std::pair<const char*, std::int32_t> samples[] = {
+        {"./sample/flower.jpg", 12632256},   // silver
+        {"./sample/sample.jpg", 0},          // black
+    };
+    for (const auto& [path, colour] : samples) {
+        PictureRecord picture;
+        picture.path = path;
+        picture.pictureId = m_header.nextPictureId++;
+        picture.backgroundColour = colour;
+        const auto bytes = picture.encode();
+        m_file.write(end, bytes.data(), bytes.size());
+        end += static_cast<long long>(bytes.size());
+        m_album.pictureCount += 1;
+    }
+    m_counts[index] = m_album.pictureCount;
+    writeAlbumRecordAt(offset, m_album);
+    WriteHeader();
+}
+
+void AlbumDB::GrowNodeTable()
+{
+    requireOpen();
+    if (m_header.blockCount >= INT32_MAX / static_cast<std::int32_t>(kNodeBlockSize))
+        damaged("the node table cannot grow further");
+
+    // The rewrite needs room for itself beside the old file.
+    CheckFreeSpace(DatabasePath().string());
+
+    // Plan the copy: every live album's block must lie in the file, and
+    // together they cannot be larger than the file (blocks never overlap).
+    const long long size = m_file.size();
+    std::vector<std::int32_t> counts(m_nodes.size(), 0);
+    long long total = 0;
+    for (std::size_t i = 0; i < m_nodes.size(); ++i) {
+        const NodeEntry& e = m_nodes[i];
+        if (e.isFree() || !e.isAlbum())
+            continue;
+        AlbumRecord record;
+        readAlbumRecordAt(e.recordOffset, record);
+        checkAlbumBlock(e, record.pictureCount);
+        counts[i] = record.pictureCount;
+        total += albumBlockBytes(record.pictureCount);
+        if (total > size)
+            damaged("album blocks overlap");
+    }
+
+    AlbumHeader header = m_header;
+    header.blockCount += 1;
+    std::vector<NodeEntry> nodes(static_cast<std::size_t>(header.blockCount) * kNodesPerBlock);
+    std::vector<std::int32_t> newCounts(nodes.size(), 0);
+    fileOffset(tableEnd(header.blockCount) + total);
+
+    // The new file is written under a temporary name; the operation that
+    // needed the room goes on in it, and it replaces album.adb when that
+    // operation is done.
+    std::string temporary;
+    const int handle = files::createUniqueFile(m_folder.string(), "album.adb.", temporary);
+    if (handle < 0)
+        RaiseSystemError(str::CreateDbError, errno);
+    try {
+        const long long mode = files::fileMode(DatabasePath().string());
+        if (mode >= 0)
+            files::setMode(handle, static_cast<unsigned>(mode));
+
+        long long end = tableEnd(header.blockCount);
+        std::int32_t lastAlbum = 0;
+        std::size_t next = 0;
+        for (std::size_t i = 0; i < m_nodes.size(); ++i) {
+            if (m_nodes[i].isFree())
+                continue;
+            NodeEntry entry = m_nodes[i];
+            if (entry.isAlbum()) {
+                const long long length = albumBlockBytes(counts[i]);
+                CopyRange(m_file.handle(), entry.recordOffset, handle, end, length);
+                entry.recordOffset = static_cast<std::int32_t>(end);
+                end += length;
+                lastAlbum = entry.id;
+                newCounts[next] = counts[i];
+            }
+            nodes[next++] = entry;
+        }
+        header.tailAlbumId = lastAlbum;
+
+        std::vector<std::uint8_t> start(static_cast<std::size_t>(tableEnd(header.blockCount)), 0);
+        const auto headerBytes = header.encode();
+        std::memcpy(start.data(), headerBytes.data(), headerBytes.size());
+        for (std::size_t i = 0; i < next; ++i) {
+            const auto bytes = nodes[i].encode();
+            std::memcpy(&start[kHeaderSize + i * kNodeEntrySize], bytes.data(), bytes.size());
+        }
+        if (!files::writeFileAt(handle, start.data(), start.size(), 0))
+            RaiseSystemError(str::WriteDbError, errno);
+    } catch (...) {
+        files::closeFile(handle);
+        files::removeFile(temporary);
+        throw;
+    }
+    m_file.replaceWith(handle, temporary, JournalledFile::Replace::Grow, BackupPath().string());
+
+    const std::int32_t current = CurrentAlbumId();
+    m_header = header;
+    m_nodes = std::move(nodes);
+    m_counts = std::move(newCounts);
+    m_current = current == 0 ? -1 : findEntryIndex(current);
+}
+
+} // namespace pictura
