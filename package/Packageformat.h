@@ -21,9 +21,10 @@
 
 namespace pictura {
 
-// Payload offsets built into the stubs: each equals the shipped stub's length.
-inline constexpr std::int64_t kRunshowPayloadOffset = 883712;
-inline constexpr std::int64_t kSaveshowPayloadOffset = 744448;
+// Payload offsets built into the stubs: each equals the shipped stub's length
+// (883712 and 744448; larger in a sanitizer build, see the top CMakeLists).
+inline constexpr std::int64_t kRunshowPayloadOffset = PICTURA_RUNSHOW_OFFSET;
+inline constexpr std::int64_t kSaveshowPayloadOffset = PICTURA_SAVESHOW_OFFSET;
 
 inline constexpr std::size_t kPackageHeaderSize = 944;
 inline constexpr std::size_t kPackageRecordSize = 860;

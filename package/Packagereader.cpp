@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <utility>
 
 #include <fcntl.h>
@@ -71,14 +72,27 @@ bool isSafeName(const std::string& name)
 
 std::unique_ptr<PackageStream> PackageStream::openFile(const fs::path& path)
 {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+    // Opening without waiting, then checking the type, keeps a FIFO named as a
+    // package from blocking until somebody writes into it.
+    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (fd.get() < 0)
+        return nullptr;
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0)
+        return nullptr;
+    if (!S_ISREG(st.st_mode)) {
+        errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+        return nullptr;
+    }
+    const int flags = ::fcntl(fd.get(), F_GETFL);
+    if (flags < 0 || ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
+        return nullptr;
+    std::FILE* file = ::fdopen(fd.get(), "rb");
     if (!file)
         return nullptr;
+    fd.release();
     std::unique_ptr<PackageStream> stream(new PackageStream);
     stream->m_file = file;
-    struct stat st {};
-    if (::fstat(::fileno(file), &st) != 0 || !S_ISREG(st.st_mode))
-        return nullptr;
     stream->m_size = st.st_size;
     return stream;
 }
@@ -116,7 +130,9 @@ std::size_t PackageStream::read(void* buffer, std::size_t count)
 {
     if (m_file)
         return std::fread(buffer, 1, count, m_file);
-    if (m_position >= m_size)
+    // An empty read must not reach memcpy: the bytes of an empty stream have
+    // no address.
+    if (count == 0 || m_position >= m_size)
         return 0;
     std::size_t n = std::min(count, static_cast<std::size_t>(m_size - m_position));
     std::memcpy(buffer, m_bytes.data() + m_position, n);
@@ -151,7 +167,7 @@ bool RewindPayload(PackageStream& stream, std::int64_t payloadOffset, PackageHea
     return true;
 }
 
-bool ReadPackagePicture(PackageStream& stream, MemoryStream& memory, PackagePictureRecord& record)
+bool ReadPackageRecord(PackageStream& stream, PackagePictureRecord& record)
 {
     PackageRecordBytes bytes;
     if (stream.read(bytes.data(), bytes.size()) != bytes.size())
@@ -161,9 +177,23 @@ bool ReadPackagePicture(PackageStream& stream, MemoryStream& memory, PackagePict
     // found before anything is sized from it.
     if (static_cast<std::int64_t>(next.dataLength) > stream.remaining())
         return false;
-    std::vector<std::uint8_t> data(next.dataLength);
-    if (stream.read(data.data(), data.size()) != data.size())
+    record = std::move(next);
+    return true;
+}
+
+bool ReadPackagePicture(PackageStream& stream, MemoryStream& memory, PackagePictureRecord& record)
+{
+    PackagePictureRecord next;
+    if (!ReadPackageRecord(stream, next))
         return false;
+    std::vector<std::uint8_t> data;
+    if (next.dataLength > kMaxPackagePictureBytes) {
+        stream.seek(stream.tell() + next.dataLength);
+    } else {
+        data.resize(next.dataLength);
+        if (stream.read(data.data(), data.size()) != data.size())
+            return false;
+    }
     memory.bytes.swap(data);
     memory.position = 0;
     record = std::move(next);
@@ -193,9 +223,13 @@ std::string ExtractPackageMusic(PackageStream& stream, std::int64_t payloadOffse
     if (musicStart + static_cast<std::int64_t>(header.musicLength) > stream.size())
         return {};
 
-    const fs::path path = platform::privateTempFolder() / PlainFileName(header.musicPath, "music");
+    // Everything happens relative to the private folder's descriptor, so no
+    // name on the way can be swapped for a link after it was checked.
+    const std::string name = PlainFileName(header.musicPath, "music");
+    const fs::path path = platform::privateTempFolder() / name;
+    const int folder = platform::privateTempFolderHandle();
     struct stat st {};
-    if (::lstat(path.c_str(), &st) == 0) {
+    if (::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
         // Unpacked before (an earlier show of this run): use it as it is. Anything
         // else standing under that name is not ours to play.
         if (S_ISREG(st.st_mode) && st.st_uid == ::geteuid())
@@ -203,7 +237,7 @@ std::string ExtractPackageMusic(PackageStream& stream, std::int64_t payloadOffse
         return {};
     }
 
-    FileDescriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    FileDescriptor fd(::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (fd.get() < 0)
         return path.string();
 
@@ -223,12 +257,16 @@ std::string ExtractPackageMusic(PackageStream& stream, std::int64_t payloadOffse
         complete = false;
     // A half-written file would be taken as unpacked by the next show.
     if (!complete)
-        ::unlink(path.c_str());
+        ::unlinkat(folder, name.c_str(), 0);
     return path.string();
 }
 
-fs::path SavePackagePicture(const fs::path& folder, const std::string& plainName,
-                            const std::vector<std::uint8_t>& bytes)
+namespace {
+
+// Writes a new file in `folder` through `fill` and renames it over
+// `plainName`; see SavePackagePicture. `fill` returns 0 or an errno value.
+fs::path saveThrough(const fs::path& folder, const std::string& plainName,
+                     const std::function<int(int fd)>& fill)
 {
     const fs::path target = folder / plainName;
     if (!isSafeName(plainName))
@@ -251,8 +289,8 @@ fs::path SavePackagePicture(const fs::path& folder, const std::string& plainName
         throw Error("Can't write file " + target.string() + ": " + systemText(errno));
 
     FileDescriptor file(fd);
-    bool ok = writeAll(file.get(), bytes.data(), bytes.size());
-    int error = errno;
+    int error = fill(file.get());
+    bool ok = error == 0;
     if (::close(file.release()) != 0 && ok) {
         ok = false;
         error = errno;
@@ -266,6 +304,33 @@ fs::path SavePackagePicture(const fs::path& folder, const std::string& plainName
         throw Error("Can't write file " + target.string() + ": " + systemText(error));
     }
     return target;
+}
+
+} // namespace
+
+fs::path SavePackagePicture(const fs::path& folder, const std::string& plainName,
+                            const std::vector<std::uint8_t>& bytes)
+{
+    return saveThrough(folder, plainName, [&](int fd) {
+        return writeAll(fd, bytes.data(), bytes.size()) ? 0 : errno;
+    });
+}
+
+fs::path SavePackagePicture(const fs::path& folder, const std::string& plainName,
+                            PackageStream& stream, std::uint32_t length)
+{
+    return saveThrough(folder, plainName, [&](int fd) {
+        std::vector<std::uint8_t> buffer(std::min<std::size_t>(kCopyChunk, length));
+        for (std::uint32_t left = length; left > 0;) {
+            const std::size_t want = std::min<std::size_t>(buffer.size(), left);
+            if (stream.read(buffer.data(), want) != want)
+                return EIO;
+            if (!writeAll(fd, buffer.data(), want))
+                return errno;
+            left -= static_cast<std::uint32_t>(want);
+        }
+        return 0;
+    });
 }
 
 } // namespace pictura

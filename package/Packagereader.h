@@ -21,7 +21,9 @@ namespace pictura {
 // held in memory. Positions and sizes are in bytes from the start.
 class PackageStream {
 public:
-    // Opens a file for binary reading; nullptr when it cannot be opened.
+    // Opens a file for binary reading; nullptr (errno set) when it cannot be
+    // opened. Anything but a regular file (a FIFO, a device, a folder) is
+    // refused at once with EINVAL, never waited on.
     static std::unique_ptr<PackageStream> openFile(const std::filesystem::path& path);
     // A stream over a copy of the given bytes.
     static std::unique_ptr<PackageStream> fromBytes(const void* data, std::size_t size);
@@ -64,10 +66,22 @@ std::unique_ptr<PackageStream> OpenOwnPackage();
 // and the stream is at the end (so no picture will be read).
 bool RewindPayload(PackageStream& stream, std::int64_t payloadOffset, PackageHeader& header);
 
+// Picture bytes are held in memory up to this length. Longer records are
+// passed over unread: no camera picture comes near it, and a package cannot
+// make a reader allocate whatever its length field claims.
+inline constexpr std::uint32_t kMaxPackagePictureBytes = 64u << 20;
+
+// Reads the next picture record only, leaving the stream at its picture
+// bytes. Returns false (leaving `record` unchanged) when the record cannot be
+// read in full or its data length runs past the end of the stream.
+bool ReadPackageRecord(PackageStream& stream, PackagePictureRecord& record);
+
 // Reads the next picture record and its bytes. On success `record` holds the
-// record and `memory` exactly the picture bytes, positioned at 0. Returns
-// false (leaving both unchanged) when the record or its bytes cannot be read
-// in full; a data length beyond the end of the stream counts as such.
+// record and `memory` the picture bytes, positioned at 0; a picture longer
+// than kMaxPackagePictureBytes is skipped and leaves `memory` empty (it then
+// does not decode). Returns false (leaving both unchanged) when the record or
+// its bytes cannot be read in full; a data length beyond the end of the
+// stream counts as such.
 bool ReadPackagePicture(PackageStream& stream, MemoryStream& memory, PackagePictureRecord& record);
 
 // The next picture in package order. With loop on, the end of the pictures
@@ -97,5 +111,12 @@ std::string ExtractPackageMusic(PackageStream& stream, std::int64_t payloadOffse
 std::filesystem::path SavePackagePicture(const std::filesystem::path& folder,
                                          const std::string& plainName,
                                          const std::vector<std::uint8_t>& bytes);
+
+// The same, copying `length` picture bytes from the stream's position in
+// small pieces, so a picture of any length costs no more memory than a small
+// buffer. Throws pictura::Error also when the stream ends early.
+std::filesystem::path SavePackagePicture(const std::filesystem::path& folder,
+                                         const std::string& plainName, PackageStream& stream,
+                                         std::uint32_t length);
 
 } // namespace pictura

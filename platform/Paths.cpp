@@ -6,6 +6,7 @@
 #include <string>
 #include <system_error>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -75,24 +76,132 @@ fs::path configFolder()
     return xdgFolder("XDG_CONFIG_HOME", ".config");
 }
 
+namespace {
+
+[[noreturn]] void notPrivate(const fs::path& folder, const std::string& reason)
+{
+    throw Error("Temporary folder is not private: " + folder.string() + " (" + reason + ")");
+}
+
+// Every folder from the root down to `folder` (which must exist) can be
+// changed by nobody but the user and root: owned by one of them, and not
+// writable by group or others unless sticky (in a sticky folder nobody can
+// rename or remove what another user owns).
+void checkFoldersOnTheWay(const fs::path& folder)
+{
+    std::error_code ec;
+    const fs::path real = fs::canonical(folder, ec);
+    if (ec)
+        notPrivate(folder, ec.message());
+    fs::path step = "/";
+    for (auto part = real.begin();; ++part) {
+        struct stat st {};
+        if (::lstat(step.c_str(), &st) != 0)
+            notPrivate(folder, std::strerror(errno));
+        if (!S_ISDIR(st.st_mode))
+            notPrivate(folder, step.string() + " is not a folder");
+        if (st.st_uid != ::geteuid() && st.st_uid != 0)
+            notPrivate(folder, step.string() + " belongs to another user");
+        if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0 && (st.st_mode & S_ISVTX) == 0)
+            notPrivate(folder, step.string() + " is writable by others");
+        if (part == real.end())
+            break;
+        if (*part != "/")
+            step /= *part;
+    }
+}
+
+// Opens a folder just made or found, refusing a link, and checks it is the
+// user's own with no access for anybody else.
+int openOwnFolder(const fs::path& folder)
+{
+    const int handle = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (handle < 0)
+        notPrivate(folder, std::strerror(errno));
+    struct stat st {};
+    if (::fstat(handle, &st) != 0 || st.st_uid != ::geteuid()
+        || ((st.st_mode & 0077) != 0 && ::fchmod(handle, 0700) != 0)) {
+        ::close(handle);
+        notPrivate(folder, "not the user's own folder");
+    }
+    return handle;
+}
+
+// Removes the files of a folder made with mkdtemp, then the folder.
+void removeMadeFolder(const PrivateFolder& folder)
+{
+    const int copy = ::dup(folder.handle);
+    if (DIR* dir = copy >= 0 ? ::fdopendir(copy) : nullptr) {
+        while (const dirent* entry = ::readdir(dir)) {
+            const std::string name = entry->d_name;
+            if (name != "." && name != "..")
+                ::unlinkat(folder.handle, name.c_str(), 0);
+        }
+        ::closedir(dir);
+    } else if (copy >= 0) {
+        ::close(copy);
+    }
+    ::rmdir(folder.path.c_str());
+}
+
+struct ProcessFolder {
+    PrivateFolder folder;
+    bool made = false;
+};
+
+const ProcessFolder& processFolder()
+{
+    static const ProcessFolder once = [] {
+        std::optional<fs::path> runtime;
+        if (const char* value = std::getenv("XDG_RUNTIME_DIR");
+            value && value[0] == '/' && fs::is_directory(value))
+            runtime = value;
+        fs::path temp = "/tmp";
+        if (const char* value = std::getenv("TMPDIR"); value && value[0] == '/')
+            temp = value;
+        return ProcessFolder{openPrivateFolder(runtime, temp), !runtime};
+    }();
+    // Registered after `once` is complete, so it runs before its destructor.
+    static const bool removedAtExit =
+        once.made && std::atexit([] { removeMadeFolder(processFolder().folder); }) == 0;
+    (void)removedAtExit;
+    return once;
+}
+
+} // namespace
+
+PrivateFolder openPrivateFolder(const std::optional<fs::path>& runtimeFolder, const fs::path& tempFolder)
+{
+    if (runtimeFolder) {
+        checkFoldersOnTheWay(*runtimeFolder);
+        const fs::path folder = *runtimeFolder / "pictura";
+        if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+            throw Error("Can not create directory " + folder.string() + ": " + std::strerror(errno));
+        return {folder, openOwnFolder(folder)};
+    }
+    checkFoldersOnTheWay(tempFolder);
+    std::string templ = (tempFolder / "pictura-XXXXXX").string();
+    if (!::mkdtemp(templ.data()))
+        throw Error("Can not create directory " + templ + ": " + std::strerror(errno));
+    return {templ, openOwnFolder(templ)};
+}
+
 fs::path privateTempFolder()
 {
-    fs::path base;
-    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && runtime[0] == '/')
-        base = runtime;
-    else
-        base = xdgFolder("XDG_CACHE_HOME", ".cache");
-    createFolders(base);
-    fs::path folder = base / "pictura";
-    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
-        throw Error("Can not create directory " + folder.string() + ": " + std::strerror(errno));
-    // The folder must be a real folder of ours that nobody else can enter.
-    struct stat st {};
-    if (::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid())
-        throw Error("Temporary folder is not private: " + folder.string());
-    if ((st.st_mode & 0077) != 0 && ::chmod(folder.c_str(), 0700) != 0)
-        throw Error("Temporary folder is not private: " + folder.string());
-    return folder;
+    return processFolder().folder.path;
+}
+
+int privateTempFolderHandle()
+{
+    return processFolder().folder.handle;
+}
+
+void removePrivateTempFile(const fs::path& file)
+{
+    const PrivateFolder& folder = processFolder().folder;
+    if (file.parent_path() != folder.path || !file.has_filename())
+        return;
+    ::unlinkat(folder.handle, file.filename().c_str(), 0);
 }
 
 fs::path resolveStoredPath(const std::string& stored)

@@ -19,10 +19,33 @@ std::filesystem::path dataFolder(const std::optional<std::filesystem::path>& ove
 // The user's configuration folder ($XDG_CONFIG_HOME, else ~/.config).
 std::filesystem::path configFolder();
 
-// A private per-user temporary folder (mode 0700) under $XDG_RUNTIME_DIR or
-// the cache folder, created on first use. Throws pictura::Error when it
-// cannot be made or is not ours.
+// A private temporary folder (mode 0700) and a descriptor open on it, so
+// that files in it are opened relative to the folder (openat, O_NOFOLLOW)
+// and nothing can be swapped in after the checks.
+struct PrivateFolder {
+    std::filesystem::path path;
+    int handle = -1;
+};
+
+// Makes the private folder: `pictura` in `runtimeFolder` when one is given
+// (reused by later runs), else a new folder `pictura-XXXXXX` made with
+// mkdtemp in `tempFolder`. Every folder on the way must be owned by the user
+// or root and writable by nobody else (a sticky folder such as /tmp, where
+// nobody can rename what others own, excepted), and the folder itself must
+// be a real folder of the user, not a link. Throws pictura::Error otherwise.
+PrivateFolder openPrivateFolder(const std::optional<std::filesystem::path>& runtimeFolder,
+                                const std::filesystem::path& tempFolder);
+
+// The running program's private folder: made on first use from
+// $XDG_RUNTIME_DIR, else in $TMPDIR or /tmp; a folder made with mkdtemp is
+// removed with its files when the program ends. Throws pictura::Error when
+// it cannot be made or is not private.
 std::filesystem::path privateTempFolder();
+// The descriptor open on privateTempFolder() (owned by this module).
+int privateTempFolderHandle();
+// Removes a file of the private folder through its descriptor; a path that
+// is not directly in the folder is left alone.
+void removePrivateTempFile(const std::filesystem::path& file);
 
 // Resolves a picture path stored in the catalogue: relative paths resolve
 // against the program folder, and backslashes of paths written on another

@@ -9,6 +9,7 @@
 #include "MediaPlayer.h"
 #include "MessageBox.h"
 #include "Packagereader.h"
+#include "Paths.h"
 #include "RegistryKey.h"
 #include "Slideshow.h"
 
@@ -93,8 +94,7 @@ void TPlayMusicForm::FormClose()
     m_playing = false;
     MediaPlayer1.close();
     if (!m_musicPath.empty()) {
-        std::error_code ec;
-        std::filesystem::remove(m_musicPath, ec);
+        platform::removePrivateTempFile(m_musicPath);
         m_musicPath.clear();
     }
 }

@@ -18,6 +18,7 @@
 
 #include "CommonJpeg.h"
 #include "Exif.h"
+#include "Files.h"
 #include "Orientation.h"
 
 namespace pictura {
@@ -47,12 +48,19 @@ struct FileCloser {
 };
 using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
+// Opens a picture for reading. Anything but a regular file (a FIFO, a
+// device) is refused at once: reading it could wait for ever.
 FilePtr openPicture(const std::filesystem::path& path)
 {
-    FilePtr file(std::fopen(path.c_str(), "rb"));
-    if (!file)
-        throw PictureError("Cannot open the picture \"" + displayName(path)
-                           + "\": " + std::strerror(errno));
+    const int handle = platform::files::openFile(path.string(), platform::files::Access::ReadOnly, false);
+    FilePtr file(handle >= 0 ? ::fdopen(handle, "rb") : nullptr);
+    if (!file) {
+        const int error = errno;
+        if (handle >= 0)
+            platform::files::closeFile(handle);
+        throw PictureError("Cannot open the picture \"" + displayName(path) + "\": "
+                           + (error == EINVAL ? "not a regular file" : std::strerror(error)));
+    }
     return file;
 }
 
@@ -97,15 +105,23 @@ QSize reportedSize(const ExifInfo& info, const jpeg::Source& source, const std::
     return jpeg::readSize(source, name);
 }
 
-// Decodes the EXIF thumbnail; false when the embedded bytes do not decode, so
-// the caller falls back to the picture itself.
+// Cameras embed thumbnails of about 160 x 120; an embedded picture larger
+// than this is no thumbnail (it can be a decompression bomb) and is ignored.
+constexpr int kMaxExifThumbnailSide = 1024;
+
+// Decodes the EXIF thumbnail; false when the embedded bytes do not decode or
+// are larger than a thumbnail, so the caller falls back to the picture itself.
 bool decodeExifThumbnail(const ExifInfo& info, QImage& bitmap, const std::string& name)
 {
     try {
         jpeg::Source thumb;
         thumb.data = info.thumbnail.data();
         thumb.size = info.thumbnail.size();
-        bitmap = jpeg::decode(thumb, 8, false, name + " (EXIF thumbnail)");
+        const std::string thumbName = name + " (EXIF thumbnail)";
+        const QSize size = jpeg::readSize(thumb, thumbName);
+        if (size.width() > kMaxExifThumbnailSide || size.height() > kMaxExifThumbnailSide)
+            return false;
+        bitmap = jpeg::decode(thumb, 8, false, thumbName);
         return true;
     } catch (const PictureError&) {
         return false;

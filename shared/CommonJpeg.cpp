@@ -5,6 +5,8 @@
 #include <cstring>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include <jpeglib.h>
 
 #include "Common.h"
@@ -16,6 +18,21 @@ namespace {
 // A progressive file with thousands of tiny scans makes the decoder redo the
 // whole picture for each; real cameras and editors write about ten.
 constexpr int kMaxScans = 500;
+
+// The most memory the library may take for its own work. A progressive
+// picture keeps every DCT coefficient until its last scan: 3 bytes a pixel
+// with the usual 4:2:0 sampling, so this holds a picture at the pixel limit.
+// Past it the library stops with an error instead of asking for more.
+constexpr long kMaxDecoderMemory = 384L << 20;
+
+// Every 8 x 8 block of a JPEG costs at least one bit of entropy-coded data,
+// even in a flat-colour picture with optimised tables, so a real file holds
+// well over one byte per 1024 of its pixels (a single-colour progressive
+// picture from libjpeg holds one byte per 170 to 250). A picture that declares
+// more pixels than that is a decompression bomb and is refused before
+// anything is allocated. Small pictures always pass: decoding them is cheap.
+constexpr long long kPixelsPerFileByte = 1024;
+constexpr long long kAlwaysDecodedPixels = 4LL * 1024 * 1024;
 
 struct ErrorManager {
     jpeg_error_mgr pub;
@@ -65,6 +82,7 @@ bool readHeader(Decoder& d, const Source& source, int scaleNum, bool fast)
         return false;
     jpeg_create_decompress(&d.cinfo);
     d.created = true;
+    d.cinfo.mem->max_memory_to_use = kMaxDecoderMemory;
     d.cinfo.progress = &d.progress;
     if (source.file)
         jpeg_stdio_src(&d.cinfo, source.file);
@@ -143,14 +161,29 @@ private:
     throw PictureError("Cannot decode the JPEG picture \"" + name + "\": " + reason);
 }
 
-void checkLimits(const Decoder& d, const std::string& name)
+// The length of the compressed data: the buffer, or the whole file.
+long long sourceBytes(const Source& source)
+{
+    if (!source.file)
+        return static_cast<long long>(source.size);
+    struct stat st {};
+    if (::fstat(::fileno(source.file), &st) != 0)
+        return 0;
+    return static_cast<long long>(st.st_size);
+}
+
+void checkLimits(const Decoder& d, const Source& source, const std::string& name)
 {
     const long long w = d.cinfo.image_width;
     const long long h = d.cinfo.image_height;
+    const std::string size = std::to_string(w) + " x " + std::to_string(h) + " pixels";
     if (w < 1 || h < 1 || w > kMaxPictureSide || h > kMaxPictureSide
         || w * h > kMaxPicturePixels)
-        fail(name, "the picture is too large (" + std::to_string(w) + " x " + std::to_string(h)
-                       + " pixels)");
+        fail(name, "the picture is too large (" + size + ")");
+    const long long bytes = sourceBytes(source);
+    if (w * h > kAlwaysDecodedPixels && bytes < w * h / kPixelsPerFileByte)
+        fail(name, "the file is far too short for its size (" + size + " in "
+                       + std::to_string(bytes) + " bytes)");
 }
 
 void rewind(const Source& source)
@@ -178,7 +211,7 @@ QImage decode(const Source& source, int scaleNum, bool fast, const std::string& 
     Decoder& d = guard.get();
     if (!readHeader(d, source, std::clamp(scaleNum, 1, 8), fast))
         fail(name, d.error.message);
-    checkLimits(d, name);
+    checkLimits(d, source, name);
     if (fullSize)
         *fullSize = QSize(static_cast<int>(d.cinfo.image_width),
                           static_cast<int>(d.cinfo.image_height));

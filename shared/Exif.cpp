@@ -7,7 +7,6 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <new>
@@ -15,6 +14,8 @@
 
 #include <libexif/exif-data.h>
 #include <libexif/exif-utils.h>
+
+#include "Files.h"
 
 namespace pictura {
 
@@ -647,23 +648,34 @@ bool findExifSegment(Reader& in, std::vector<unsigned char>& payload)
     return false;
 }
 
+// Reads through a descriptor opened by the platform's file services, which
+// refuse anything but a regular file at once (a FIFO would block for ever).
 class FileReader {
 public:
-    explicit FileReader(const std::filesystem::path& path) : m_in(path, std::ios::binary) {}
-    bool ok() const { return bool(m_in); }
+    explicit FileReader(const std::filesystem::path& path)
+        : m_handle(platform::files::openFile(path.string(), platform::files::Access::ReadOnly, false))
+    {
+    }
+    ~FileReader()
+    {
+        if (m_handle >= 0)
+            platform::files::closeFile(m_handle);
+    }
+    FileReader(const FileReader&) = delete;
+    FileReader& operator=(const FileReader&) = delete;
+    bool ok() const { return m_handle >= 0; }
     bool read(unsigned char* out, std::size_t n)
     {
-        m_in.read(reinterpret_cast<char*>(out), static_cast<std::streamsize>(n));
-        return m_in.gcount() == static_cast<std::streamsize>(n);
+        return platform::files::readFile(m_handle, out, n) == static_cast<long long>(n);
     }
     bool skip(std::size_t n)
     {
-        m_in.seekg(static_cast<std::streamoff>(n), std::ios::cur);
-        return bool(m_in);
+        return platform::files::seekFile(m_handle, static_cast<long long>(n),
+                                         platform::files::Origin::Current) >= 0;
     }
 
 private:
-    std::ifstream m_in;
+    int m_handle;
 };
 
 class MemoryReader {

@@ -4,5 +4,5 @@ add_library(pictura_exif STATIC
   ${CMAKE_CURRENT_LIST_DIR}/Exif.h
   ${CMAKE_CURRENT_LIST_DIR}/Exif.cpp)
 target_include_directories(pictura_exif PUBLIC ${CMAKE_CURRENT_LIST_DIR})
-target_link_libraries(pictura_exif PRIVATE PkgConfig::EXIF)
+target_link_libraries(pictura_exif PRIVATE PkgConfig::EXIF pictura_platform_core)
 pictura_warnings(pictura_exif)

@@ -372,8 +372,7 @@ void TExeMainForm::FormClose()
     if (!m_musicPath.empty()) {
         if (m_player->isOpen())
             m_player->close();
-        std::error_code error;
-        fs::remove(m_musicPath, error);
+        platform::removePrivateTempFile(m_musicPath);
     }
 }
 
@@ -618,8 +617,7 @@ void TExeMainForm::showPictureInfo(InfoKind kind)
         TPictureProper(fromUtf8(copy.name), fromUtf8(copy.sizeText), copy.captionBlock, this).exec();
     else
         TExifInfoForm(fromUtf8(copy.name), this).exec();
-    std::error_code error;
-    fs::remove(temporary, error);
+    platform::removePrivateTempFile(temporary);
 }
 
 void TExeMainForm::PropertyClick()

@@ -10,23 +10,24 @@ namespace pictura::viewer {
 
 namespace {
 
-enum class ReadResult { Ok, NoRecord, ShortBytes };
-
-ReadResult readRecord(PackageStream& stream, PackagePictureRecord& record)
+// The next record as stored; a data length past the end shows when its
+// bytes are read.
+bool readRecord(PackageStream& stream, PackagePictureRecord& record)
 {
     PackageRecordBytes bytes{};
     if (stream.read(bytes.data(), bytes.size()) != bytes.size())
-        return ReadResult::NoRecord;
+        return false;
     record = decodeRecord(bytes);
-    return ReadResult::Ok;
+    return true;
 }
 
-// The record's picture bytes, which follow it. The length comes from the
-// file: it is checked against what the stream still holds before anything
-// is allocated.
+// The record's picture bytes, which follow it, for a picture that is read
+// into memory; nothing when they run past the end of the stream or past
+// kMaxPackagePictureBytes.
 std::optional<std::vector<std::uint8_t>> readBytes(PackageStream& stream, const PackagePictureRecord& record)
 {
-    if (static_cast<std::int64_t>(record.dataLength) > stream.remaining())
+    if (record.dataLength > kMaxPackagePictureBytes
+        || static_cast<std::int64_t>(record.dataLength) > stream.remaining())
         return std::nullopt;
     std::vector<std::uint8_t> bytes(record.dataLength);
     if (stream.read(bytes.data(), bytes.size()) != bytes.size())
@@ -40,10 +41,12 @@ bool targetExists(const fs::path& target)
     return fs::exists(fs::symlink_status(target, error));
 }
 
-bool save(const fs::path& folder, const std::string& name, const std::vector<std::uint8_t>& bytes)
+// Copies the picture bytes at the stream's position into the folder.
+bool save(const fs::path& folder, const std::string& name, PackageStream& stream,
+          const PackagePictureRecord& record)
 {
     try {
-        SavePackagePicture(folder, name, bytes);
+        SavePackagePicture(folder, name, stream, record.dataLength);
         return true;
     } catch (const std::exception&) {
         return false;
@@ -72,7 +75,7 @@ bool ReleaseAllPictures(PackageStream& stream, std::int64_t payloadOffset, const
         return true;
     for (int index = 1;; ++index) {
         PackagePictureRecord record;
-        if (readRecord(stream, record) != ReadResult::Ok)
+        if (!readRecord(stream, record))
             return true;
         const std::string name = ReleaseFileName(record, index);
         const fs::path target = folder / name;
@@ -87,8 +90,7 @@ bool ReleaseAllPictures(PackageStream& stream, std::int64_t payloadOffset, const
                 continue;
             }
         }
-        const auto bytes = readBytes(stream, record);
-        if (!bytes || !save(folder, name, *bytes))
+        if (!save(folder, name, stream, record))
             return false;
     }
 }
@@ -98,14 +100,13 @@ ExportResult ExportPicture(PackageStream& stream, std::int64_t recordPosition, c
 {
     stream.seek(recordPosition);
     PackagePictureRecord record;
-    if (readRecord(stream, record) != ReadResult::Ok)
+    if (!readRecord(stream, record))
         return ExportResult::Failed;
     const std::string name = ReleaseFileName(record, 1);
     const fs::path target = folder / name;
     if (targetExists(target) && ask(folder.string() + "/" + name) != OverwriteAnswer::Yes)
         return ExportResult::Declined;
-    const auto bytes = readBytes(stream, record);
-    if (!bytes || !save(folder, name, *bytes))
+    if (!save(folder, name, stream, record))
         return ExportResult::Failed;
     return ExportResult::Exported;
 }
@@ -114,7 +115,7 @@ std::optional<std::vector<std::uint8_t>> ReadPictureAt(PackageStream& stream, st
                                                        PackagePictureRecord& record)
 {
     stream.seek(recordPosition);
-    if (readRecord(stream, record) != ReadResult::Ok)
+    if (!readRecord(stream, record))
         return std::nullopt;
     return readBytes(stream, record);
 }

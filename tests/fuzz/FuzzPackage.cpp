@@ -63,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::string name = PlainFileName(record.fileName, "picture");
         if (name.empty() || name == "." || name == ".." || name.find_first_of("/\\") != std::string::npos)
             __builtin_trap();
-        if (memory.bytes.size() != record.dataLength)
+        if (memory.bytes.size() != (record.dataLength > kMaxPackagePictureBytes ? 0 : record.dataLength))
             __builtin_trap();
     }
     return 0;

@@ -128,7 +128,8 @@ TEST(PackageCli, ExtractNeverWritesOutsideTheFolder)
         .picture("..\\..\\win.jpg", "C")
         .picture("..", "D")
         .picture("", "E")
-        .picture("sub/", "F");
+        .picture("sub/", "F")
+        .picture("two\nlines\t.jpg", "G");
     writeFile(dir / "evil.exe", b.bytes());
     fs::create_directory(dir / "out");
     fs::create_symlink(dir / "victim", dir / "out/abs.jpg");
@@ -137,7 +138,8 @@ TEST(PackageCli, ExtractNeverWritesOutsideTheFolder)
     EXPECT_EQ(run.code, 0);
     const std::string out = (dir / "out").string();
     EXPECT_EQ(run.out, out + "/escape.jpg\n" + out + "/abs.jpg\n" + out + "/win.jpg\n" + out + "/picture4\n"
-                           + out + "/picture5\n" + out + "/picture6\n");
+                           + out + "/picture5\n" + out + "/picture6\n" + out + "/two\\nlines\\t.jpg\n");
+    EXPECT_EQ(readFile(dir / "out/two\nlines\t.jpg"), "G");
     EXPECT_EQ(readFile(dir / "out/escape.jpg"), "A");
     EXPECT_EQ(readFile(dir / "out/abs.jpg"), "B");
     EXPECT_FALSE(fs::exists(dir / "escape.jpg"));

@@ -1,5 +1,8 @@
+#include <cerrno>
+#include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -204,10 +207,73 @@ TEST(PackageReader, ReadsAPackageFileAndItsOwnProgramFile)
     EXPECT_EQ(text(m), patternBytes(70000, 8));
     EXPECT_FALSE(PackageStream::openFile(dir / "missing.exe"));
     EXPECT_FALSE(PackageStream::openFile(dir.path()));
+    // A FIFO is refused at once instead of waiting for a writer.
+    ASSERT_EQ(::mkfifo((dir / "pipe.exe").c_str(), 0600), 0);
+    errno = 0;
+    EXPECT_FALSE(PackageStream::openFile(dir / "pipe.exe"));
+    EXPECT_EQ(errno, EINVAL);
 
     auto own = OpenOwnPackage();
     ASSERT_TRUE(own);
     EXPECT_EQ(own->size(), static_cast<std::int64_t>(fs::file_size("/proc/self/exe")));
+}
+
+// Picture bytes are never read into memory past kMaxPackagePictureBytes,
+// whatever the record claims: such a picture is passed over (in a sparse
+// file, so the test writes almost nothing), and an empty picture reads as
+// empty.
+TEST(PackageReader, PicturesOfNoBytesAndOfTooManyBytes)
+{
+    pictura::test::TempDir dir;
+    PackageBuilder b(16);
+    b.picture("empty.jpg", "");
+    PackagePictureRecord huge;
+    huge.fileName = "huge.jpg";
+    huge.dataLength = kMaxPackagePictureBytes + 1;
+    b.raw(huge, "");
+    pictura::test::writeFile(dir / "album.exe", b.bytes());
+    fs::resize_file(dir / "album.exe", fs::file_size(dir / "album.exe") + huge.dataLength);
+    PackageBuilder last(0);
+    last.picture("last.jpg", "xyz");
+    {
+        std::FILE* f = std::fopen((dir / "album.exe").c_str(), "ab");
+        ASSERT_TRUE(f);
+        const std::string bytes = last.pictures;
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+    }
+
+    auto stream = PackageStream::openFile(dir / "album.exe");
+    ASSERT_TRUE(stream);
+    PackageHeader h;
+    ASSERT_TRUE(RewindPayload(*stream, 16, h));
+    MemoryStream m;
+    m.bytes = {1, 2, 3};
+    PackagePictureRecord r;
+    ASSERT_TRUE(ReadPackagePicture(*stream, m, r));
+    EXPECT_EQ(r.fileName, "empty.jpg");
+    EXPECT_TRUE(m.bytes.empty());
+    ASSERT_TRUE(ReadPackagePicture(*stream, m, r));
+    EXPECT_EQ(r.fileName, "huge.jpg");
+    EXPECT_EQ(r.dataLength, kMaxPackagePictureBytes + 1);
+    EXPECT_TRUE(m.bytes.empty());
+    ASSERT_TRUE(ReadPackagePicture(*stream, m, r));
+    EXPECT_EQ(r.fileName, "last.jpg");
+    EXPECT_EQ(text(m), "xyz");
+    EXPECT_FALSE(ReadPackagePicture(*stream, m, r));
+
+    // Records alone, the bytes between them skipped.
+    ASSERT_TRUE(RewindPayload(*stream, 16, h));
+    std::vector<std::string> names;
+    while (ReadPackageRecord(*stream, r)) {
+        names.push_back(r.fileName);
+        stream->seek(stream->tell() + r.dataLength);
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"empty.jpg", "huge.jpg", "last.jpg"}));
+
+    // An empty read of an empty stream.
+    auto nothing = PackageStream::fromBytes(nullptr, 0);
+    EXPECT_EQ(nothing->read(nullptr, 0), 0u);
 }
 
 class PackageMusic : public ::testing::Test {

@@ -8,8 +8,12 @@
 #include <QImage>
 #include <QPainter>
 
+#include <sys/stat.h>
+
 #include "Common.h"
+#include "Exif.h"
 #include "JpegWriter.h"
+#include "PictureBombs.h"
 #include "TempDir.h"
 
 using namespace pictura;
@@ -431,6 +435,106 @@ TEST(DecodeJpegBuffer, DecodesBytesAndNamesTheFileInErrors)
     } catch (const PictureError& e) {
         EXPECT_NE(std::string(e.what()).find("holiday.JPG"), std::string::npos);
     }
+}
+
+// ---- Hostile input ----------------------------------------------------------
+
+TEST_F(LoadPictureTest, BombsAreRefusedBeforeAnythingIsDecoded)
+{
+    struct Case {
+        const char* name;
+        Bytes bytes;
+    };
+    const Case cases[] = {{"progressive.jpg", test::progressiveBomb()},
+                          {"cmyk.jpg", test::cmykBomb()}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_LT(c.bytes.size(), 1000u);
+        EXPECT_EQ(JpegFrameSize(c.bytes.data(), c.bytes.size()),
+                  QSize(test::kBombSide, test::kBombSide));
+        const auto path = write(c.name, str(c.bytes));
+        QImage bitmap;
+        QSize size;
+        try {
+            LoadPicture(path, bitmap);
+            ADD_FAILURE() << "decoded";
+        } catch (const PictureError& e) {
+            EXPECT_NE(std::string(e.what()).find("far too short"), std::string::npos) << e.what();
+        }
+        EXPECT_THROW(LoadThumbnail(path, 80, 80, bitmap, size), PictureError);
+        EXPECT_THROW(DecodeJpegBuffer(c.bytes.data(), c.bytes.size(), bitmap, c.name), PictureError);
+    }
+}
+
+TEST_F(LoadPictureTest, AnExifThumbnailLargerThanAThumbnailIsIgnored)
+{
+    const Bytes bytes = test::exifThumbnailBomb();
+    EXPECT_LT(bytes.size(), 2000u);
+    const auto path = write("camera.jpg", str(bytes));
+    QImage thumbnail;
+    QSize size;
+    LoadThumbnail(path, 80, 80, thumbnail, size);
+    EXPECT_EQ(size, QSize(16, 16));
+    EXPECT_EQ(thumbnail.size(), QSize(16, 16));
+    QImage bitmap;
+    LoadPicture(path, bitmap, size);
+    EXPECT_EQ(bitmap.size(), QSize(16, 16));
+    EXPECT_EQ(size, QSize(16, 16));
+}
+
+// Real pictures of a camera's size, including the flattest (a single colour,
+// progressive with optimised tables: the fewest bytes per pixel a JPEG
+// encoder makes), are never taken for bombs.
+TEST(DecodeJpegBuffer, CameraPicturesAreNeverTakenForBombs)
+{
+    struct Case {
+        const char* name;
+        QImage image;
+        bool progressive;
+        bool grayscale;
+    };
+    const QImage photo = pattern(2400, 1800);
+    const QImage flat = solid(2400, 1800, QColor(40, 90, 160));
+    const Case cases[] = {{"baseline", photo, false, false},
+                          {"progressive", photo, true, false},
+                          {"flat baseline", flat, false, false},
+                          {"flat progressive", flat, true, false},
+                          {"flat grey progressive", flat, true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sample::JpegOptions options;
+        options.progressive = c.progressive;
+        options.grayscale = c.grayscale;
+        const Bytes bytes = sample::encodeJpeg(c.image, options);
+        QImage bitmap;
+        ASSERT_NO_THROW(DecodeJpegBuffer(bytes.data(), bytes.size(), bitmap, "camera.jpg"));
+        EXPECT_EQ(bitmap.size(), QSize(2400, 1800));
+        RecordProperty(c.name, std::to_string(2400 * 1800 / bytes.size()) + " pixels per byte");
+    }
+}
+
+// A FIFO named as a picture would block a reader until somebody writes into
+// it; every picture reader refuses it at once.
+TEST_F(LoadPictureTest, AFifoIsRefusedAtOnce)
+{
+    const auto fifo = dir / "pipe.jpg";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    QImage bitmap;
+    QSize size;
+    try {
+        LoadPicture(fifo, bitmap);
+        ADD_FAILURE() << "loaded";
+    } catch (const PictureError& e) {
+        EXPECT_NE(std::string(e.what()).find("not a regular file"), std::string::npos) << e.what();
+    }
+    EXPECT_THROW(LoadPicture(fifo, bitmap, size), PictureError);
+    EXPECT_THROW(LoadThumbnail(fifo, 80, 80, bitmap, size), PictureError);
+    const auto bmp = dir / "pipe.bmp";
+    ASSERT_EQ(::mkfifo(bmp.c_str(), 0600), 0);
+    EXPECT_THROW(LoadThumbnail(bmp, 80, 80, bitmap, size), PictureError);
+    ExifInfo info;
+    EXPECT_EQ(ReadExif(fifo, info), 0);
+    EXPECT_TRUE(info.rows.empty());
 }
 
 } // namespace

@@ -18,6 +18,7 @@
 
 #include "Albumdb.h"
 #include "Config.h"
+#include "Packageformat.h"
 #include "MusicFixtures.h"
 #include "Paths.h"
 #include "RegistryKey.h"
@@ -107,7 +108,7 @@ TEST(SaverEndToEnd, PreviewRunsInsideAForeignWindowAndEndsWithIt)
                              + std::to_string(album) + " --out " + package.string() + " --music --stub "
                              + PICTURA_SAVESHOW + " >/dev/null";
     ASSERT_EQ(std::system(make.c_str()), 0);
-    ASSERT_EQ(fs::file_size(PICTURA_SAVESHOW), 744448u);
+    ASSERT_EQ(static_cast<std::int64_t>(fs::file_size(PICTURA_SAVESHOW)), kSaveshowPayloadOffset);
 
     // Pictures fill the frame and switch at once, so the first one shows
     // 50 ms after the start.

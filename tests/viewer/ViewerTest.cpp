@@ -21,6 +21,8 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <sys/stat.h>
+
 #include "Commstr.h"
 #include "JpegWriter.h"
 #include "Main.h"
@@ -307,6 +309,7 @@ TEST_F(ViewerTest, StartUpEndsWithAMessageWhenThereIsNoAlbum)
     PackageBuilder empty(kStubLength);
     writeFile(dir / "bare.exe", empty.stub);                       // the stub as shipped
     writeFile(dir / "short.exe", empty.stub + std::string(500, 'h')); // half a header
+    ASSERT_EQ(::mkfifo((dir / "pipe.exe").c_str(), 0600), 0);        // would block a reader
     struct Case {
         const char* name;
         fs::path path;
@@ -314,6 +317,7 @@ TEST_F(ViewerTest, StartUpEndsWithAMessageWhenThereIsNoAlbum)
     };
     const Case cases[] = {
         {"missing file", dir / "missing.exe", CommStrId::CannotOpenAlbum},
+        {"FIFO", dir / "pipe.exe", CommStrId::CannotOpenAlbum},
         {"bare stub", dir / "bare.exe", CommStrId::NoAlbumInFile},
         {"header cut short", dir / "short.exe", CommStrId::NoAlbumInFile},
     };

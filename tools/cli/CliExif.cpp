@@ -1,11 +1,11 @@
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <iostream>
 
 #include "Cli.h"
 #include "Error.h"
 #include "Exif.h"
+#include "Files.h"
 
 namespace pictura::cli {
 
@@ -21,11 +21,16 @@ int exifCommand(Context& context)
     expectNoMore(args);
 
     // The reader treats an unreadable file as "no EXIF"; here the user named
-    // the file, so say why it cannot be read.
-    if (!std::ifstream(file, std::ios::binary))
-        throw Error("Cannot open \"" + file.string() + "\": " + std::strerror(errno));
-    if (std::filesystem::is_directory(file))
-        throw Error("Cannot open \"" + file.string() + "\": it is a folder");
+    // the file, so say why it cannot be read. A FIFO or a device is refused
+    // at once instead of being waited on.
+    const int handle = platform::files::openFile(file.string(), platform::files::Access::ReadOnly, false);
+    if (handle < 0) {
+        const int error = errno;
+        throw Error("Cannot open \"" + file.string() + "\": "
+                    + (error == EISDIR ? "it is a folder"
+                       : error == EINVAL ? "not a regular file" : std::strerror(error)));
+    }
+    platform::files::closeFile(handle);
 
     ExifInfo info;
     if (const int result = ReadExif(file, info); result != 0)

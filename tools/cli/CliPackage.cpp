@@ -78,7 +78,7 @@ OpenedPackage openPackage(const std::string& path, std::int64_t offset)
     p.stream = PackageStream::openFile(path);
     if (!p.stream)
         throw Error("Can't open package " + path + ": "
-                    + (errno ? std::strerror(errno) : "not a regular file"));
+                    + (errno == EINVAL ? "not a regular file" : std::strerror(errno)));
     if (!RewindPayload(*p.stream, offset, p.header))
         throw Error("Not a package: " + path + " holds no payload header at offset "
                     + std::to_string(offset));
@@ -156,9 +156,11 @@ int packageInfo(Context& c)
               << "picture count\t" << h.pictureCount << '\n'
               << "password flag\t" << static_cast<int>(h.passwordFlag) << '\n'
               << "hint\t" << escaped(h.hint) << '\n';
-    MemoryStream memory;
+    // Only the records are read: the picture bytes between them are passed
+    // over, so the listing costs the same for any size of picture.
     PackagePictureRecord r;
-    while (ReadNextPackagePicture(p.stream.get(), memory, false, offset, p.header, r)) {
+    while (ReadPackageRecord(*p.stream, r)) {
+        p.stream->seek(p.stream->tell() + r.dataLength);
         std::cout << escaped(r.fileName) << '\t' << r.dataLength << '\t'
                   << escaped(getText(&r.caption[0], kCaptionAuthorSize)) << '\t'
                   << escaped(getText(&r.caption[kCaptionCommentOffset], kCaptionCommentSize)) << '\n';
@@ -184,13 +186,12 @@ int extract(Context& c)
         throw Error("Can not create directory " + dir.string()
                     + (ec ? ": " + ec.message() : std::string()));
 
-    MemoryStream memory;
     PackagePictureRecord r;
     int number = 0;
-    while (ReadNextPackagePicture(p.stream.get(), memory, false, offset, p.header, r)) {
+    while (ReadPackageRecord(*p.stream, r)) {
         ++number;
         const std::string name = PlainFileName(r.fileName, "picture" + std::to_string(number));
-        std::cout << SavePackagePicture(dir, name, memory.bytes).string() << '\n';
+        std::cout << escaped(SavePackagePicture(dir, name, *p.stream, r.dataLength).string()) << '\n';
     }
     return 0;
 }
