@@ -33,7 +33,8 @@ album=$("${cli[@]}" new-album --parent 0 --name Bench)
 measure() {  # measure NAME OUTPUT COMMAND...: one line of figures
   local name=$1 out=$2; shift 2
   local stats
-  stats=$( { /usr/bin/time -f '%e %U %S %M' "$@" >/dev/null 2>/dev/null; } 2>&1 | tail -1)
+  /usr/bin/time -o "$work/time.txt" -f '%e %U %S %M' "$@" >/dev/null 2>&1
+  stats=$(tail -1 "$work/time.txt")
   local length
   length=$(ffprobe -v error -show_entries format=duration -of csv=p=0 "$out")
   awk -v n="$name" -v s="$stats" -v l="$length" 'BEGIN {
