@@ -138,6 +138,7 @@ void TMainFrm::buildPopupMenus()
                                  {"popMakeselfexe", tr("Make self-execute file"),
                                   tr("Convert this album to self-executable file")},
                                  {"popMakescreensaver", tr("Make screen saver"), tr("Convert this album to screen saver")},
+                                 {"popMakevideo", tr("Make video..."), tr("Convert this album to a video file")},
                                  {},
                                  {"popDeleteAlbum", tr("&Delete"), tr("Delete this album")},
                                  {},
@@ -210,6 +211,7 @@ void TMainFrm::wireCommands()
     wire({"menuMakeselfexe", "popMakeselfexe"}, [this] { menuMakeselfexeClick(); });
     wire({"menuMakescreensaver"}, [this] { menuMakescreensaverClick(); });
     wire({"popMakescreensaver"}, [this] { popMakescreensaverClick(); });
+    wire({"menuMakevideo", "popMakevideo"}, [this] { menuMakevideoClick(); });
     // These are there whatever is listed.
     for (const char* name : {"menuNewAlbum", "menuNewFolder", "tbNewAlbum", "tbNewFolder", "menuOptions",
                              "menuUsermanual", "menuAbout"})
@@ -221,6 +223,7 @@ void TMainFrm::updateAlbumPopup()
     const bool listNotEmpty = m_pictureList->count() > 0;
     setCommand(QStringLiteral("popMakeselfexe"), listNotEmpty);
     setCommand(QStringLiteral("popMakescreensaver"), listNotEmpty);
+    setCommand(QStringLiteral("popMakevideo"), listNotEmpty);
     // Pictures go only to a listed album, never to a browsed folder.
     setCommand(QStringLiteral("popAddpicture"), m_albumSelected && !m_browseMode);
     setCommand(QStringLiteral("popBackgroundmusic"), m_currentAlbumNode != nullptr);

@@ -384,6 +384,7 @@ void TMainFrm::buildCommands()
         {"&Tools", "menuSlideshow", tr("&Slide show"), tr("Slide show pictures of current album"), nullptr},
         {"&Tools", "menuMakeselfexe", tr("Make self-execute file..."), tr("Convert current album to self-executable file"), nullptr},
         {"&Tools", "menuMakescreensaver", tr("Make screen saver..."), tr("Convert current album to screen saver"), nullptr},
+        {"&Tools", "menuMakevideo", tr("Make video..."), tr("Convert current album to a video file"), nullptr},
         {"&Tools", "menuOptions", tr("&Options"), tr("Options setting"), nullptr},
         {"&Help", "menuUsermanual", tr("&User manual"), tr("Open user manual"), nullptr},
         {"&Help", "menuAbout", tr("&About..."), QString(), nullptr},
@@ -940,10 +941,11 @@ void TMainFrm::UpdateCommandStates()
         const bool make = m_albumSelected && m_itemCount > 0;
         setCommand("menuMakeselfexe", make);
         setCommand("menuMakescreensaver", make);
+        setCommand("menuMakevideo", make);
     } else {
         for (const char* name : {"menuAddpicture", "menuDeletepicture", "menuEditmusic", "tbAddPicture",
                                  "tbDeletePicture", "tbEditMusic", "tbSlideShow", "menuMakeselfexe",
-                                 "menuMakescreensaver"})
+                                 "menuMakescreensaver", "menuMakevideo"})
             setCommand(name, false);
         setCommand("menuSlideshow", listNotEmpty);
     }

@@ -143,6 +143,7 @@ public:
     // Sets the desktop's screen savers to a package just built and says how
     // that went, for the success message.
     QString desktopSaverOutcome(const std::string& name, const std::string& package);
+    void menuMakevideoClick();
 
     // The tree node's catalogue data.
     static std::int32_t nodeId(const QTreeWidgetItem* node);

@@ -231,7 +231,7 @@ QImage decode(const Source& source, int scaleNum, bool fast, const std::string& 
 }
 
 QImage decodeCovering(const Source& source, QSize target, const std::string& name,
-                      QSize* fullSize)
+                      QSize* fullSize, bool fast)
 {
     const QSize full = readSize(source, name);
     rewind(source);
@@ -244,7 +244,7 @@ QImage decodeCovering(const Source& source, QSize target, const std::string& nam
     int scaleNum = 1;
     while (scaleNum < 8 && !covers(scaleNum))
         ++scaleNum;
-    return decode(source, scaleNum, true, name, fullSize);
+    return decode(source, scaleNum, fast, name, fullSize);
 }
 
 } // namespace pictura::jpeg

@@ -37,7 +37,9 @@ void ComposeFrame(QImage& frame, const ShowPicture& picture, const ShowSettings&
 {
     frame.fill(colorRefToRgb(picture.backgroundColor));
     QPainter painter(&frame);
-    PlacePicture(painter, frame.width(), frame.height(), picture.picture, settings.ShowPictureType);
+    const QSize size = picture.fullSize.isEmpty() ? picture.picture.size() : picture.fullSize;
+    PlacePicture(painter, frame.width(), frame.height(), picture.picture, size,
+                 settings.ShowPictureType);
     if (settings.ShowComment)
         DrawCaption(painter, picture.caption, frame.width(), frame.height());
 }

@@ -68,6 +68,9 @@ int playDelayMs(int playDelayTime);
 struct ShowPicture {
     std::string id;              // names the picture (a path, a record); see FetchShowPicture
     QImage picture;              // the decoded picture
+    // The picture's own size when `picture` was decoded reduced
+    // (LoadPictureForCanvas); empty: picture.size().
+    QSize fullSize;
     Caption caption;
     std::uint32_t backgroundColor = 0; // 0x00BBGGRR, fills the frame around the picture
 };

@@ -12,6 +12,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QDir>
 #include <QImage>
 #include <QLabel>
@@ -36,6 +38,7 @@
 #include "StringTable.h"
 #include "DialogFixtures.h"
 #include "TempDir.h"
+#include "Videodlg.h"
 
 using namespace pictura;
 using namespace pictura::manager;
@@ -617,6 +620,41 @@ TEST_F(BuildCommandsTest, WithoutASupportedScreenSaverTheSuccessMessageSaysWhich
     EXPECT_EQ(m_messages, std::vector<std::string>{text(str::ScrCreated) + "\n\n" + text(str::NoDesktopSaver)});
     EXPECT_EQ(m_setSavers.size(), 1u);
     EXPECT_EQ(desktopValue("SCRNSAVE.EXE"), (m_out / "Garden.scr").string());
+}
+
+TEST_F(BuildCommandsTest, VideoIsMadeAfterItsDialogAndReplacesOnlyWhenAllowed)
+{
+    open(false);
+    const fs::path target = m_out / "Garden.mp4";
+    test::writeFile(target, "old video");
+    answerModal<TVideoCfgDlg>([this, target](TVideoCfgDlg* d) {
+        // The show's settings are the first choices; the album has no music.
+        EXPECT_TRUE(d->leFile->text().endsWith(".mp4"));
+        EXPECT_EQ(d->seSeconds->value(), Settings.PlayDelayTime);
+        EXPECT_EQ(d->cbCaptions->isChecked(), Settings.ShowComment);
+        EXPECT_EQ(d->cbScaleType->currentIndex(), Settings.ShowPictureType);
+        EXPECT_FALSE(d->cbMusic->isEnabled());
+        EXPECT_EQ(d->cbFrameSize->currentText(), QStringLiteral("1920 × 1080"));
+        // The screen's size is the last choice and the quickest here.
+        d->cbFrameSize->setCurrentIndex(d->cbFrameSize->count() - 1);
+        d->seSeconds->setValue(0.5);
+        d->cbTransition->setCurrentIndex(d->cbTransition->findData(video::kNoEffect));
+        d->leFile->setText(QString::fromStdString(target.string()));
+        m_answer = platform::MsgResult::No;
+        d->btnOK->click();
+        EXPECT_TRUE(d->isVisible()) << "not replaced without a yes";
+        m_answer = platform::MsgResult::Yes;
+        d->btnOK->click();
+        m_answer = platform::MsgResult::No;  // do not open the folder
+    });
+    action("menuMakevideo")->trigger();
+    ASSERT_EQ(m_messages.size(), 3u);
+    EXPECT_EQ(m_messages[0], target.string() + " already exists.\nDo you want to replace it?");
+    EXPECT_EQ(m_messages[2], "The video was made:\n" + target.string() + "\n\nOpen the folder that holds it?");
+    const std::string bytes = test::readFile(target);
+    EXPECT_EQ(bytes.substr(4, 4), "ftyp");
+    EXPECT_LT(bytes.find("moov"), bytes.find("mdat")) << "the index comes first";
+    EXPECT_EQ(std::distance(fs::directory_iterator(m_out.path()), fs::directory_iterator()), 3);  // music, pictures, video
 }
 
 TEST_F(BuildCommandsTest, MissingStubIsReportedAndTheSettingStillPointsToTheTarget)
