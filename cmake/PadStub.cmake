@@ -1,4 +1,5 @@
-# Script mode: strip INPUT into OUTPUT and pad it to LENGTH bytes.
+# Script mode: strip INPUT into OUTPUT and pad it with zero bytes to LENGTH
+# bytes, the last of which are the text MARKER.
 set(work "${OUTPUT}.part")
 file(REMOVE "${work}")
 execute_process(COMMAND "${STRIP}" --strip-all -o "${work}" "${INPUT}"
@@ -6,15 +7,24 @@ execute_process(COMMAND "${STRIP}" --strip-all -o "${work}" "${INPUT}"
 if(failed)
   message(FATAL_ERROR "strip failed for ${INPUT}")
 endif()
+string(LENGTH "${MARKER}" marker_length)
+math(EXPR room "${LENGTH} - ${marker_length}")
 file(SIZE "${work}" size)
-if(size GREATER LENGTH)
+if(size GREATER room)
   file(REMOVE "${work}")
   message(FATAL_ERROR
-    "${INPUT} is ${size} bytes when stripped, longer than its payload offset ${LENGTH}")
+    "${INPUT} is ${size} bytes when stripped, longer than its payload offset ${LENGTH} "
+    "less its ${marker_length}-byte marker")
 endif()
-execute_process(COMMAND truncate -s ${LENGTH} "${work}" RESULT_VARIABLE failed)
+execute_process(COMMAND truncate -s ${room} "${work}" RESULT_VARIABLE failed)
 if(failed)
-  message(FATAL_ERROR "could not pad ${work} to ${LENGTH} bytes")
+  message(FATAL_ERROR "could not pad ${work} to ${room} bytes")
+endif()
+file(APPEND "${work}" "${MARKER}")
+file(SIZE "${work}" size)
+if(NOT size EQUAL LENGTH)
+  file(REMOVE "${work}")
+  message(FATAL_ERROR "${work} is ${size} bytes after padding, not ${LENGTH}")
 endif()
 file(CHMOD "${work}" PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE
      GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)

@@ -1,7 +1,6 @@
 #include "About.h"
 
 #include <QFont>
-#include <QFrame>
 #include <QLabel>
 #include <QPushButton>
 
@@ -39,30 +38,20 @@ TAboutFrm::TAboutFrm(QWidget* owner, UrlOpener opener) : AboutBox(owner, std::mo
 {
     setObjectName(QStringLiteral("AboutFrm"));
     setWindowTitle(QStringLiteral("About"));
-    setFixedSize(314, 199);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
                    | Qt::WindowCloseButtonHint);
 
-    addIcon();
     LabelLogo = new QLabel(QString::fromUtf8(LoadStr(str::AppTitle)), this);
     LabelLogo->setObjectName(QStringLiteral("LabelLogo"));
     QFont bold = LabelLogo->font();
     bold.setBold(true);
     LabelLogo->setFont(bold);
-    LabelLogo->move(64, 15);
-    LabelLogo->adjustSize();
     LabelVer = new QLabel(versionText(programFileVersion()), this);
     LabelVer->setObjectName(QStringLiteral("LabelVer"));
-    LabelVer->move(64, 32);
-    LabelVer->adjustSize();
-    auto* bevel = new QFrame(this);
-    bevel->setFrameStyle(QFrame::HLine | QFrame::Sunken);
-    bevel->setGeometry(16, 144, 281, 10);
-    addLinks(16, 160, 176);
     OK = new QPushButton(QStringLiteral("OK"), this);
     OK->setObjectName(QStringLiteral("OK"));
-    OK->setGeometry(224, 164, 75, 25);
     OK->setDefault(true);
+    layOut({LabelLogo, LabelVer}, OK);
     connect(OK, &QPushButton::clicked, this, &QDialog::accept);
 }
 

@@ -5,13 +5,17 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QFileIconProvider>
 #include <QFileInfo>
 #include <QFrame>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QStorageInfo>
+#include <QStyle>
+#include <QVBoxLayout>
 
 #include "Albumdb.h"
 #include "Imageex.h"
@@ -50,20 +54,22 @@ QString text(int number)
     return QString::fromUtf8(LoadStr(number));
 }
 
-QPushButton* button(QWidget* parent, const char* name, const QString& caption, int x, int y, int w, int h)
+QPushButton* button(QWidget* parent, const char* name, const QString& caption)
 {
-    auto* b = make<QPushButton>(parent, name, x, y, w, h);
-    b->setText(caption);
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(QString::fromLatin1(name));
     b->setAutoDefault(false);
     return b;
 }
 
-void bevel(QWidget* parent, int x, int y, int w, int h)
+// A sunken frame holding one column of the dialog.
+QFrame* framed(QWidget* parent, QLayout* column)
 {
-    auto* frame = make<QFrame>(parent, "", x, y, w, h);
-    frame->setFrameShape(QFrame::Box);
+    auto* frame = new QFrame(parent);
+    frame->setFrameShape(QFrame::StyledPanel);
     frame->setFrameShadow(QFrame::Sunken);
-    frame->lower();
+    frame->setLayout(column);
+    return frame;
 }
 
 // Picture files as the file list shows them: "*.jpg;*.jpeg" whatever the
@@ -107,44 +113,81 @@ TAddPictureDlg::TAddPictureDlg(QWidget* owner, AlbumDB& db, std::int32_t albumId
 {
     setObjectName(QStringLiteral("AddPictureDlg"));
     setWindowTitle(tr("Add picture "));
-    setFixedSize(574, 367);
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     if (std::optional<std::string> name = m_db.GetNodeName(albumId))
         m_albumName = QString::fromStdString(*name);
 
-    bevel(this, 8, 8, 181, 349);
-    bevel(this, 192, 8, 181, 349);
-    bevel(this, 12, 320, 173, 33);
-    bevel(this, 196, 320, 173, 33);
-    bevel(this, 376, 232, 189, 125);
-
-    label(this, "Label2", tr("Select picture files:"), 14, 12, 171, 14);
-    m_driveComboBox = make<QComboBox>(this, "DriveComboBox", 12, 27, 173, 19);
+    // Three framed columns: the folder's picture files, the files chosen, the
+    // preview with the dialog's buttons under it. Sizes follow the font.
+    auto* label2 = label(this, "Label2", tr("Select picture files:"), 0, 0, 0);
+    m_driveComboBox = make<QComboBox>(this, "DriveComboBox", 0, 0, 0, 0);
     m_driveComboBox->addItems(drives());
-    m_directoryListBox = make<QListWidget>(this, "DirectoryListBox", 12, 48, 173, 129);
-    m_fileListBox = make<QListWidget>(this, "FileListBox", 12, 180, 173, 137);
+    m_directoryListBox = make<QListWidget>(this, "DirectoryListBox", 0, 0, 0, 0);
+    m_fileListBox = make<QListWidget>(this, "FileListBox", 0, 0, 0, 0);
     m_fileListBox->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_select = button(this, "Select", tr("Add to album >>"), 18, 325, 161, 23);
+    m_select = button(this, "Select", tr("Add to album >>"));
 
-    label(this, "Label3", tr("Selected picture files:"), 197, 12, 172, 14);
-    m_selectedList = make<QListWidget>(this, "SelectedList", 196, 28, 173, 289);
+    auto* label3 = label(this, "Label3", tr("Selected picture files:"), 0, 0, 0);
+    m_selectedList = make<QListWidget>(this, "SelectedList", 0, 0, 0, 0);
     m_selectedList->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_remove = button(this, "Remove", tr("Delete"), 202, 325, 75, 23);
-    m_clear = button(this, "Clear", tr("Clear"), 286, 325, 75, 23);
+    m_remove = button(this, "Remove", tr("Delete"));
+    m_clear = button(this, "Clear", tr("Clear"));
 
-    auto* panel2 = make<QFrame>(this, "Panel2", 376, 8, 187, 217);
+    auto* panel2 = make<QFrame>(this, "Panel2", 0, 0, 0, 0);
     panel2->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    m_fileName = label(panel2, "FileName", QString(), 5, 4, 177, 14);
-    auto* panel1 = make<QFrame>(panel2, "Panel1", 5, 20, 177, 177);
+    m_fileName = label(panel2, "FileName", QString(), 0, 0, 0);
+    m_fileName->setAlignment(Qt::AlignCenter);
+    auto* panel1 = make<QFrame>(panel2, "Panel1", 0, 0, 0, 0);
     panel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    m_prevImage = make<TImageEx>(panel1, "PrevImage", 4, 4, 169, 169);
+    m_prevImage = make<TImageEx>(panel1, "PrevImage", 0, 0, 0, 0);
+    m_prevImage->setMinimumSize(169, 169);
     m_prevImage->SetBrush(palette().color(QPalette::Button));
-    m_picInfo = label(panel2, "PicInfo", QString(), 6, 200, 174, 14);
+    m_picInfo = label(panel2, "PicInfo", QString(), 0, 0, 0);
     m_picInfo->setAlignment(Qt::AlignCenter);
 
-    QPushButton* cancel = button(this, "Cancel", tr("Cancel"), 386, 325, 75, 23);
-    QPushButton* create = button(this, "Create", tr("Finish"), 480, 325, 75, 23);
+    QPushButton* cancel = button(this, "Cancel", tr("Cancel"));
+    QPushButton* create = button(this, "Create", tr("Finish"));
     create->setDefault(true);
+
+    const int listWidth = fontMetrics().averageCharWidth() * 28;
+    for (QWidget* list : {static_cast<QWidget*>(m_directoryListBox), static_cast<QWidget*>(m_fileListBox),
+                          static_cast<QWidget*>(m_selectedList)})
+        list->setMinimumWidth(listWidth);
+
+    auto* pictures = new QVBoxLayout;
+    pictures->addWidget(label2);
+    pictures->addWidget(m_driveComboBox);
+    pictures->addWidget(m_directoryListBox, 1);
+    pictures->addWidget(m_fileListBox, 1);
+    pictures->addWidget(m_select);
+
+    auto* chosenButtons = new QHBoxLayout;
+    chosenButtons->addWidget(m_remove);
+    chosenButtons->addWidget(m_clear);
+    auto* chosen = new QVBoxLayout;
+    chosen->addWidget(label3);
+    chosen->addWidget(m_selectedList, 1);
+    chosen->addLayout(chosenButtons);
+
+    auto* imageBox = new QVBoxLayout(panel1);
+    imageBox->setContentsMargins(4, 4, 4, 4);
+    imageBox->addWidget(m_prevImage);
+    auto* preview = new QVBoxLayout(panel2);
+    preview->addWidget(m_fileName);
+    preview->addWidget(panel1, 1);
+    preview->addWidget(m_picInfo);
+    auto* finish = new QHBoxLayout;
+    finish->addStretch(1);
+    finish->addWidget(cancel);
+    finish->addWidget(create);
+    auto* right = new QVBoxLayout;
+    right->addWidget(panel2, 1);
+    right->addLayout(finish);
+
+    auto* layout = new QHBoxLayout(this);
+    layout->addWidget(framed(this, pictures), 1);
+    layout->addWidget(framed(this, chosen), 1);
+    layout->addLayout(right);
 
     m_remove->setEnabled(false);
     m_clear->setEnabled(false);
@@ -163,6 +206,10 @@ TAddPictureDlg::TAddPictureDlg(QWidget* owner, AlbumDB& db, std::int32_t albumId
     connect(cancel, &QPushButton::clicked, this, &TAddPictureDlg::CancelClick);
     connect(create, &QPushButton::clicked, this, &TAddPictureDlg::CreateClick);
 
+    const int iconSide = style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, this);
+    m_directoryListBox->setIconSize(QSize(iconSide, iconSide));
+    m_folderIcon = QFileIconProvider().icon(QFileIconProvider::Folder);
+    m_openFolderIcon = QIcon::fromTheme(QStringLiteral("folder-open"), style()->standardIcon(QStyle::SP_DirOpenIcon));
     setDirectory(QDir::homePath());
     // The first folder is where the dialog starts, not a change of folder.
     m_select->setEnabled(true);
@@ -232,6 +279,7 @@ void TAddPictureDlg::fillDirectoryList()
         const QString name = path == QLatin1String("/") ? path : QFileInfo(path).fileName();
         auto* item = new QListWidgetItem(QString(depth * 2, QLatin1Char(' ')) + name, m_directoryListBox);
         item->setData(kPathRole, path);
+        item->setIcon(m_openFolderIcon);
         ++depth;
     }
     if (QListWidgetItem* open = m_directoryListBox->item(m_directoryListBox->count() - 1))
@@ -242,6 +290,7 @@ void TAddPictureDlg::fillDirectoryList()
     for (const QString& child : children) {
         auto* item = new QListWidgetItem(QString(depth * 2, QLatin1Char(' ')) + child, m_directoryListBox);
         item->setData(kPathRole, joinPath(m_directory, child));
+        item->setIcon(m_folderIcon);
     }
 }
 
@@ -298,9 +347,12 @@ void TAddPictureDlg::chooseSelectedFile()
         return;
     // The list box's exact-match search ignores letter case.
     for (int i = 0; i < m_selectedList->count(); ++i)
-        if (m_selectedList->item(i)->text().compare(path, Qt::CaseInsensitive) == 0)
+        if (m_selectedList->item(i)->data(kPathRole).toString().compare(path, Qt::CaseInsensitive) == 0)
             return;
-    m_selectedList->addItem(path);
+    // The list shows file names; the full path is in the tool tip.
+    auto* item = new QListWidgetItem(QFileInfo(path).fileName(), m_selectedList);
+    item->setData(kPathRole, path);
+    item->setToolTip(path);
     m_clear->setEnabled(true);
 }
 
@@ -332,7 +384,7 @@ std::vector<std::string> TAddPictureDlg::chosenPaths() const
     std::vector<std::string> paths;
     paths.reserve(static_cast<std::size_t>(m_selectedList->count()));
     for (int i = 0; i < m_selectedList->count(); ++i)
-        paths.push_back(m_selectedList->item(i)->text().toStdString());
+        paths.push_back(m_selectedList->item(i)->data(kPathRole).toString().toStdString());
     return paths;
 }
 
@@ -341,7 +393,7 @@ void TAddPictureDlg::SelectedListClick()
     const QList<QListWidgetItem*> selected = m_selectedList->selectedItems();
     if (selected.isEmpty())
         return;
-    loadPreview(selected.first()->text());
+    loadPreview(selected.first()->data(kPathRole).toString());
     m_remove->setEnabled(true);
 }
 

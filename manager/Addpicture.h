@@ -5,6 +5,7 @@
 #include <vector>
 
 #include <QDialog>
+#include <QIcon>
 #include <QString>
 
 class QComboBox;
@@ -75,7 +76,9 @@ private:
     QListWidget* m_directoryListBox = nullptr;
     QListWidget* m_fileListBox = nullptr;
     QPushButton* m_select = nullptr;
-    QListWidget* m_selectedList = nullptr;
+    QListWidget* m_selectedList = nullptr;   // file names; the full path in kPathRole
+    QIcon m_folderIcon;
+    QIcon m_openFolderIcon;   // the folders from the root down to the open one
     QPushButton* m_remove = nullptr;
     QPushButton* m_clear = nullptr;
     QLabel* m_fileName = nullptr;

@@ -10,8 +10,10 @@
 #include <system_error>
 
 #include <QApplication>
+#include <QStringList>
 
 #include "Albumdb.h"
+#include "DesktopSaver.h"
 #include "Execfg.h"
 #include "MessageBox.h"
 #include "Packagewriter.h"
@@ -140,12 +142,34 @@ void TMainFrm::menuMakescreensaverClick()
 
     // An existing screen saver of that name is replaced without a question.
     removeTarget(config.path);
-    if (writePackageReporting(this, m_db, config.path, m_programFolder / "saveshow", album->id, std::string(),
-                              std::string(), false, config.includeMusic))
-        platform::MessageBox(this, str(str::AppTitle), str(str::ScrCreated), platform::MsgIcon::Information);
-    // The setting points to the target even when the build failed.
+    const bool built = writePackageReporting(this, m_db, config.path, m_programFolder / "saveshow", album->id,
+                                             std::string(), std::string(), false, config.includeMusic);
+    // The stored setting points to the target even when the build failed;
+    // the desktop's screen savers are only given a package that was built.
     if (config.makeCurrent)
         makeCurrentScreenSaver(config.path);
+    if (!built)
+        return;
+    QString done = str(str::ScrCreated);
+    if (config.makeCurrent)
+        done += QStringLiteral("\n\n") + desktopSaverOutcome(album->name, config.path);
+    platform::MessageBox(this, str(str::AppTitle), done, platform::MsgIcon::Information);
+}
+
+QString TMainFrm::desktopSaverOutcome(const std::string& name, const std::string& package)
+{
+    try {
+        const std::vector<std::string> savers = m_screenSaverSetter ? m_screenSaverSetter(name, package)
+                                                                    : platform::MakeDesktopScreenSaver(name, package);
+        if (savers.empty())
+            return str(str::NoDesktopSaver);
+        QStringList names;
+        for (const std::string& saver : savers)
+            names << QString::fromStdString(saver);
+        return str(str::DesktopSaverSet) + names.join(QStringLiteral(", ")) + QStringLiteral(".");
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    }
 }
 
 void TMainFrm::popMakescreensaverClick()

@@ -49,35 +49,24 @@ QString memoFromComment(const std::string& comment)
     return text;
 }
 
-std::string commentFromMemo(const QString& memo)
-{
-    QString text = memo;
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    text.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
-    return text.toStdString();
-}
-
 int scaledSide(int side, int panelSide, int screenSide)
 {
     const float ratio = static_cast<float>(side) / static_cast<float>(std::max(screenSide, 1));
     return std::max(1, static_cast<int>(static_cast<double>(panelSide) * static_cast<double>(ratio)));
 }
 
-QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption, QRect place)
+QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption)
 {
     auto* button = new QPushButton(caption, parent);
     button->setObjectName(QString::fromLatin1(name));
-    button->setGeometry(place);
     button->setAutoDefault(false);
     return button;
 }
 
-QRadioButton* makeRadio(QGroupBox* box, const char* name, const QString& caption, int top)
+QRadioButton* makeRadio(QGroupBox* box, const char* name, const QString& caption)
 {
     auto* radio = new QRadioButton(caption, box);
     radio->setObjectName(QString::fromLatin1(name));
-    radio->setGeometry(10, top, 84, 21);
     return radio;
 }
 
@@ -174,6 +163,9 @@ TCaptionFontDlg::TCaptionFontDlg(const LogFont& font, std::uint32_t color, QWidg
     QFont initial = pictura::captionFont(font);
     initial.setPointSizeF(initial.pixelSize() * 72.0 / screenDpi());
     setCaptionFont(initial);
+    // A face this system lacks shows as the family Qt put in its place; that
+    // family is not the user's choice.
+    m_shownFamily = captionFont().family();
     showColor();
 }
 
@@ -221,7 +213,8 @@ LogFont TCaptionFontDlg::chosenRecord(const LogFont& base) const
     record.italic = font.italic() ? 1 : 0;
     record.underline = font.underline() ? 1 : 0;
     record.strikeOut = font.strikeOut() ? 1 : 0;
-    record.setFace(font.family().toStdString());
+    if (font.family() != m_shownFamily)
+        record.setFace(font.family().toStdString());
     return record;
 }
 
@@ -234,11 +227,18 @@ TEditCommentForm::TEditCommentForm(ListItemData& item, QWidget* owner)
 {
     setObjectName(QStringLiteral("EditCommentForm"));
     setWindowTitle(QStringLiteral("Edit comment"));
-    resize(445, 370);
 
-    Panel1 = new TClickPanel(this);
+    // The panel stands for the screen: it keeps the screen's proportions and
+    // grows with the window inside its area.
+    m_panelArea = new QWidget(this);
+    m_panelArea->setObjectName(QStringLiteral("PanelArea"));
+    m_panelArea->setMinimumSize(320, 240);
+    m_panelArea->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    m_panelArea->installEventFilter(this);
+
+    Panel1 = new TClickPanel(m_panelArea);
     Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setGeometry(8, 8, 320, 240);
+    Panel1->setGeometry(0, 0, 320, 240);
     Panel1->setFrameShape(QFrame::Box);
     Panel1->setFrameShadow(QFrame::Plain);
     Panel1->setLineWidth(1);
@@ -253,50 +253,65 @@ TEditCommentForm::TEditCommentForm(ListItemData& item, QWidget* owner)
     DemoImage->setAttribute(Qt::WA_TransparentForMouseEvents);
     DemoImage->hide();
 
-    btnOK = makeButton(this, "btnOK", QStringLiteral("OK"), {360, 8, 75, 23});
+    btnOK = makeButton(this, "btnOK", QStringLiteral("OK"));
     btnOK->setDefault(true);
-    btnCancel = makeButton(this, "btnCancel", QStringLiteral("Cancel"), {360, 48, 75, 23});
-    btnFont = makeButton(this, "btnFont", QStringLiteral("Font ..."), {360, 96, 75, 23});
-    btnBgColor = makeButton(this, "btnBgColor", QStringLiteral("Bg Color ..."), {360, 136, 75, 23});
-    btnPreView = makeButton(this, "btnPreView", QStringLiteral("Preview"), {360, 184, 75, 23});
+    btnCancel = makeButton(this, "btnCancel", QStringLiteral("Cancel"));
+    btnFont = makeButton(this, "btnFont", QStringLiteral("Font ..."));
+    btnBgColor = makeButton(this, "btnBgColor", QStringLiteral("Bg Color ..."));
+    btnPreView = makeButton(this, "btnPreView", QStringLiteral("Preview"));
 
     GroupBox1 = new QGroupBox(QStringLiteral("Position"), this);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
-    GroupBox1->setGeometry(339, 232, 97, 129);
-    rbLeftBottom = makeRadio(GroupBox1, "rbLeftBottom", QStringLiteral("Left-bottom"), 24);
-    rbRightBottom = makeRadio(GroupBox1, "rbRightBottom", QStringLiteral("Right-bottom"), 48);
-    rbLeftTop = makeRadio(GroupBox1, "rbLeftTop", QStringLiteral("Left-top"), 72);
-    rbRightTop = makeRadio(GroupBox1, "rbRightTop", QStringLiteral("Right top"), 96);
-    // The designed box is 97 pixels wide; widen it (and the form) only as far
-    // as this desktop's font needs for whole captions.
-    int radioWidth = 84;
+    auto* positions = new QVBoxLayout(GroupBox1);
+    rbLeftBottom = makeRadio(GroupBox1, "rbLeftBottom", QStringLiteral("Left-bottom"));
+    rbRightBottom = makeRadio(GroupBox1, "rbRightBottom", QStringLiteral("Right-bottom"));
+    rbLeftTop = makeRadio(GroupBox1, "rbLeftTop", QStringLiteral("Left-top"));
+    rbRightTop = makeRadio(GroupBox1, "rbRightTop", QStringLiteral("Right top"));
     for (QRadioButton* radio : {rbLeftBottom, rbRightBottom, rbLeftTop, rbRightTop})
-        radioWidth = std::max(radioWidth, radio->sizeHint().width());
-    for (QRadioButton* radio : {rbLeftBottom, rbRightBottom, rbLeftTop, rbRightTop})
-        radio->resize(radioWidth, radio->height());
-    const int boxWidth = std::max(97, radioWidth + 13);
-    const int boxLeft = std::min(339, 436 - boxWidth);
-    GroupBox1->setGeometry(std::max(boxLeft, 332), 232, boxWidth, 129);
-    resize(std::max(445, GroupBox1->geometry().right() + 10), 370);
+        positions->addWidget(radio);
 
     AuthorLabel = new QLabel(QStringLiteral("Author:"), this);
     AuthorLabel->setObjectName(QStringLiteral("AuthorLabel"));
-    AuthorLabel->setGeometry(8, 249, 153, 15);
     Author = new QLineEdit(this);
     Author->setObjectName(QStringLiteral("Author"));
-    Author->setGeometry(8, 264, 153, 21);
     Author->setMaxLength(kAuthorMaxLength);
     AuthorLabel->setBuddy(Author);
 
     Label1 = new QLabel(QStringLiteral("Comment:"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setGeometry(8, 288, 153, 15);
     memoComment = new QPlainTextEdit(this);
     memoComment->setObjectName(QStringLiteral("memoComment"));
-    memoComment->setGeometry(8, 304, 321, 57);
     memoComment->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     memoComment->setTabChangesFocus(true);
+    memoComment->setFixedHeight(memoComment->fontMetrics().lineSpacing() * 5
+                                + 2 * memoComment->frameWidth() + 8);
     Label1->setBuddy(memoComment);
+
+    // Picture, author and comment on the left; the buttons and the corner
+    // of the caption beside them.
+    auto* texts = new QVBoxLayout;
+    texts->addWidget(m_panelArea, 1);
+    texts->addWidget(AuthorLabel);
+    auto* authorRow = new QHBoxLayout;
+    authorRow->addWidget(Author, 1);
+    authorRow->addStretch(1);
+    texts->addLayout(authorRow);
+    texts->addWidget(Label1);
+    texts->addWidget(memoComment);
+
+    auto* buttons = new QVBoxLayout;
+    buttons->addWidget(btnOK);
+    buttons->addWidget(btnCancel);
+    buttons->addSpacing(btnOK->sizeHint().height() / 2);
+    buttons->addWidget(btnFont);
+    buttons->addWidget(btnBgColor);
+    buttons->addWidget(btnPreView);
+    buttons->addStretch(1);
+    buttons->addWidget(GroupBox1);
+
+    auto* layout = new QHBoxLayout(this);
+    layout->addLayout(texts, 1);
+    layout->addLayout(buttons);
 
     ColorDialog1 = new QColorDialog(this);
     ColorDialog1->setObjectName(QStringLiteral("ColorDialog1"));
@@ -361,12 +376,45 @@ void TEditCommentForm::ShowDemoImage()
                              platform::MsgIcon::Error);
         return;
     }
-    const QRect box = DemoImageRect(picture.size(), screenSize(), Panel1->size());
-    DemoImage->setGeometry(box);
-    // Reduce once here rather than on every repaint of a big photograph.
-    DemoImage->setPixmap(QPixmap::fromImage(
-        picture.scaled(box.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
+    m_pictureSize = picture.size();
+    // Kept no larger than the screen: the box never shows more than that.
+    const QSize screen = screenSize();
+    m_picture = picture.width() > screen.width() || picture.height() > screen.height()
+        ? picture.scaled(screen, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+        : std::move(picture);
+    placeDemoImage();
     DemoImage->show();
+}
+
+void TEditCommentForm::placePanel()
+{
+    const QSize area = m_panelArea->size();
+    const QSize screen = screenSize();
+    QSize panel = screen.scaled(area, Qt::KeepAspectRatio);
+    panel = panel.expandedTo(QSize(1, 1));
+    Panel1->setGeometry(QRect(QPoint((area.width() - panel.width()) / 2, (area.height() - panel.height()) / 2),
+                              panel));
+    placeDemoImage();
+}
+
+void TEditCommentForm::placeDemoImage()
+{
+    if (m_picture.isNull())
+        return;
+    const QRect box = DemoImageRect(m_pictureSize, screenSize(), Panel1->size());
+    if (DemoImage->geometry() == box && !DemoImage->pixmap().isNull())
+        return;
+    DemoImage->setGeometry(box);
+    // Reduced once per size rather than on every repaint of a big photograph.
+    DemoImage->setPixmap(QPixmap::fromImage(
+        m_picture.scaled(box.size() * devicePixelRatio(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
+}
+
+bool TEditCommentForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_panelArea && event->type() == QEvent::Resize)
+        placePanel();
+    return QDialog::eventFilter(watched, event);
 }
 
 std::int32_t TEditCommentForm::checkedPosition() const
@@ -382,28 +430,16 @@ std::int32_t TEditCommentForm::checkedPosition() const
 
 std::string TEditCommentForm::memoText() const
 {
-    return commentFromMemo(memoComment->toPlainText());
+    return storedComment(memoComment->toPlainText());
 }
 
 void TEditCommentForm::memoCommentChange()
 {
     // Line breaks count two characters, as they are stored.
     const QString text = memoComment->toPlainText();
-    const int length = static_cast<int>(text.size() + text.count(QLatin1Char('\n')));
-    if (length <= kCommentMaxLength)
+    const QString cut = limitCommentText(text);
+    if (cut == text)
         return;
-    QString cut;
-    int used = 0;
-    for (const QChar ch : text) {
-        const int cost = ch == QLatin1Char('\n') ? 2 : 1;
-        if (used + cost > kCommentMaxLength)
-            break;
-        // Never keep half of a surrogate pair.
-        if (ch.isHighSurrogate() && used + cost + 1 > kCommentMaxLength)
-            break;
-        cut += ch;
-        used += cost;
-    }
     const QSignalBlocker blocker(memoComment);
     memoComment->setPlainText(cut);
     QTextCursor cursor = memoComment->textCursor();
@@ -414,7 +450,7 @@ void TEditCommentForm::memoCommentChange()
 void TEditCommentForm::btnOKClick()
 {
     Caption caption = block();
-    caption.setAuthor(Author->text().left(19).toStdString());
+    caption.setAuthor(storedAuthor(Author->text()));
     caption.setComment(memoText());
     caption.position = checkedPosition();
     setBlock(caption);

@@ -37,11 +37,6 @@ std::uint32_t colorToRef(const QColor& color);
 // pixel), centred on the panel with halves truncated.
 QRect DemoImageRect(QSize picture, QSize screen, QSize panel);
 
-// The memo's limit: 500 characters, each line break counting two (it is
-// stored as carriage return and line feed).
-inline constexpr int kCommentMaxLength = 500;
-inline constexpr int kAuthorMaxLength = 20;
-
 // A panel that reports clicks.
 class TClickPanel : public QFrame {
     Q_OBJECT
@@ -68,7 +63,8 @@ public:
 
     // The record for the chosen font: height from the pixel size (points at
     // the screen's resolution), weight, italic, underline, strike-out and face
-    // name; the other fields are kept from base.
+    // name; the other fields are kept from base, and so is the face name unless
+    // the user chose another family than the one the dialog showed.
     LogFont chosenRecord(const LogFont& base) const;
 
 private:
@@ -79,6 +75,7 @@ private:
     QPushButton* m_btnColor;
     QLabel* m_swatch;
     std::uint32_t m_color;
+    QString m_shownFamily;
 };
 
 class TEditCommentForm : public QDialog {
@@ -107,9 +104,16 @@ public:
     QPlainTextEdit* memoComment;
     QColorDialog* ColorDialog1;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void FormCreate();
     void ShowDemoImage();
+    // Sizes the panel to the screen's proportions inside its area, then the
+    // picture box on it.
+    void placePanel();
+    void placeDemoImage();
     void btnOKClick();
     void btnCancelClick();
     void btnFontClick();
@@ -123,6 +127,9 @@ private:
     void setBlock(const Caption& caption);
 
     ListItemData& m_item;
+    QWidget* m_panelArea;
+    QImage m_picture;      // the picture, reduced to the screen at most
+    QSize m_pictureSize;   // its full size
 };
 
 } // namespace pictura::manager

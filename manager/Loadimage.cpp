@@ -63,6 +63,12 @@ std::string LoaderShared::sizeTextOf(const ListItemData& item)
     return item.sizeText;
 }
 
+bool LoaderShared::isBroken(const ListItemData& item)
+{
+    QMutexLocker lock(&thumbnailLock);
+    return item.broken;
+}
+
 void TLoadImageThread::Start(std::shared_ptr<LoaderShared> shared, ThumbnailMaker maker)
 {
     if (!maker)
@@ -79,27 +85,34 @@ void TLoadImageThread::Execute(LoaderShared& shared, const ThumbnailMaker& maker
     shared.itemListLock.lock();
     const std::vector<ListItemRef>& items = shared.itemList;
     shared.post(WM_PROGRESS_START, static_cast<qintptr>(items.size()));
-    try {
-        for (size_t i = 0; !shared.stopFlag.load() && i < items.size(); ++i) {
-            const ListItemRef item = items[i];
-            if (!item)
-                break;
-            QSize size;
-            QImage thumbnail;
-            maker(item->path, shared.thumbSize.load(), thumbnail, size);
-            char text[20];
-            std::snprintf(text, sizeof text, "%d x %d", size.width(), size.height());
-            {
-                QMutexLocker lock(&shared.thumbnailLock);
-                item->sizeText = text;
-                item->thumbnail = std::move(thumbnail);
-            }
-            shared.post(WM_THUMBNAIL_DONE, static_cast<qintptr>(i), static_cast<qintptr>(i));
-            shared.post(WM_PROGRESS_STEP);
+    for (size_t i = 0; !shared.stopFlag.load() && i < items.size(); ++i) {
+        const ListItemRef item = items[i];
+        if (!item)
+            break;
+        {
+            // Done by an earlier run over the same list.
+            QMutexLocker lock(&shared.thumbnailLock);
+            if (!item->thumbnail.isNull() || item->broken)
+                continue;
         }
-    } catch (const std::exception&) {
-        // A picture that cannot be decoded ends the run here; the pictures
-        // before it keep their thumbnails.
+        QSize size;
+        QImage thumbnail;
+        bool broken = false;
+        try {
+            maker(item->path, shared.thumbSize.load(), thumbnail, size);
+        } catch (const std::exception&) {
+            broken = true;
+        }
+        char text[20];
+        std::snprintf(text, sizeof text, "%d x %d", size.width(), size.height());
+        {
+            QMutexLocker lock(&shared.thumbnailLock);
+            item->sizeText = broken ? std::string() : text;
+            item->thumbnail = std::move(thumbnail);
+            item->broken = broken;
+        }
+        shared.post(WM_THUMBNAIL_DONE, static_cast<qintptr>(i), static_cast<qintptr>(i));
+        shared.post(WM_PROGRESS_STEP);
     }
     // Release the list and restore the cursor before the event is set, so a
     // window waiting to clear the list may do so as soon as it wakes.

@@ -48,14 +48,15 @@ private:
 
 // The data of one picture of the picture list. The window writes every field
 // before a loader starts; the loader writes only the size text and the
-// thumbnail, both under the thumbnail lock (read them with sizeTextOf and
-// thumbnailOf on the window's side).
+// thumbnail and the broken mark, all under the thumbnail lock (read them with
+// sizeTextOf, thumbnailOf and isBroken on the window's side).
 struct ListItemData {
     std::string path;                             // full path of the picture file
     std::string sizeText;                         // "w x h", empty until loaded
     std::int32_t pictureId = 0;                   // 0 for a browsed folder
     std::array<unsigned char, 600> captionBlock{};
     QImage thumbnail;                             // null until loaded
+    bool broken = false;                          // the picture did not decode
     std::int32_t backgroundColor = 0;
 };
 
@@ -97,6 +98,7 @@ public:
 
     QImage thumbnailOf(const ListItemData& item);
     std::string sizeTextOf(const ListItemData& item);
+    bool isBroken(const ListItemData& item);
 
 private:
     QMutex m_receiverLock;
@@ -123,8 +125,8 @@ ThumbnailMaker thumbnailMaker();
 // posted messages:
 //   WM_LOADER_BEGIN, WM_PROGRESS_START(n), per picture i WM_THUMBNAIL_DONE(i, i)
 //   and WM_PROGRESS_STEP, then WM_LOADER_END and, always last, WM_PROGRESS_END.
-// A picture that cannot be decoded ends the loader as if it had been stopped
-// after it: earlier thumbnails stay, nothing is reported.
+// A picture that cannot be decoded is marked broken (the list draws it as
+// such) and the loader goes on with the next one.
 class TLoadImageThread {
 public:
     // Starts a loader at once. The caller resets the event and clears the

@@ -138,6 +138,7 @@ void TMainFrm::buildPopupMenus()
                                  {"popMakeselfexe", tr("Make self-execute file"),
                                   tr("Convert this album to self-executable file")},
                                  {"popMakescreensaver", tr("Make screen saver"), tr("Convert this album to screen saver")},
+                                 {"popMakevideo", tr("Make video..."), tr("Convert this album to a video file")},
                                  {},
                                  {"popDeleteAlbum", tr("&Delete"), tr("Delete this album")},
                                  {},
@@ -197,9 +198,11 @@ void TMainFrm::wireCommands()
     wire({"menuUsermanual"}, [this] { menuUsermanualClick(); });
     wire({"popDeleteAlbum"}, [this] { DeleteTreeNode(m_popupNode, true); });
     wire({"popDeleteFolder"}, [this] { DeleteTreeNode(m_popupNode, false); });
-    wire({"menuNewAlbum", "tbNewAlbum", "popNewalbum"}, [this] { NewAlbumOrFolder(true, m_albumTV->currentItem()); });
-    wire({"menuNewFolder", "tbNewFolder", "popNewfolder"},
-         [this] { NewAlbumOrFolder(false, m_albumTV->currentItem()); });
+    wire({"menuNewAlbum", "tbNewAlbum"}, [this] { NewAlbumOrFolder(true, m_albumTV->currentItem()); });
+    wire({"menuNewFolder", "tbNewFolder"}, [this] { NewAlbumOrFolder(false, m_albumTV->currentItem()); });
+    // The folder pop-up acts on the folder that was right-clicked (none: the top level).
+    wire({"popNewalbum"}, [this] { NewAlbumOrFolder(true, m_popupNode); });
+    wire({"popNewfolder"}, [this] { NewAlbumOrFolder(false, m_popupNode); });
     wire({"menuAddpicture", "tbAddPicture", "popAddpicture", "lvpopAddpicture"}, [this] { AddPicturesCommand(); });
     wire({"popPropertyAlbum"}, [this] { popPropertyAlbumClick(); });
     wire({"lvpopProperty"}, [this] { lvpopPropertyClick(); });
@@ -208,6 +211,7 @@ void TMainFrm::wireCommands()
     wire({"menuMakeselfexe", "popMakeselfexe"}, [this] { menuMakeselfexeClick(); });
     wire({"menuMakescreensaver"}, [this] { menuMakescreensaverClick(); });
     wire({"popMakescreensaver"}, [this] { popMakescreensaverClick(); });
+    wire({"menuMakevideo", "popMakevideo"}, [this] { menuMakevideoClick(); });
     // These are there whatever is listed.
     for (const char* name : {"menuNewAlbum", "menuNewFolder", "tbNewAlbum", "tbNewFolder", "menuOptions",
                              "menuUsermanual", "menuAbout"})
@@ -219,6 +223,7 @@ void TMainFrm::updateAlbumPopup()
     const bool listNotEmpty = m_pictureList->count() > 0;
     setCommand(QStringLiteral("popMakeselfexe"), listNotEmpty);
     setCommand(QStringLiteral("popMakescreensaver"), listNotEmpty);
+    setCommand(QStringLiteral("popMakevideo"), listNotEmpty);
     // Pictures go only to a listed album, never to a browsed folder.
     setCommand(QStringLiteral("popAddpicture"), m_albumSelected && !m_browseMode);
     setCommand(QStringLiteral("popBackgroundmusic"), m_currentAlbumNode != nullptr);
@@ -423,7 +428,7 @@ void TMainFrm::menuDeletepictureClick()
         }
     }
     // The loader walks the item list; stop it while the list changes and
-    // let it finish the rest afterwards.
+    // let it finish the rest afterwards (it skips the pictures it has made).
     const bool loaderWasRunning = m_loaderRunning;
     StopLoader();
     {
@@ -433,6 +438,10 @@ void TMainFrm::menuDeletepictureClick()
     }
     delete item;
     --m_itemCount;
+    // Nothing stays selected, so a second Delete and Enter cannot remove
+    // another picture.
+    m_pictureList->clearSelection();
+    m_pictureList->selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
     if (loaderWasRunning)
         StartLoader();
     UpdateCommandStates();

@@ -34,6 +34,7 @@
 
 #include "Albumdb.h"
 #include "Albumini.h"
+#include "Brokenpicture.h"
 #include "Exif.h"
 #include "MediaPlayer.h"
 #include "MessageBox.h"
@@ -84,6 +85,21 @@ std::string commentOf(const std::array<unsigned char, 600>& caption)
     return std::string(start, n);
 }
 
+// The system's time format (with seconds) without its time-zone name.
+QString timeFormatWithoutZone()
+{
+    QString format = QLocale::system().timeFormat(QLocale::LongFormat);
+    QString kept;
+    bool quoted = false;
+    for (const QChar ch : format) {
+        if (ch == QLatin1Char('\''))
+            quoted = !quoted;
+        if (quoted || ch != QLatin1Char('t'))
+            kept += ch;
+    }
+    return kept.simplified();
+}
+
 bool matchesPictureMask(const QString& name, const QString& extension)
 {
     return name.endsWith(extension, Qt::CaseInsensitive) && name.size() > extension.size();
@@ -123,8 +139,6 @@ public:
         if (!data)
             return;
         const QImage thumbnail = m_shared->thumbnailOf(*data);
-        if (thumbnail.isNull())
-            return;
         const int W = cellSide();
         const int H = W;
         const int x = option.rect.x() + 4;
@@ -137,9 +151,15 @@ public:
         painter->setPen(pen);
         painter->setBrush(m_list->palette().color(QPalette::Base));
         painter->drawRect(QRect(x, y, W + 1, H + 1));
-        const int w = thumbnail.width();
-        const int h = thumbnail.height();
-        painter->drawImage(QPoint(x + (W - w) / 2 + 1, y + (H - h) / 2 + 1), thumbnail);
+        // A picture without a thumbnail yet shows its empty frame.
+        if (!thumbnail.isNull()) {
+            const int w = thumbnail.width();
+            const int h = thumbnail.height();
+            painter->drawImage(QPoint(x + (W - w) / 2 + 1, y + (H - h) / 2 + 1), thumbnail);
+        } else if (m_shared->isBroken(*data)) {
+            DrawBrokenPicture(*painter, QRect(x + 1, y + 1, W, H), QFileInfo(qstr(data->path)).fileName(),
+                              m_list->font(), m_list->palette().color(QPalette::Text));
+        }
         painter->restore();
     }
 
@@ -169,7 +189,7 @@ public:
             const QDateTime written = file.lastModified();
             tip += QStringLiteral("  %1K\n").arg(file.size() / 1024);
             tip += written.date().toString(QStringLiteral("yyyy-M-d")) + " "
-                 + QLocale::system().toString(written.time(), QLocale::LongFormat);
+                 + written.time().toString(timeFormatWithoutZone());
         }
         const std::string comment = commentOf(data.captionBlock);
         if (!comment.empty())
@@ -364,6 +384,7 @@ void TMainFrm::buildCommands()
         {"&Tools", "menuSlideshow", tr("&Slide show"), tr("Slide show pictures of current album"), nullptr},
         {"&Tools", "menuMakeselfexe", tr("Make self-execute file..."), tr("Convert current album to self-executable file"), nullptr},
         {"&Tools", "menuMakescreensaver", tr("Make screen saver..."), tr("Convert current album to screen saver"), nullptr},
+        {"&Tools", "menuMakevideo", tr("Make video..."), tr("Convert current album to a video file"), nullptr},
         {"&Tools", "menuOptions", tr("&Options"), tr("Options setting"), nullptr},
         {"&Help", "menuUsermanual", tr("&User manual"), tr("Open user manual"), nullptr},
         {"&Help", "menuAbout", tr("&About..."), QString(), nullptr},
@@ -569,6 +590,15 @@ std::string TMainFrm::resolvePicturePath(const std::string& stored) const
     return p.lexically_normal().string();
 }
 
+void TMainFrm::BringToFront()
+{
+    if (isMinimized())
+        setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    show();
+    raise();
+    activateWindow();
+}
+
 void TMainFrm::ListCurrentAlbum()
 {
     ClearPictureList();
@@ -604,6 +634,8 @@ void TMainFrm::ClearPictureList()
 {
     StopLoader();
     m_albumLV->clear();
+    // The EXIF rows belong to a picture of the old listing.
+    m_exifView->setRowCount(0);
     {
         QMutexLocker lock(&m_shared->itemListLock);
         m_shared->itemList.clear();
@@ -616,6 +648,10 @@ bool TMainFrm::AddPictureItem(const std::string& path, const PictureRecord* reco
 {
     std::error_code ec;
     if (!fs::is_regular_file(path, ec)) {
+        // Relisting (a tab change, new options, another thumbnail size) does
+        // not report the same missing file again.
+        if (!m_reportedMissing.insert(path).second)
+            return false;
         platform::MessageBox(this, str(str::AppTitle),
                              str(str::CantOpen) + QString::fromUtf8(path.c_str()) + ", " + str(str::FileNotFound),
                              platform::MsgIcon::Error);
@@ -720,10 +756,14 @@ void TMainFrm::BrowseTVChange(QTreeWidgetItem* node)
 {
     if (!m_browseMode)
         return;
-    if (node)
-        ListFolder(TSysTreeView::dataOf(node).path);
-    else
+    if (node) {
+        const std::string path = TSysTreeView::dataOf(node).path;
+        // The title names what is listed: here the folder on disk.
+        setWindowTitle(str(str::AppTitle) + " - " + QString::fromStdString(path));
+        ListFolder(path);
+    } else {
         ClearPictureList();
+    }
     UpdateCommandStates();
 }
 
@@ -753,15 +793,16 @@ void TMainFrm::ShowExifOf(const std::string& path)
     ExifInfo info;
     if (ReadExif(fs::path(path), info) != 0)
         return;
-    const QColor background = fromColorRef(Settings.BackGroundColor);
     const QColor infoBackground = QToolTip::palette().color(QPalette::ToolTipBase);
     const std::vector<ExifRow>& rows = GetExifRows(info);
     m_exifView->setRowCount(static_cast<int>(rows.size()));
     for (size_t i = 0; i < rows.size(); ++i) {
         const ExifRow& row = rows[i];
+        // Rows in the background colour keep no colour of their own: they show
+        // the panel's base colour, which follows the background setting.
         QColor colour;
         switch (row.colour) {
-        case ExifRowColour::Background: colour = background; break;
+        case ExifRowColour::Background: break;
         case ExifRowColour::InfoBackground: colour = infoBackground; break;
         default: colour = fromColorRef(static_cast<int>(exifColourValue(row.colour))); break;
         }
@@ -770,7 +811,8 @@ void TMainFrm::ShowExifOf(const std::string& path)
         label->setData(kExifTagRole, row.tag);
         value->setToolTip(value->text());
         for (QTableWidgetItem* cell : {label, value}) {
-            cell->setBackground(colour);
+            if (colour.isValid())
+                cell->setBackground(colour);
             cell->setForeground(Qt::black);
         }
         m_exifView->setItem(static_cast<int>(i), 0, label);
@@ -899,10 +941,11 @@ void TMainFrm::UpdateCommandStates()
         const bool make = m_albumSelected && m_itemCount > 0;
         setCommand("menuMakeselfexe", make);
         setCommand("menuMakescreensaver", make);
+        setCommand("menuMakevideo", make);
     } else {
         for (const char* name : {"menuAddpicture", "menuDeletepicture", "menuEditmusic", "tbAddPicture",
                                  "tbDeletePicture", "tbEditMusic", "tbSlideShow", "menuMakeselfexe",
-                                 "menuMakescreensaver"})
+                                 "menuMakescreensaver", "menuMakevideo"})
             setCommand(name, false);
         setCommand("menuSlideshow", listNotEmpty);
     }

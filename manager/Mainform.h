@@ -4,7 +4,9 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
+#include <vector>
 
 #include <QIcon>
 #include <QMainWindow>
@@ -54,6 +56,10 @@ public:
     TMainFrm(AlbumDB& db, std::filesystem::path programFolder, ThumbnailMaker maker = {},
              QWidget* parent = nullptr);
     ~TMainFrm() override;
+
+    // Shows the window in front of the others: restored when it was
+    // minimised, raised and made the active window.
+    void BringToFront();
 
     // Listing.
     void SelectAlbumNode(QTreeWidgetItem* node, bool forced);
@@ -122,6 +128,11 @@ public:
     {
         m_documentOpener = std::move(opener);
     }
+    // Makes a screen saver the desktop's current one and names the screen
+    // savers that now show it (tests record instead).
+    using ScreenSaverSetter =
+        std::function<std::vector<std::string>(const std::string& name, const std::filesystem::path& package)>;
+    void setScreenSaverSetter(ScreenSaverSetter setter) { m_screenSaverSetter = std::move(setter); }
     // The show's window settings (tests replace the clock and size).
     void setShowOptionsHook(std::function<void(ShowWindowOptions&)> hook) { m_showOptionsHook = std::move(hook); }
 
@@ -129,6 +140,10 @@ public:
     void menuMakeselfexeClick();
     void menuMakescreensaverClick();
     void popMakescreensaverClick();
+    // Sets the desktop's screen savers to a package just built and says how
+    // that went, for the success message.
+    QString desktopSaverOutcome(const std::string& name, const std::string& package);
+    void menuMakevideoClick();
 
     // The tree node's catalogue data.
     static std::int32_t nodeId(const QTreeWidgetItem* node);
@@ -181,6 +196,7 @@ private:
     bool m_browseMode = false;
     bool m_progressShown = false;
     bool m_databaseOpen = false;
+    std::set<std::string> m_reportedMissing;   // missing picture files already reported
 
     // Controls.
     QWidget* m_panel1 = nullptr;
@@ -203,6 +219,7 @@ private:
     int m_showIndex = 0;
     FileChooser m_musicChooser;
     std::function<bool(const std::filesystem::path&)> m_documentOpener;
+    ScreenSaverSetter m_screenSaverSetter;
     std::function<void(ShowWindowOptions&)> m_showOptionsHook;
     QPointer<QWidget> m_showWindow;
     std::unique_ptr<platform::MediaPlayer> m_mediaPlayer;

@@ -1,13 +1,17 @@
 #include "Newalbum.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFrame>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QToolButton>
+#include <QTreeView>
 
 #include "Dialogtext.h"
 #include "Error.h"
@@ -118,6 +122,16 @@ TNewAlbumDlg::TNewAlbumDlg(char* albumData, platform::MediaPlayer* player, QWidg
         QStringLiteral("Midi files(*.mid) (*.mid)"),
     });
     SelectMusicDialog->setOption(QFileDialog::HideNameFilterDetails);
+    // Details, with the size, type and date columns as wide as their texts.
+    SelectMusicDialog->setViewMode(QFileDialog::Detail);
+    if (auto* view = SelectMusicDialog->findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        view->header()->setStretchLastSection(false);
+        view->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+        for (int column = 1; column < view->header()->count(); ++column)
+            view->header()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    }
+    SelectMusicDialog->resize(SelectMusicDialog->sizeHint().expandedTo(
+        QSize(SelectMusicDialog->fontMetrics().averageCharWidth() * 100, SelectMusicDialog->fontMetrics().height() * 28)));
 
     setTabOrder(EditName, MemoComment);
     setTabOrder(MemoComment, leMusicFile);
@@ -158,6 +172,15 @@ void TNewAlbumDlg::showEvent(QShowEvent* event)
 
 void TNewAlbumDlg::btnBrowseClick()
 {
+    // Start where the album's music lies, else in the home folder.
+    const QFileInfo music(leMusicFile->text());
+    if (!leMusicFile->text().isEmpty() && music.absoluteDir().exists()) {
+        SelectMusicDialog->setDirectory(music.absolutePath());
+        if (music.isFile())
+            SelectMusicDialog->selectFile(music.fileName());
+    } else {
+        SelectMusicDialog->setDirectory(QDir::homePath());
+    }
     if (SelectMusicDialog->exec() != QDialog::Accepted)
         return;
     const QStringList files = SelectMusicDialog->selectedFiles();

@@ -13,6 +13,8 @@
 #include <QDir>
 #include <QStandardPaths>
 #include <QStorageInfo>
+#include <QStyle>
+#include <QTreeWidgetItemIterator>
 
 #include "Error.h"
 #include "MessageBox.h"
@@ -83,6 +85,19 @@ TSysTreeView::TSysTreeView(QWidget* parent)
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSortingEnabled(false);
     connect(this, &QTreeWidget::itemExpanded, this, &TSysTreeView::Expanding);
+    connect(this, &QTreeWidget::itemCollapsed, this, &TSysTreeView::Collapsed);
+    connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, &TSysTreeView::RefreshFolder);
+
+    // The folder image, with the open folder for a selected node.
+    const QIcon closed = m_icons.icon(QFileIconProvider::Folder);
+    const QIcon open = QIcon::fromTheme(QStringLiteral("folder-open"), style()->standardIcon(QStyle::SP_DirOpenIcon));
+    for (const int side : {16, 20, 22, 24, 32, 48}) {
+        const QSize size(side, side);
+        for (const QIcon::State state : {QIcon::Off, QIcon::On}) {
+            m_folderIcon.addPixmap(closed.pixmap(size), QIcon::Normal, state);
+            m_folderIcon.addPixmap(open.pixmap(size), QIcon::Selected, state);
+        }
+    }
 }
 
 void TSysTreeView::setData(QTreeWidgetItem* node, const BrowserTreeItemData& data)
@@ -106,7 +121,7 @@ std::string TSysTreeView::selectedPath() const
 QTreeWidgetItem* TSysTreeView::addNode(QTreeWidgetItem* parent, const QString& caption, const std::string& path,
                                        bool populated, bool hasChildren, const QIcon& icon)
 {
-    auto* node = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(this);
+    auto* node = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem();
     node->setText(0, caption);
     node->setToolTip(0, QString::fromStdString(path));
     node->setIcon(0, icon);
@@ -119,6 +134,8 @@ QTreeWidgetItem* TSysTreeView::addNode(QTreeWidgetItem* parent, const QString& c
 void TSysTreeView::Initialize()
 {
     clear();
+    if (!m_watcher.directories().isEmpty())
+        m_watcher.removePaths(m_watcher.directories());
     const QString home = QDir::homePath();
     QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
     if (desktop.isEmpty() || !QFileInfo(desktop).isDir())
@@ -126,9 +143,9 @@ void TSysTreeView::Initialize()
 
     QTreeWidgetItem* root = addNode(nullptr, tr("Desktop"), desktop.toStdString(), true, true,
                                     m_icons.icon(QFileIconProvider::Desktop));
-    const QIcon folder = m_icons.icon(QFileIconProvider::Folder);
+    addTopLevelItem(root);
     const QIcon drive = m_icons.icon(QFileIconProvider::Drive);
-    addNode(root, tr("Home"), home.toStdString(), false, true, folder);
+    addNode(root, tr("Home"), home.toStdString(), false, true, m_folderIcon);
     if (desktop != home)
         addNode(root, QFileInfo(desktop).fileName(), desktop.toStdString(), false, true,
                 m_icons.icon(QFileIconProvider::Desktop));
@@ -163,6 +180,65 @@ void TSysTreeView::Expanding(QTreeWidgetItem* node)
     BrowserTreeItemData data = dataOf(node);
     data.populated = true;
     setData(node, data);
+    watchFolder(data.path);
+}
+
+void TSysTreeView::Collapsed(QTreeWidgetItem* node)
+{
+    const QString path = QString::fromStdString(dataOf(node).path);
+    // Another expanded node may show the same folder (the home folder under
+    // the root and under the file system).
+    for (QTreeWidgetItemIterator it(this); *it; ++it)
+        if ((*it)->isExpanded() && QString::fromStdString(dataOf(*it).path) == path)
+            return;
+    m_watcher.removePath(path);
+}
+
+void TSysTreeView::watchFolder(const std::string& path)
+{
+    const QString folder = QString::fromStdString(path);
+    if (!m_watcher.directories().contains(folder))
+        m_watcher.addPath(folder);
+}
+
+void TSysTreeView::RefreshFolder(const QString& path)
+{
+    std::vector<std::string> names;
+    try {
+        names = subFolders(path.toStdString());
+    } catch (const std::exception&) {
+        // Gone or unreadable: its nodes lose their children.
+    }
+    std::vector<QTreeWidgetItem*> nodes;
+    for (QTreeWidgetItemIterator it(this); *it; ++it)
+        if (dataOf(*it).populated && QString::fromStdString(dataOf(*it).path) == path && *it != topLevelItem(0))
+            nodes.push_back(*it);
+    QCollator collator;
+    collator.setNumericMode(true);
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    for (QTreeWidgetItem* node : nodes) {
+        for (int i = node->childCount() - 1; i >= 0; --i) {
+            const std::string name = node->child(i)->text(0).toStdString();
+            if (std::find(names.begin(), names.end(), name) == names.end())
+                delete node->takeChild(i);
+        }
+        for (const std::string& name : names) {
+            const QString caption = QString::fromStdString(name);
+            int at = 0;
+            bool present = false;
+            for (; at < node->childCount(); ++at) {
+                const int order = collator.compare(node->child(at)->text(0), caption);
+                present = order == 0 && node->child(at)->text(0) == caption;
+                if (present || order > 0)
+                    break;
+            }
+            if (present)
+                continue;
+            const std::string child = joinPath(dataOf(node).path, name);
+            QTreeWidgetItem* added = addNode(nullptr, caption, child, false, HasChildFolder(child), m_folderIcon);
+            node->insertChild(at, added);
+        }
+    }
 }
 
 void TSysTreeView::ExpandNode(QTreeWidgetItem* node)
@@ -192,10 +268,9 @@ void TSysTreeView::PopulateNode(QTreeWidgetItem* node, const std::string& path)
     std::sort(names.begin(), names.end(), [&](const std::string& a, const std::string& b) {
         return collator.compare(QString::fromStdString(a), QString::fromStdString(b)) < 0;
     });
-    const QIcon folder = m_icons.icon(QFileIconProvider::Folder);
     for (const std::string& name : names) {
         const std::string child = joinPath(path, name);
-        addNode(node, QString::fromStdString(name), child, false, HasChildFolder(child), folder);
+        addNode(node, QString::fromStdString(name), child, false, HasChildFolder(child), m_folderIcon);
     }
 }
 

@@ -3,6 +3,8 @@
 #include <string>
 
 #include <QFileIconProvider>
+#include <QFileSystemWatcher>
+#include <QIcon>
 #include <QTreeWidget>
 
 namespace pictura::manager {
@@ -17,7 +19,10 @@ struct BrowserTreeItemData {
 // the home folder, the desktop folder, the file-system root and the mounted
 // volumes. Each branch is read only when it is first expanded; a node shows
 // an expand button only when its folder holds a visible sub-folder (the
-// root's children always show one). Hidden entries are not shown.
+// root's children always show one). Hidden entries are not shown. The folders
+// of expanded nodes are watched: sub-folders created or removed there while
+// the program runs appear and go. A selected folder shows the open-folder
+// image.
 class TSysTreeView : public QTreeWidget {
     Q_OBJECT
 public:
@@ -41,14 +46,23 @@ public:
     // Order of two captions, byte by byte: -1, 0 or 1.
     static int SysTreeViewCompare(const QString& first, const QString& second);
 
+    // Reads the sub-folders of every read node of that folder again: new
+    // ones are added in their place, vanished ones removed; the others stay
+    // as they are (expanded or not).
+    void RefreshFolder(const QString& path);
+
 private:
     void Expanding(QTreeWidgetItem* node);
+    void Collapsed(QTreeWidgetItem* node);
+    void watchFolder(const std::string& path);
     void PopulateNode(QTreeWidgetItem* node, const std::string& path);
     QTreeWidgetItem* addNode(QTreeWidgetItem* parent, const QString& caption, const std::string& path,
                              bool populated, bool hasChildren, const QIcon& icon);
     static void setData(QTreeWidgetItem* node, const BrowserTreeItemData& data);
 
     QFileIconProvider m_icons;
+    QIcon m_folderIcon;   // closed, and open in the selected mode
+    QFileSystemWatcher m_watcher;
 };
 
 } // namespace pictura::manager

@@ -14,6 +14,7 @@
 #include "MessageBox.h"
 #include "Mainform.h"
 #include "Paths.h"
+#include "Singleinstance.h"
 #include "ShowWindow.h"
 #include "StringTable.h"
 
@@ -38,6 +39,11 @@ int main(int argc, char** argv)
     const QString title = QString::fromUtf8(LoadStr(str::AppTitle));
     try {
         const std::filesystem::path data = platform::dataFolder(dataOption(argc, argv));
+        // A manager already working on this data folder comes to the front
+        // instead.
+        manager::SingleInstance instance(data);
+        if (instance.askRunning())
+            return 0;
         manager::setSettingsFile(data / "pictura.ini");
         AlbumDB db(data);
         RegisterShowClass();
@@ -49,6 +55,7 @@ int main(int argc, char** argv)
             if (QScreen* screen = QGuiApplication::primaryScreen())
                 window.setGeometry(screen->availableGeometry());
             window.showMaximized();
+            instance.listen([&window] { window.BringToFront(); });
             result = QApplication::exec();
         }
         return result;

@@ -26,6 +26,14 @@ namespace pictura {
 inline constexpr std::int64_t kRunshowPayloadOffset = PICTURA_RUNSHOW_OFFSET;
 inline constexpr std::int64_t kSaveshowPayloadOffset = PICTURA_SAVESHOW_OFFSET;
 
+// Each stub ends its zero padding with a fixed marker, so that a package is
+// known by its bytes whatever its name: file managers match it at the fixed
+// offset (the desktop's MIME database), and the viewer tells a self-running
+// album from a screen saver by it. The build writes the same texts (given
+// here by CMake, too) into the padding.
+inline constexpr std::string_view kRunshowMarker = PICTURA_RUNSHOW_MARKER;
+inline constexpr std::string_view kSaveshowMarker = PICTURA_SAVESHOW_MARKER;
+
 inline constexpr std::size_t kPackageHeaderSize = 944;
 inline constexpr std::size_t kPackageRecordSize = 860;
 inline constexpr std::size_t kRecordCaptionSize = 600;

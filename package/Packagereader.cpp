@@ -152,6 +152,42 @@ std::unique_ptr<PackageStream> OpenOwnPackage()
     return PackageStream::openFile("/proc/self/exe");
 }
 
+namespace {
+
+bool hasMarker(PackageStream& stream, std::int64_t payloadOffset, std::string_view marker)
+{
+    const auto start = payloadOffset - static_cast<std::int64_t>(marker.size());
+    if (stream.size() < payloadOffset)
+        return false;
+    std::string bytes(marker.size(), '\0');
+    stream.seek(start);
+    return stream.read(bytes.data(), bytes.size()) == bytes.size() && bytes == marker;
+}
+
+} // namespace
+
+PackageKind PackageKindOf(PackageStream& stream)
+{
+    if (hasMarker(stream, kRunshowPayloadOffset, kRunshowMarker))
+        return PackageKind::SelfRunningAlbum;
+    if (hasMarker(stream, kSaveshowPayloadOffset, kSaveshowMarker))
+        return PackageKind::ScreenSaver;
+    return PackageKind::Unknown;
+}
+
+std::int64_t PayloadOffsetOf(PackageKind kind)
+{
+    switch (kind) {
+    case PackageKind::SelfRunningAlbum:
+        return kRunshowPayloadOffset;
+    case PackageKind::ScreenSaver:
+        return kSaveshowPayloadOffset;
+    case PackageKind::Unknown:
+        break;
+    }
+    return 0;
+}
+
 bool RewindPayload(PackageStream& stream, std::int64_t payloadOffset, PackageHeader& header)
 {
     stream.seek(payloadOffset);

@@ -60,6 +60,15 @@ struct MemoryStream {
 // nullptr when it cannot be opened.
 std::unique_ptr<PackageStream> OpenOwnPackage();
 
+// The stub a file was made from, told by the marker that ends the stub's
+// padding: a self-running album (runshow), a screen saver (saveshow), or
+// neither. A bare stub counts as its kind too (it just holds no album).
+enum class PackageKind { Unknown, SelfRunningAlbum, ScreenSaver };
+// Reads the two marker places; the stream's position is left undefined.
+PackageKind PackageKindOf(PackageStream& stream);
+// The payload offset of a kind's stub (0 for Unknown).
+std::int64_t PayloadOffsetOf(PackageKind kind);
+
 // Seeks to the payload offset, reads the header into `header` and skips the
 // music, so that the stream stands at the first picture record. Returns false
 // when the header could not be read in full; `header` is then left as it was

@@ -2,7 +2,11 @@
 
 #include <utility>
 
+#include <QApplication>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QScreen>
+#include <QSpacerItem>
 
 namespace pictura::platform {
 
@@ -48,10 +52,43 @@ QMessageBox::Icon toStandard(MsgIcon icon)
     return QMessageBox::NoIcon;
 }
 
+// A box as wide as its title needs (the window manager would cut a title
+// wider than the box), shown centred on its owner's window, or on the screen
+// when there is none.
+class FittedMessageBox : public QMessageBox {
+public:
+    FittedMessageBox(Icon icon, const QString& title, const QString& text, StandardButtons buttons,
+                     QWidget* owner)
+        : QMessageBox(icon, title, text, buttons, owner)
+    {
+        const QFontMetrics metrics(QApplication::font("QMdiSubWindowTitleBar"));
+        // Room for the window manager's buttons beside the title.
+        const int titleWidth = metrics.horizontalAdvance(title) + metrics.height() * 8;
+        if (auto* grid = qobject_cast<QGridLayout*>(layout()))
+            grid->addItem(new QSpacerItem(titleWidth, 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
+                          grid->rowCount(), 0, 1, grid->columnCount());
+    }
+
+protected:
+    void showEvent(QShowEvent* event) override
+    {
+        // The box has its final size only now, before it is mapped.
+        QMessageBox::showEvent(event);
+        QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
+        QRect area;
+        if (owner && owner->isVisible())
+            area = owner->frameGeometry();
+        else if (const QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen())
+            area = screen->availableGeometry();
+        if (area.isValid())
+            move(area.center() - QPoint(width() / 2, height() / 2));
+    }
+};
+
 MsgResult showReal(const MessageRequest& request)
 {
-    QMessageBox box(toStandard(request.icon), request.title, request.text,
-                    toStandard(request.buttons), request.parent);
+    FittedMessageBox box(toStandard(request.icon), request.title, request.text, toStandard(request.buttons),
+                         request.parent);
     box.setDefaultButton(toStandard(request.defaultButton));
     switch (box.exec()) {
     case QMessageBox::Ok: return MsgResult::Ok;
@@ -74,6 +111,22 @@ MsgResult MessageBox(QWidget* parent, const QString& title, const QString& text,
     if (const MessageHandler& handler = currentHandler())
         return handler(request);
     return showReal(request);
+}
+
+QWidget* ShowMessageBox(QWidget* parent, const QString& title, const QString& text, MsgIcon icon)
+{
+    if (const MessageHandler& handler = currentHandler()) {
+        handler(MessageRequest{parent, title, text, icon, MsgButtons::Ok, MsgResult::Ok});
+        return nullptr;
+    }
+    auto* box = new FittedMessageBox(toStandard(icon), title, text, QMessageBox::Ok, parent);
+    // The box's modality resets its window flags: set it first.
+    box->setWindowModality(Qt::NonModal);
+    box->setWindowFlag(Qt::WindowStaysOnTopHint);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->show();
+    box->raise();
+    return box;
 }
 
 MessageHandler setMessageHandler(MessageHandler handler)

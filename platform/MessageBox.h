@@ -31,6 +31,13 @@ MsgResult MessageBox(QWidget* parent, const QString& title, const QString& text,
                      MsgIcon icon, MsgButtons buttons = MsgButtons::Ok,
                      MsgResult defaultButton = MsgResult::Ok);
 
+// Shows a message box with an OK button and returns at once: the program goes
+// on while the box is up. The box stays above every other window (a
+// full-screen one included) and deletes itself when closed. A handler
+// receives it like any other message (its answer is not used); the box is
+// returned, or nullptr when a handler took the message.
+QWidget* ShowMessageBox(QWidget* parent, const QString& title, const QString& text, MsgIcon icon);
+
 // Replaces the real boxes by a handler (tests record the text and answer);
 // an empty handler brings the real boxes back. Returns the previous handler.
 MessageHandler setMessageHandler(MessageHandler handler);

@@ -1,5 +1,6 @@
 #include "Paths.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -64,11 +65,21 @@ fs::path dataFolder(const std::optional<fs::path>& override)
         return fs::absolute(*override);
     }
     fs::path program = programFolder();
-    if (isWritableFolder(program))
+    if (keepsDataBesideProgram(program))
         return program;
     fs::path data = xdgFolder("XDG_DATA_HOME", ".local/share") / "pictura";
     createFolders(data);
     return data;
+}
+
+bool keepsDataBesideProgram(const fs::path& programFolder)
+{
+    const fs::path system = "/usr";
+    const auto [end, unused] = std::mismatch(system.begin(), system.end(), programFolder.begin(),
+                                             programFolder.end());
+    if (end == system.end())
+        return false;
+    return isWritableFolder(programFolder);
 }
 
 fs::path configFolder()

@@ -12,9 +12,15 @@ std::filesystem::path programFolder();
 
 // The folder that holds the catalogue, its backup, the settings file and a
 // legacy catalogue to import: `override` when given (created if missing),
-// else the program folder when it is writable, else $XDG_DATA_HOME/pictura
-// (~/.local/share/pictura), created on first use.
+// else the program folder when it keeps the data (below), else
+// $XDG_DATA_HOME/pictura (~/.local/share/pictura), created on first use.
 std::filesystem::path dataFolder(const std::optional<std::filesystem::path>& override = std::nullopt);
+
+// Whether a program folder keeps the data beside the programs: a build tree
+// or a portable copy that the user can write to. A copy installed for the
+// whole system (under /usr) never does, not even for root, who could write
+// there.
+bool keepsDataBesideProgram(const std::filesystem::path& programFolder);
 
 // The user's configuration folder ($XDG_CONFIG_HOME, else ~/.config).
 std::filesystem::path configFolder();

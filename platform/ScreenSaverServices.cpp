@@ -2,6 +2,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -62,6 +63,29 @@ std::optional<QSize> foreignWindowSize(std::uint64_t window)
     const QSize size(reply->width, reply->height);
     std::free(reply);
     return size;
+}
+
+void clearWindowTitle(std::uint64_t window)
+{
+    xcb_connection_t* connection = qtConnection();
+    if (!connection || window == 0 || window > 0xFFFFFFFFu)
+        return;
+    const auto id = static_cast<xcb_window_t>(window);
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, 0, "");
+    const char* names[] = {"_NET_WM_NAME", "UTF8_STRING"};
+    xcb_atom_t atoms[2] = {XCB_ATOM_NONE, XCB_ATOM_NONE};
+    for (int i = 0; i < 2; ++i) {
+        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+            connection, xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(names[i])), names[i]),
+            nullptr);
+        if (reply) {
+            atoms[i] = reply->atom;
+            std::free(reply);
+        }
+    }
+    if (atoms[0] != XCB_ATOM_NONE && atoms[1] != XCB_ATOM_NONE)
+        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, atoms[0], atoms[1], 8, 0, "");
+    xcb_flush(connection);
 }
 
 std::uint64_t rootWindow()

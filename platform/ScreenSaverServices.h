@@ -45,6 +45,9 @@ public:
 // The inner size of the window, or nullopt when there is no such window (or
 // it has gone away).
 std::optional<QSize> foreignWindowSize(std::uint64_t window);
+// Gives one of our own windows an empty title: Qt puts the program's name in
+// place of an empty one.
+void clearWindowTitle(std::uint64_t window);
 // The root window of the default screen; 0 when there is none.
 std::uint64_t rootWindow();
 

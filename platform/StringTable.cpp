@@ -6,7 +6,7 @@ namespace pictura {
 
 namespace {
 
-constexpr std::array<const char*, 38> kStrings = {
+constexpr std::array<const char*, 42> kStrings = {
     "",                                                              // 0
     "Orvane Photo Album",                                            // 1
     "",                                                              // 2
@@ -45,6 +45,13 @@ constexpr std::array<const char*, 38> kStrings = {
     "The password you typed twice don't match, please input again", // 35
     "Total ",                                                        // 36
     " photos",                                                       // 37
+    "",                                                              // 38
+    "",                                                              // 39
+    // Beyond the system's own table: making a screen saver the desktop's.
+    "It is now the current screen saver of ",                        // 40
+    "It could not be made the desktop's screen saver: none of the supported "
+    "screen savers (XScreenSaver, the xfce4 screen saver, the MATE screen "
+    "saver) was found.",                                             // 41
 };
 
 } // namespace

@@ -4,7 +4,7 @@ namespace pictura {
 
 // The manager's numbered message texts. Number 1 is the program name, the
 // title of every message box of the manager. Numbers without a text (2, 27,
-// 30 and any outside the table) give an empty text.
+// 30, 38, 39 and any outside the table) give an empty text.
 const char* LoadStr(int number);
 
 namespace str {
@@ -43,6 +43,8 @@ enum : int {
     PasswordMismatch = 35,
     Total = 36,
     Photos = 37,
+    DesktopSaverSet = 40,
+    NoDesktopSaver = 41,
 };
 } // namespace str
 

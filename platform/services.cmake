@@ -12,5 +12,6 @@ target_link_libraries(pictura_platform PRIVATE PkgConfig::SDL2MIXER)
 pictura_warnings(pictura_platform)
 # Screen-saver services and foreign (X11) windows.
 target_sources(pictura_platform PRIVATE
-  ${CMAKE_CURRENT_LIST_DIR}/ScreenSaverServices.h ${CMAKE_CURRENT_LIST_DIR}/ScreenSaverServices.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/ScreenSaverServices.h ${CMAKE_CURRENT_LIST_DIR}/ScreenSaverServices.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DesktopSaver.h ${CMAKE_CURRENT_LIST_DIR}/DesktopSaver.cpp)
 target_link_libraries(pictura_platform PRIVATE PkgConfig::XCB)

@@ -57,7 +57,7 @@ SaverSettings DefaultSaverSettings()
     return s;
 }
 
-SaverSettings ReadSaverSettings(const platform::RegistryKey& key)
+SaverSettings ReadSaverSettings(platform::RegistryKey& key)
 {
     return ReadShowValues(key, DefaultSaverSettings());
 }
@@ -137,6 +137,7 @@ void TConfigDlg::FormCreate()
     cbAutoRotate->setChecked(m_settings.AutoRotate != 0);
     HomePage->setText(QString::fromUtf8(kHomePageUrl));
     HomePage->adjustSize();
+    HomePage->setVisible(*kHomePageUrl != '\0');
     // The track bar starts at 1 and clamps the stored delay; the label
     // follows every change of its position.
     DelayTrackBar->setValue(m_settings.PlayDelayTime);

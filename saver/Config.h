@@ -8,6 +8,8 @@
 
 #include <QDialog>
 
+#include "Commstr.h"
+
 class QCheckBox;
 class QGroupBox;
 class QLabel;
@@ -23,7 +25,7 @@ namespace pictura::saver {
 
 inline constexpr const char* kSaverSettingsKey = "SOFTWARE\\VellumoScrnSaver";
 // Where the options dialog's home-page link leads.
-inline constexpr const char* kHomePageUrl = "https://pictura.example.org/";
+inline constexpr const char* kHomePageUrl = kHomePageAddress;
 
 // The show settings. A show whose package could not be opened never reads
 // them, so they start at 0; ReadSaverSettings gives the stored values or the
@@ -43,8 +45,9 @@ struct SaverSettings {
 // The defaults of a missing value: delay 10, fit visible, no loop play,
 // music, comments, animated switches and turned pictures on.
 SaverSettings DefaultSaverSettings();
-// Each stored value, or its default when it is missing.
-SaverSettings ReadSaverSettings(const platform::RegistryKey& key);
+// Each stored value, or its default when it is missing; a key holding none
+// of them is created with the defaults.
+SaverSettings ReadSaverSettings(platform::RegistryKey& key);
 // Writes all values. Throws pictura::Error when the store refuses.
 void WriteSaverSettings(platform::RegistryKey& key, const SaverSettings& settings);
 

@@ -77,8 +77,14 @@ void TPlayMusicForm::PlayMusic(int wParam)
         MediaPlayer1.play(false);
         m_playing = true;
     } catch (const std::exception& e) {
-        platform::MessageBox(QApplication::activeWindow(), CommStr(CommStrId::AlbumTitle),
-                             QString::fromUtf8(e.what()), platform::MsgIcon::Error);
+        // The box must not hold the saver: it waits for nobody, and input on
+        // it ends the saver as input anywhere does (see the show window).
+        if (QWidget* box = platform::ShowMessageBox(QApplication::activeWindow(), CommStr(CommStrId::AlbumTitle),
+                                                    QString::fromUtf8(e.what()), platform::MsgIcon::Error)) {
+            box->setMouseTracking(true);
+            for (QWidget* child : box->findChildren<QWidget*>())
+                child->setMouseTracking(true);
+        }
     }
 }
 

@@ -47,7 +47,8 @@ public:
     // pictures.
     void OpenAlbum();
     // WM_PLAYMUSIC: 1 starts the music (when "PlayMusic" is on), anything
-    // else stops it. A failure is shown in a message box; the show goes on.
+    // else stops it. A failure is shown in a message box that does not wait;
+    // the show goes on.
     void PlayMusic(int wParam);
     // The show window has gone: the package is closed.
     void ClosePackage();

@@ -1,5 +1,9 @@
 #include "Saverapp.h"
 
+#include <cstdlib>
+#include <optional>
+#include <string>
+
 #include <QApplication>
 #include <QGuiApplication>
 #include <QScreen>
@@ -8,7 +12,10 @@
 #include "Commstr.h"
 #include "Config.h"
 #include "Error.h"
+#include "MediaPlayer.h"
+#include "MessageBox.h"
 #include "Orientation.h"
+#include "RegistryKey.h"
 #include "Playmusic.h"
 #include "ScreenSaverServices.h"
 
@@ -113,6 +120,28 @@ int RunSaver(const SaverCommand& command, SaverEnvironment& env)
         return runShow(command, env, form);
     }
     return 0;
+}
+
+int RunSaverProgram(const QStringList& args, std::function<std::unique_ptr<PackageStream>()> openPackage)
+{
+    QApplication::setQuitOnLastWindowClosed(false);
+    try {
+        platform::quitOnTerminationRequest();
+        std::optional<std::string> xscreensaverWindow;
+        if (const char* value = std::getenv("XSCREENSAVER_WINDOW"))
+            xscreensaverWindow = value;
+        const SaverCommand command = ParseSaverCommandLine(args, xscreensaverWindow);
+        platform::IniRegistryKey settingsKey(kSaverSettingsKey);
+        platform::SdlMediaPlayer player;
+        platform::SystemScreenSaverServices services;
+        SaverEnvironment environment{settingsKey, player, services, std::move(openPackage),
+                                     kSaveshowPayloadOffset};
+        return RunSaver(command, environment);
+    } catch (...) {
+        platform::MessageBox(nullptr, CommStr(CommStrId::AlbumTitle), UnhandledErrorText(std::current_exception()),
+                             platform::MsgIcon::Error);
+        return 1;
+    }
 }
 
 QString UnhandledErrorText(std::exception_ptr error)

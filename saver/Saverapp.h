@@ -9,6 +9,7 @@
 #include <memory>
 
 #include <QString>
+#include <QStringList>
 
 #include "Config.h"
 #include "Savermode.h"
@@ -40,6 +41,13 @@ ShowSettings SaverShowSettings(const SaverSettings& settings);
 // destroyed. Preview and XScreenSaver modes end without a message when their
 // window does not exist.
 int RunSaver(const SaverCommand& command, SaverEnvironment& environment);
+
+// The saver program: reads its command line (the arguments without the
+// program name, with $XSCREENSAVER_WINDOW) and runs that mode on the real
+// services over the package that `openPackage` opens, which is the saver's
+// own file or one given to the viewer. An exception that reaches it is shown
+// and gives exit code 1. Needs the QApplication.
+int RunSaverProgram(const QStringList& args, std::function<std::unique_ptr<PackageStream>()> openPackage);
 
 // The text shown for an exception that reached the start-up: its own text,
 // or "scr unhandled error" when it has none.

@@ -38,8 +38,12 @@ SaverCommand ParseSaverCommandLine(const QStringList& args, const std::optional<
             command.window = parseWindowId(args[windowArg + 1], true).value_or(0);
         return command;
     }
+    // An explicit /c, /s, /p or /a is what the user asked for, even when
+    // XScreenSaver's variable was left in the environment.
+    const bool explicitMode = !args.isEmpty() && args[0].size() >= 2
+        && QStringLiteral("cspa").contains(args[0][1].toLower());
     std::optional<std::uint64_t> envWindow;
-    if (xscreensaverWindow)
+    if (xscreensaverWindow && !explicitMode)
         envWindow = parseWindowId(QString::fromStdString(*xscreensaverWindow), true);
     if (args.contains(QStringLiteral("-root")) || envWindow) {
         command.mode = SaverMode::XScreenSaver;
@@ -67,7 +71,7 @@ SaverCommand ParseSaverCommandLine(const QStringList& args, const std::optional<
     else
         command.mode = SaverMode::Nothing;
     if ((command.mode == SaverMode::Preview || command.mode == SaverMode::ChangePassword) && args.size() > 1)
-        command.window = parseWindowId(args[1], false).value_or(0);
+        command.window = parseWindowId(args[1], command.mode == SaverMode::Preview).value_or(0);
     return command;
 }
 

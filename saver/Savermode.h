@@ -23,7 +23,8 @@ enum class SaverMode {
 struct SaverCommand {
     SaverMode mode = SaverMode::Options;
     // Preview and change password: the window from the second argument (0
-    // when it is not a decimal number). XScreenSaver: the window to draw
+    // when it is not a decimal number; the preview also takes 0x hexadecimal,
+    // as xwininfo prints window ids). XScreenSaver: the window to draw
     // into; 0 with `root` set means the root window.
     std::uint64_t window = 0;
     bool root = false;
@@ -36,8 +37,9 @@ struct SaverCommand {
 // the show; "/c:1234" the options); a first argument shorter than two
 // characters or with another letter does nothing. The XScreenSaver
 // arguments "-root" and "-window-id ID" (decimal or 0x hexadecimal) win over
-// that, and so does `xscreensaverWindow`, the XSCREENSAVER_WINDOW variable,
-// when it holds a window id.
+// that; `xscreensaverWindow`, the XSCREENSAVER_WINDOW variable, does when it
+// holds a window id and the first argument names no mode of its own (c, s, p
+// or a).
 SaverCommand ParseSaverCommandLine(const QStringList& args,
                                    const std::optional<std::string>& xscreensaverWindow = std::nullopt);
 

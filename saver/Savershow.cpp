@@ -105,6 +105,10 @@ SaverShowWindow::SaverShowWindow(std::unique_ptr<FetchShowPicture> source, const
     // The desktop's own saver and locker are not held off: on this system
     // they are what guards the session while the saver runs.
 
+    // Input on the saver's own message boxes counts as input on the saver.
+    if (m_options.kind == SaverShowKind::FullScreen)
+        qApp->installEventFilter(this);
+
     if (m_options.parentWindow != 0) {
         m_parentCheck = new QTimer(this);
         connect(m_parentCheck, &QTimer::timeout, this, &SaverShowWindow::checkParent);
@@ -146,6 +150,7 @@ SaverShowWindow* SaverShowWindow::create(std::unique_ptr<FetchShowPicture> sourc
         window->show();
     } else if (kind == SaverShowKind::FullScreen) {
         window->showFullScreen();
+        platform::clearWindowTitle(window->winId());
         window->raise();
         window->activateWindow();
         window->setFocus(Qt::ActiveWindowFocusReason);
@@ -182,7 +187,8 @@ void SaverShowWindow::activationLost()
 {
     // A message of the saver's own (music that cannot play) takes the
     // activation without the user having done anything.
-    if (QApplication::activeModalWidget())
+    const QWidget* active = QApplication::activeWindow();
+    if (QApplication::activeModalWidget() || (active && active != this))
         return;
     if (m_ending.onActivationLost())
         postCloseRequest();
@@ -208,6 +214,29 @@ bool SaverShowWindow::event(QEvent* event)
     if (event->type() == QEvent::WindowDeactivate)
         activationLost();
     return QWidget::event(event);
+}
+
+bool SaverShowWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    const auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || widget->window() == this)
+        return QWidget::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        keyDown(key->key(), key->modifiers());
+        break;
+    }
+    case QEvent::MouseButtonPress:
+        buttonDown(static_cast<QMouseEvent*>(event)->button());
+        break;
+    case QEvent::MouseMove:
+        mouseMoved();
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void SaverShowWindow::paintEvent(QPaintEvent* event)

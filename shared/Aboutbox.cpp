@@ -1,9 +1,12 @@
 #include "Aboutbox.h"
 
 #include <QEvent>
+#include <QFrame>
+#include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QVBoxLayout>
 
 #include "Commstr.h"
 
@@ -32,20 +35,48 @@ AboutBox::AboutBox(QWidget* owner, UrlOpener opener)
 {
 }
 
-void AboutBox::addIcon()
+void AboutBox::layOut(const QList<QWidget*>& heading, QWidget* closeButton)
 {
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setGeometry(16, 16, 33, 33);
-    Image1->setPixmap(QIcon(QStringLiteral(":/icons/pictura.svg")).pixmap(32, 32));
-}
+    const int side = fontMetrics().height() * 2;
+    Image1->setPixmap(QIcon(QStringLiteral(":/icons/pictura.svg")).pixmap(QSize(side, side), devicePixelRatio()));
+    Image1->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
 
-void AboutBox::addLinks(int x, int homePageY, int sendMailY)
-{
-    HomePage = MakeLinkLabel(this, "HomePage", QString::fromUtf8(kHomePageAddress), x, homePageY);
-    SendMail = MakeLinkLabel(this, "SendMail", QString::fromUtf8(kSupportMailAddress), x, sendMailY);
+    HomePage = MakeLinkLabel(this, "HomePage", QString::fromUtf8(kHomePageAddress), 0, 0);
+    SendMail = MakeLinkLabel(this, "SendMail", QString::fromUtf8(kSupportMailAddress), 0, 0);
     HomePage->installEventFilter(this);
     SendMail->installEventFilter(this);
+    HomePage->setVisible(*kHomePageAddress != '\0');
+    SendMail->setVisible(*kSupportMailAddress != '\0');
+
+    auto* lines = new QVBoxLayout;
+    for (QWidget* line : heading)
+        lines->addWidget(line);
+    lines->addStretch(1);
+    auto* top = new QHBoxLayout;
+    top->addWidget(Image1, 0, Qt::AlignTop);
+    top->addSpacing(fontMetrics().averageCharWidth() * 2);
+    top->addLayout(lines, 1);
+
+    auto* rule = new QFrame(this);
+    rule->setFrameStyle(QFrame::HLine | QFrame::Sunken);
+
+    auto* links = new QVBoxLayout;
+    links->addWidget(HomePage);
+    links->addWidget(SendMail);
+    auto* bottom = new QHBoxLayout;
+    bottom->addLayout(links, 1);
+    bottom->addWidget(closeButton, 0, Qt::AlignBottom);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addSpacing(fontMetrics().height());
+    layout->addWidget(rule);
+    layout->addLayout(bottom);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    // Wide enough for the title in the window manager's title bar.
+    setMinimumWidth(fontMetrics().averageCharWidth() * 48);
 }
 
 bool AboutBox::eventFilter(QObject* watched, QEvent* event)

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include <QDialog>
+#include <QList>
 
 class QLabel;
 
@@ -24,10 +25,10 @@ protected:
     // Without an opener the desktop's default programs open the links.
     AboutBox(QWidget* owner, UrlOpener opener);
 
-    // The program's icon at the top left.
-    void addIcon();
-    // The two links, left-aligned at `x`.
-    void addLinks(int x, int homePageY, int sendMailY);
+    // Builds the box: the program's icon beside the heading lines, a rule,
+    // then the two links (a link without an address is hidden) beside the
+    // button that closes the box. Sized by its layout at the desktop's font.
+    void layOut(const QList<QWidget*>& heading, QWidget* closeButton);
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 

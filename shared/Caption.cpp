@@ -133,6 +133,38 @@ void LogFont::toBytes(std::span<std::uint8_t, kLogFontSize> out) const
     std::memcpy(p + kFaceNameOffset, faceName.data(), kFaceNameFieldSize);
 }
 
+QString limitCommentText(const QString& text)
+{
+    QString lines = text;
+    lines.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    lines.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QString cut;
+    int used = 0;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QChar ch = lines.at(i);
+        const int cost = ch == QLatin1Char('\n') ? 2 : 1;
+        if (used + cost > kCommentMaxLength)
+            break;
+        if (ch.isHighSurrogate() && used + cost + 1 > kCommentMaxLength)
+            break;
+        cut += ch;
+        used += cost;
+    }
+    return cut;
+}
+
+std::string storedComment(const QString& text)
+{
+    QString stored = limitCommentText(text);
+    stored.replace(QLatin1String("\n"), QLatin1String("\r\n"));
+    return stored.toStdString();
+}
+
+std::string storedAuthor(const QString& text)
+{
+    return text.left(kAuthorStoredLength).toStdString();
+}
+
 LogFont defaultCaptionFont()
 {
     LogFont f;

@@ -15,6 +15,7 @@
 #include <QRect>
 
 class QFont;
+class QString;
 class QPainter;
 
 namespace pictura {
@@ -105,6 +106,21 @@ struct Caption {
 
     bool operator==(const Caption&) const = default;
 };
+
+// The comment editor's limits: the author edit takes 20 characters and keeps
+// the first 19; the comment takes 500 characters, each line break counting two
+// (it is stored as carriage return and line feed).
+inline constexpr int kAuthorMaxLength = 20;
+inline constexpr int kAuthorStoredLength = 19;
+inline constexpr int kCommentMaxLength = 500;
+
+// The text with every line break ("\r\n", "\r" or "\n") as "\n", cut to the
+// comment limit (never splitting a surrogate pair).
+QString limitCommentText(const QString& text);
+// A comment as the editor stores it: "\r\n" line breaks, cut to the limit.
+std::string storedComment(const QString& text);
+// An author as the editor stores it: its first 19 characters.
+std::string storedAuthor(const QString& text);
 
 // The font record the comment editor writes into an unstyled block.
 LogFont defaultCaptionFont();

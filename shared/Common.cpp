@@ -331,6 +331,59 @@ void LoadThumbnail(const std::filesystem::path& path, int maxWidth, int maxHeigh
                       thumbnail, pictureSize);
 }
 
+QSize ReadPictureSize(const std::filesystem::path& path)
+{
+    const std::string name = displayName(path);
+    QSize size;
+    if (isJpegName(path.native())) {
+        FilePtr file = openPicture(path);
+        size = jpeg::readSize(fileSource(file.get()), name);
+    } else {
+        openPicture(path);
+        QImageReader reader(QFile::decodeName(QByteArray::fromStdString(path.native())));
+        reader.setAutoDetectImageFormat(false);
+        reader.setFormat("bmp");
+        size = reader.size();
+        if (!size.isValid())
+            throw PictureError("Cannot read the bitmap picture \"" + name + "\": "
+                               + reader.errorString().toStdString());
+    }
+    if (size.width() < 1 || size.height() < 1 || size.width() > kMaxPictureSide
+        || size.height() > kMaxPictureSide
+        || static_cast<long long>(size.width()) * size.height() > kMaxPicturePixels)
+        throw PictureError("The picture \"" + name + "\" is too large ("
+                           + std::to_string(size.width()) + " x " + std::to_string(size.height())
+                           + " pixels)");
+    return size;
+}
+
+void LoadPictureForCanvas(const std::filesystem::path& path, int canvasWidth, int canvasHeight,
+                          int scaleMode, QImage& bitmap, QSize& fullSize)
+{
+    if (!isJpegName(path.native())) {
+        loadBitmapFile(path, bitmap);
+        fullSize = bitmap.size();
+        return;
+    }
+    FilePtr file = openPicture(path);
+    const std::string name = displayName(path);
+    const int orientation = shownOrientationOf(path);
+    const QSize stored = jpeg::readSize(fileSource(file.get()), name);
+    std::rewind(file.get());
+    // The geometry is the shown picture's; the decoder works on the stored
+    // one, so the rectangle to cover is turned back before decoding.
+    const QSize shown = OrientedSize(stored, orientation);
+    const QRect target =
+        PlacementRect(canvasWidth, canvasHeight, shown.width(), shown.height(), scaleMode, false);
+    // Original size draws the picture unscaled: nothing to reduce.
+    const QSize cover = target.size() == shown ? stored
+                                               : OrientedSize(target.size(), orientation).boundedTo(stored);
+    QSize decodedFull;
+    const QImage reduced = jpeg::decodeCovering(fileSource(file.get()), cover, name, &decodedFull, false);
+    bitmap = OrientImage(reduced, orientation);
+    fullSize = OrientedSize(decodedFull, orientation);
+}
+
 void LoadThumbnailFromMemory(const unsigned char* data, std::size_t size,
                              const std::string& fileName, int maxWidth, int maxHeight,
                              QImage& thumbnail, QSize& pictureSize)
@@ -471,6 +524,17 @@ void PlacePicturePreview(QPainter& canvas, int canvasWidth, int canvasHeight,
     drawPlaced(canvas,
                PlacementRect(canvasWidth, canvasHeight, picture.width(), picture.height(),
                              scaleMode, true),
+               picture);
+}
+
+void PlacePicture(QPainter& canvas, int canvasWidth, int canvasHeight, const QImage& picture,
+                  QSize fullSize, int scaleMode)
+{
+    if (picture.isNull() || fullSize.isEmpty())
+        return;
+    drawPlaced(canvas,
+               PlacementRect(canvasWidth, canvasHeight, fullSize.width(), fullSize.height(),
+                             scaleMode, false),
                picture);
 }
 

@@ -107,6 +107,23 @@ QSize JpegFrameSize(const unsigned char* data, std::size_t size);
 void LoadThumbnail(const std::filesystem::path& path, int maxWidth, int maxHeight,
                    QImage& thumbnail, QSize& pictureSize);
 
+// The size of a picture file from its header, as stored, without decoding
+// pixels.
+// Throws PictureError as LoadPicture does, and for a picture over the size
+// limits.
+QSize ReadPictureSize(const std::filesystem::path& path);
+
+// Decodes a picture file for drawing on a canvasWidth x canvasHeight canvas
+// in the given scale mode, no larger than needed: a JPEG is decoded with
+// libjpeg-turbo's DCT scaling at the smallest scale that still covers the
+// rectangle PlacementRect gives its full size (full quality, not the
+// thumbnails' fast mode); anything else at full size. Turned as shown, like
+// LoadPicture. fullSize receives the picture's own size as shown, which
+// PlacePicture's geometry must use. Throws
+// PictureError as LoadPicture does.
+void LoadPictureForCanvas(const std::filesystem::path& path, int canvasWidth, int canvasHeight,
+                          int scaleMode, QImage& bitmap, QSize& fullSize);
+
 // LoadThumbnail for picture bytes in memory (package pictures).
 void LoadThumbnailFromMemory(const unsigned char* data, std::size_t size,
                              const std::string& fileName, int maxWidth, int maxHeight,
@@ -169,6 +186,11 @@ void PlacePicture(QPainter& canvas, int canvasWidth, int canvasHeight, const QIm
 // The comment preview's variant (see PlacementRect).
 void PlacePicturePreview(QPainter& canvas, int canvasWidth, int canvasHeight,
                          const QImage& picture, int scaleMode);
+// Draws a picture that was decoded reduced (LoadPictureForCanvas) where a
+// fullSize picture would be drawn, stretched nearest-neighbour into that
+// rectangle.
+void PlacePicture(QPainter& canvas, int canvasWidth, int canvasHeight, const QImage& picture,
+                  QSize fullSize, int scaleMode);
 // Convenience: the canvas is a whole image.
 void PlacePicture(QImage& canvas, const QImage& picture, int scaleMode);
 

@@ -32,7 +32,8 @@ QSize readSize(const Source& source, const std::string& name);
 QImage decode(const Source& source, int scaleNum, bool fast, const std::string& name,
               QSize* fullSize = nullptr, QImage* reuse = nullptr);
 
-// Decodes at the smallest DCT scale whose output still covers target.
+// Decodes at the smallest DCT scale whose output still covers target; fast
+// as for decode().
 QImage decodeCovering(const Source& source, QSize target, const std::string& name,
                       QSize* fullSize, bool fast = true, QImage* reuse = nullptr);
 

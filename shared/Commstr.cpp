@@ -1,6 +1,8 @@
 #include "Commstr.h"
 
 #include <array>
+#include <cstdlib>
+#include <string_view>
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -10,84 +12,94 @@
 #include <QTranslator>
 #include <QUrl>
 
+static void initStubTranslations()
+{
+    Q_INIT_RESOURCE(stubtexts);
+}
+
 namespace pictura {
 
 namespace {
 
-// Indexed by CommStrId; the static_assert below keeps the two in step.
-constexpr std::array<const char*, static_cast<std::size_t>(CommStrId::Count)> kTexts = {
-    "确定",
-    "取消",
-    "Orvane电子影集",
-
-    "不能打开影集文件",
-    "这个文件里没有影集",
-    "密码:",
-    "-- 这个影集文件有密码保护 --",
-    "提示:",
-    "输入密码:",
-    " Invaild password, please input again ",
-
-    "释放所有图片",
-    "关于",
-    "选项设置",
-    "以幻灯片的形式播放",
-    "释放这张图片",
-    "Exif信息",
-    "属性",
-    "影集播放完毕",
-    "请选择目的目录：",
-    "已经存在，要覆盖吗？",
-    "图片释放成功！",
-    "图片释放失败！",
-
-    "的属性",
-    "图片名：",
-    "图片尺寸：",
-    "文件大小：",
-    "日期：",
-    "作者：",
-    "注释：",
-
-    "关于",
-    "Orvane电子影集自执行文件，版本 2.60",
-
-    "的Exif信息",
-    "项目",
-    "内容",
-
-    "选项",
-    "Orvane电子影集屏幕保护",
-    "缩放",
-    "实际大小",
-    "全屏幕",
-    "适合可见",
-    "效果",
-    "动画切换",
-    "播放音乐",
-    "显示注释",
-    "循环播放",
-    "按拍摄方向转正图片",
-    "切换延迟",
-    "1秒",
-    "30秒",
-
-    "scr unhandled error",
+// Indexed by CommStrId (the static_assert below keeps the two in step): the
+// id's name, which tells apart texts of the same English wording, and the
+// English text. The Chinese texts are the translations in
+// resources/translations/pictura_stubs_zh_CN.ts.
+struct Source {
+    const char* id;
+    const char* english;
 };
 
-static_assert(kTexts.back() != nullptr, "every text id has its text");
+constexpr std::array<Source, static_cast<std::size_t>(CommStrId::Count)> kSources = {{
+    {"Ok", "OK"},
+    {"Cancel", "Cancel"},
+    {"AlbumTitle", "Orvane Photo Album"},
+    {"CannotOpenAlbum", "Can't open the album file"},
+    {"NoAlbumInFile", "There is no album in this file"},
+    {"PassCaption", "Password:"},
+    {"PassProtected", "-- This album file is protected by a password --"},
+    {"PassHint", "Hint:"},
+    {"PassEnter", "Enter password:"},
+    {"PassInvalid", " Invaild password, please input again "},
+    {"HintRelease", "Export all pictures"},
+    {"HintAbout", "About"},
+    {"HintOption", "Options"},
+    {"HintPlay", "Play as a slide show"},
+    {"MenuExportSingle", "Export this picture"},
+    {"MenuExifInfo", "Exif information"},
+    {"MenuProperty", "Property"},
+    {"ShowFinished", "The album has been played to its end"},
+    {"ChooseFolder", "Please choose the target folder:"},
+    {"OverwriteQuestion", " already exists, do you want to overwrite it?"},
+    {"ReleaseSucceeded", "The pictures were exported."},
+    {"ReleaseFailed", "The pictures could not be exported."},
+    {"PropertyCaptionSuffix", " - Properties"},
+    {"PropertyName", "Picture name:"},
+    {"PropertyPictureSize", "Picture size:"},
+    {"PropertyFileSize", "File size:"},
+    {"PropertyDate", "Date:"},
+    {"PropertyAuthor", "Author:"},
+    {"PropertyComment", "Comment:"},
+    {"AboutCaption", "About"},
+    {"AboutProduct", "Orvane Photo Album self-running file, version 2.60"},
+    {"ExifCaptionSuffix", " - Exif information"},
+    {"ExifColumnItem", "Item"},
+    {"ExifColumnValue", "Value"},
+    {"OptionsCaption", "Options"},
+    {"SaverOptionsCaption", "Screen saver options"},
+    {"GroupScale", "Scale"},
+    {"ScaleActualSize", "Original size"},
+    {"ScaleFullScreen", "Full screen"},
+    {"ScaleFitVisible", "Fit visible"},
+    {"GroupAction", "Action"},
+    {"ActionAnimateSwitch", "Animate switch"},
+    {"ActionPlayMusic", "Play music"},
+    {"ActionShowComment", "Show comment"},
+    {"ActionLoopPlay", "Loop play"},
+    {"ActionAutoRotate", "Turn pictures as the camera held them"},
+    {"GroupDelay", "Switch delay"},
+    {"DelayMin", "1 Sec"},
+    {"DelayMax", "30 Sec"},
+    {"SaverUnhandledError", "scr unhandled error"},
+}};
+
+static_assert(kSources.back().english != nullptr, "every text id has its text");
+
+constexpr const char* kContext = "Commstr";
 
 } // namespace
 
-const char* CommStrUtf8(CommStrId id)
-{
-    const auto index = static_cast<std::size_t>(id);
-    return index < kTexts.size() ? kTexts[index] : "";
-}
-
 QString CommStr(CommStrId id)
 {
-    return QString::fromUtf8(CommStrUtf8(id));
+    const auto index = static_cast<std::size_t>(id);
+    if (index >= kSources.size())
+        return QString();
+    return QCoreApplication::translate(kContext, kSources[index].english, kSources[index].id);
+}
+
+std::string CommStrUtf8(CommStrId id)
+{
+    return CommStr(id).toStdString();
 }
 
 QString MailLink(const QString& address)
@@ -120,14 +132,62 @@ QFont StubFont()
     return font;
 }
 
-void InstallStubTranslation()
+StubLanguage StubLanguageFor(const char* lcAll, const char* lcMessages, const char* lang)
 {
-    auto* translator = new QTranslator(QCoreApplication::instance());
-    if (translator->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"),
-                         QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    // The first one set wins, as for every program of the system.
+    const char* locale = "";
+    for (const char* value : {lcAll, lcMessages, lang}) {
+        if (value && *value) {
+            locale = value;
+            break;
+        }
+    }
+    const std::string_view name(locale);
+    const bool plain = name.empty() || name == "C" || name == "POSIX" || name.starts_with("C.");
+    return plain || name.starts_with("zh") ? StubLanguage::Chinese : StubLanguage::English;
+}
+
+StubLanguage SystemStubLanguage()
+{
+    return StubLanguageFor(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG"));
+}
+
+namespace {
+
+// Installs the translator for Chinese, removes it for English.
+void useTranslator(QTranslator* translator, StubLanguage language)
+{
+    if (language == StubLanguage::Chinese && !translator->isEmpty())
         QCoreApplication::installTranslator(translator);
     else
-        delete translator;
+        QCoreApplication::removeTranslator(translator);
+}
+
+} // namespace
+
+void InstallStubTexts(StubLanguage language)
+{
+    static QTranslator* texts = nullptr;
+    if (!texts) {
+        initStubTranslations();
+        texts = new QTranslator(QCoreApplication::instance());
+        if (!texts->load(QStringLiteral(":/translations/pictura_stubs_zh_CN.qm")))
+            qWarning("the stubs' Chinese texts are missing");
+    }
+    useTranslator(texts, language);
+}
+
+void InstallStubTranslation(StubLanguage language)
+{
+    InstallStubTexts(language);
+    static QTranslator* qtTexts = nullptr;
+    if (!qtTexts) {
+        qtTexts = new QTranslator(QCoreApplication::instance());
+        // Without Qt's own translation its texts stay English.
+        static_cast<void>(qtTexts->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"),
+                                        QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)));
+    }
+    useTranslator(qtTexts, language);
 }
 
 } // namespace pictura

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include <QString>
 #include <QStringList>
 
@@ -81,16 +83,18 @@ enum class CommStrId {
     Count                    // not a text: the number of texts
 };
 
-// The text as UTF-8, valid for the life of the program. An id outside the
+// The text in the stubs' language (see InstallStubTranslation): English,
+// or the Chinese translation when that is installed. An id outside the
 // table gives an empty text.
-const char* CommStrUtf8(CommStrId id);
-// The text as a QString.
 QString CommStr(CommStrId id);
+// The same as UTF-8.
+std::string CommStrUtf8(CommStrId id);
 
 // Where the About boxes (and the screen saver's options) send users: the
-// same addresses in all three programs.
-inline constexpr const char* kHomePageAddress = "https://pictura.example.org/";
-inline constexpr const char* kSupportMailAddress = "support@pictura.example.org";
+// same addresses in all three programs, set when the suite is built. An
+// empty address shows no link.
+inline constexpr const char* kHomePageAddress = PICTURA_HOME_PAGE;
+inline constexpr const char* kSupportMailAddress = PICTURA_SUPPORT_EMAIL;
 // The mail link a program opens for an address: "mailto: " and the address.
 QString MailLink(const QString& address);
 // Opens a web address or a mail link with the desktop's default program.
@@ -106,9 +110,18 @@ inline constexpr const char* kStubFontFace = "宋体_GB2312";
 QStringList StubFontFamilies();
 // The stubs' user-interface font: the families above, 12 pixels high.
 QFont StubFont();
-// Puts Qt's own texts (standard buttons of message boxes, the folder
-// dialog) into Chinese to match the stubs' texts, when the system has Qt's
-// Chinese translation; otherwise they stay as Qt ships them.
-void InstallStubTranslation();
+// The language the stubs speak: Chinese under a Chinese locale and under
+// C/POSIX (or no locale at all), English under any other. The locale is the
+// first of LC_ALL, LC_MESSAGES and LANG that is set (nullptr: unset).
+enum class StubLanguage { Chinese, English };
+StubLanguage StubLanguageFor(const char* lcAll, const char* lcMessages, const char* lang);
+// The language of this process's locale.
+StubLanguage SystemStubLanguage();
+// Puts the stubs' texts, and Qt's own (standard buttons of message boxes,
+// the folder dialog) when the system has Qt's Chinese translation, into
+// Chinese, or back into English. Needs the application object.
+void InstallStubTranslation(StubLanguage language = SystemStubLanguage());
+// Only the stubs' own texts, Qt's staying as they are.
+void InstallStubTexts(StubLanguage language);
 
 } // namespace pictura

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "Error.h"
 #include "RegistryKey.h"
 
 namespace pictura {
@@ -25,16 +26,6 @@ inline constexpr std::array<std::pair<const char*, std::int32_t S::*>, 7> kShowV
     {"AutoRotate", &S::AutoRotate},
 }};
 
-// Each stored value, or the one of `defaults` where it is missing.
-template <class S>
-S ReadShowValues(const platform::RegistryKey& key, const S& defaults)
-{
-    S values = defaults;
-    for (const auto& [name, field] : kShowValueFields<S>)
-        values.*field = key.readInteger(name).value_or(defaults.*field);
-    return values;
-}
-
 // Writes the values in their order. Throws pictura::Error when the store
 // refuses a value; values written before it stay written.
 template <class S>
@@ -42,6 +33,28 @@ void WriteShowValues(platform::RegistryKey& key, const S& values)
 {
     for (const auto& [name, field] : kShowValueFields<S>)
         key.writeInteger(name, values.*field);
+}
+
+// Each stored value, or the one of `defaults` where it is missing. A key
+// that holds none of them (a first start) is created with the defaults,
+// so that the user finds every value in it; a store that refuses the write
+// still gives the defaults.
+template <class S>
+S ReadShowValues(platform::RegistryKey& key, const S& defaults)
+{
+    S values = defaults;
+    bool anyStored = false;
+    for (const auto& [name, field] : kShowValueFields<S>) {
+        anyStored = anyStored || key.valueExists(name);
+        values.*field = key.readInteger(name).value_or(defaults.*field);
+    }
+    if (!anyStored) {
+        try {
+            WriteShowValues(key, defaults);
+        } catch (const Error&) {
+        }
+    }
+    return values;
 }
 
 } // namespace pictura

@@ -632,10 +632,13 @@ R tiledDiagonal(TransitionSurface& out, const EffectStep& e)
             for (int k = 0; k <= 68; k += 2) {
                 a = slope.at(2 * s - 2, -k);
                 // Where k * r is an odd whole number the position goes from
-                // -1 straight to 1. Inside the screen the tile to the left
-                // fills that column; in the first tile column nothing would,
-                // so there the piece at -1 (cut to column 0) is drawn too.
-                if (a >= 0 || (a == -1 && i == 0))
+                // exactly -1 straight to 1. Inside the screen the tile to the
+                // left fills that column; in the first tile column nothing
+                // would, so there the piece at -1 (cut to column 0) is drawn
+                // too. A position that is -1 only after truncation reaches 0
+                // at the next step and is left alone.
+                const bool skipsColumn0 = (2LL * s - 2) * slope.H - slope.W * k == -slope.H;
+                if (a >= 0 || (i == 0 && skipsColumn0))
                     pen.copy(92 * i + a, 69 * j + k, 2, 2);
             }
             if (a > 91)

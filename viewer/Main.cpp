@@ -19,6 +19,7 @@
 #include <QToolButton>
 #include <QToolTip>
 
+#include "Brokenpicture.h"
 #include "Caption.h"
 #include "Commstr.h"
 #include "Error.h"
@@ -121,7 +122,7 @@ public:
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
         const ListItemData* data = m_window->itemData(index.row());
-        if (!data || data->thumbnail.isNull())
+        if (!data)
             return;
         painter->save();
         const QFontMetrics metrics(m_list->font());
@@ -158,9 +159,12 @@ public:
         }
 
         const QImage& thumbnail = data->thumbnail;
-        painter->drawImage(QPoint(frame.left() + (kImageSide - thumbnail.width()) / 2 + 1,
-                                  frame.top() + (kImageSide - thumbnail.height()) / 2 + 1),
-                           thumbnail);
+        if (thumbnail.isNull())
+            DrawBrokenPicture(*painter, frame.adjusted(1, 1, -1, -1), QString(), m_list->font(), textColour);
+        else
+            painter->drawImage(QPoint(frame.left() + (kImageSide - thumbnail.width()) / 2 + 1,
+                                      frame.top() + (kImageSide - thumbnail.height()) / 2 + 1),
+                               thumbnail);
         painter->setPen(textColour);
         painter->setFont(m_list->font());
         painter->drawText(text, Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine,

@@ -23,26 +23,30 @@ void LoadPackageThumbnails(PackageStream& stream, std::int64_t payloadOffset,
     for (;;) {
         const std::int64_t position = stream.tell();
         PackagePictureRecord record;
-        QImage thumbnail;
-        QSize pictureSize;
         try {
             if (!ReadNextPackagePicture(&stream, memory, false, payloadOffset, header, record))
                 return;
-            // The embedded EXIF thumbnail or a reduced decode, never the
-            // whole picture.
-            PackageThumbnail(record.fileName, memory, kThumbnailBox, thumbnail, pictureSize);
         } catch (const std::exception&) {
-            // A picture that does not decode ends the list there, silently.
+            // A record that cannot be read leaves no way to the next one.
             return;
         }
         auto item = std::make_unique<ListItemData>();
         item->name = record.fileName;
-        char size[20];
-        std::snprintf(size, sizeof size, "%d x %d", pictureSize.width(), pictureSize.height());
-        item->sizeText = size;
         item->recordPosition = position;
         item->captionBlock = record.caption;
-        item->thumbnail = std::move(thumbnail);
+        QImage thumbnail;
+        QSize pictureSize;
+        try {
+            // The embedded EXIF thumbnail or a reduced decode, never the
+            // whole picture.
+            PackageThumbnail(record.fileName, memory, kThumbnailBox, thumbnail, pictureSize);
+            char size[20];
+            std::snprintf(size, sizeof size, "%d x %d", pictureSize.width(), pictureSize.height());
+            item->sizeText = size;
+            item->thumbnail = std::move(thumbnail);
+        } catch (const std::exception&) {
+            // Listed as a broken picture; the records after it still count.
+        }
         if (!deliver(std::move(item)))
             return;
     }

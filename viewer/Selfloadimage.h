@@ -35,7 +35,7 @@ struct ListItemData {
     std::string sizeText;             // "w x h" of the full picture
     std::int64_t recordPosition = 0;  // stream position of the picture's record
     CaptionBytes captionBlock{};
-    QImage thumbnail;
+    QImage thumbnail;                 // null when the picture does not decode
 };
 
 // Events posted by the loader to the window.
@@ -56,9 +56,9 @@ private:
 
 // Reads the picture records of the package from the first one on, decodes
 // each picture and reduces it to the thumbnail box, and gives each finished
-// entry to deliver, in package order. Ends at the first record or picture
-// that cannot be read in full or does not decode, or when deliver returns
-// false. The stream is left wherever reading stopped.
+// entry to deliver, in package order; a picture that does not decode is
+// delivered without a thumbnail or size. Ends at the first record that cannot
+// be read in full, or when deliver returns false. The stream is left wherever reading stopped.
 void LoadPackageThumbnails(PackageStream& stream, std::int64_t payloadOffset,
                            const std::function<bool(std::unique_ptr<ListItemData>)>& deliver);
 

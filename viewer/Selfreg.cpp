@@ -5,7 +5,7 @@
 
 namespace pictura::viewer {
 
-ViewerSettings LoadSettings(const platform::RegistryKey& key)
+ViewerSettings LoadSettings(platform::RegistryKey& key)
 {
     return ReadShowValues(key, ViewerSettings{});
 }

@@ -29,8 +29,9 @@ struct ViewerSettings {
     bool operator==(const ViewerSettings&) const = default;
 };
 
-// Each stored value, or its default where it is missing (or not a number).
-ViewerSettings LoadSettings(const platform::RegistryKey& key);
+// Each stored value, or its default where it is missing (or not a number). A
+// key that holds none of them is created with the defaults.
+ViewerSettings LoadSettings(platform::RegistryKey& key);
 
 // Writes all values in the order PlayDelayTime, ShowPictureType,
 // LoopPlay, PlayMusic, ShowComment, AnimateSwitch, AutoRotate. Throws pictura::Error

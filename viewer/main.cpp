@@ -1,6 +1,13 @@
 // runshow: the self-running album viewer. A package is a copy of this
 // program with an album appended; every run shows the album of its own file.
+//
+// Given a package file (`runshow PACKAGE`), it plays that one instead, as
+// if it were the package's own program: a received album opens with a
+// double click even when it has lost its run bit. A screen saver, told
+// apart by its stub's marker, runs as the saver with the arguments that
+// follow (none: the full-screen show).
 #include <exception>
+#include <filesystem>
 
 #include <QApplication>
 #include <QFileInfo>
@@ -9,19 +16,20 @@
 #include "Commstr.h"
 #include "Main.h"
 #include "MessageBox.h"
+#include "Packagereader.h"
+#include "Saverapp.h"
+#include "Stubnote.h"
 
-int main(int argc, char** argv)
+PICTURA_STUB_NOTE(PICTURA_RUNSHOW_MARKER);
+
+namespace {
+
+using namespace pictura;
+
+int runAlbum(viewer::AnswerFile& answers, const QString& title, const std::filesystem::path& package)
 {
-    QApplication app(argc, argv);
-    using namespace pictura;
-    // The title of every message is the program file's name without its
-    // extension.
-    const QString title = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
-    QApplication::setApplicationName(title);
-    InstallStubTranslation();
     try {
-        viewer::AnswerFile answers;
-        viewer::TExeMainForm window;
+        viewer::TExeMainForm window(viewer::ExeMainFormOptions{package});
         if (!window.ready())
             return 0;
         answers.watch(window);
@@ -31,4 +39,38 @@ int main(int argc, char** argv)
         platform::MessageBox(nullptr, title, QString::fromUtf8(e.what()), platform::MsgIcon::Error);
         return 1;
     }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    const QStringList args = QApplication::arguments().mid(1);
+    const QString file = args.isEmpty() ? QCoreApplication::applicationFilePath() : args.first();
+    // The title of every message is the package file's name without its
+    // extension.
+    const QString title = QFileInfo(file).completeBaseName();
+    QApplication::setApplicationName(title);
+    InstallStubTranslation();
+    viewer::AnswerFile answers;
+    if (args.isEmpty())
+        return runAlbum(answers, title, {});
+
+    const std::filesystem::path package = file.toStdString();
+    std::unique_ptr<PackageStream> stream = PackageStream::openFile(package);
+    if (!stream) {
+        platform::MessageBox(nullptr, title, CommStr(CommStrId::CannotOpenAlbum), platform::MsgIcon::Error);
+        return 1;
+    }
+    switch (PackageKindOf(*stream)) {
+    case PackageKind::SelfRunningAlbum:
+        return runAlbum(answers, title, package);
+    case PackageKind::ScreenSaver:
+        return saver::RunSaverProgram(args.mid(1), [package] { return PackageStream::openFile(package); });
+    case PackageKind::Unknown:
+        break;
+    }
+    platform::MessageBox(nullptr, title, CommStr(CommStrId::NoAlbumInFile), platform::MsgIcon::Error);
+    return 1;
 }

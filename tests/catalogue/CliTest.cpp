@@ -89,7 +89,7 @@ TEST_F(CliTest, TreeOnAnEmptyFolderCreatesTheSampleCatalogue)
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.out, "1\talbum\tSample Album\n");
     EXPECT_EQ(std::filesystem::file_size(adb()), 5784u);
-    EXPECT_EQ(cli({"pictures", "--album", "1"}).out, "1\t./sample/flower.jpg\t\t\n2\t./sample/sample.jpg\t\t\n");
+    EXPECT_EQ(cli({"pictures", "--album", "1"}).out, "1\t./sample/flower.jpg\t\t\t0\t0\t\t000000\tC0C0C0\n2\t./sample/sample.jpg\t\t\t0\t0\t\t000000\t000000\n");
 }
 
 TEST_F(CliTest, BuildsAlbumsFromScripts)
@@ -113,10 +113,10 @@ TEST_F(CliTest, BuildsAlbumsFromScripts)
         copyTextField(caption.data() + 20, 512, "Top\r\nof the hill");
         db->UpdatePicture(3, caption, 0);
     }
-    EXPECT_EQ(cli({"pictures", "--album", "3"}).out, "3\t" + b + "\tAnn\tTop\\nof the hill\n4\t" + a + "\t\t\n");
+    EXPECT_EQ(cli({"pictures", "--album", "3"}).out, "3\t" + b + "\tAnn\tTop\\nof the hill\t0\t0\t\t000000\t000000\n4\t" + a + "\t\t\t0\t0\t\t000000\t000000\n");
 
     EXPECT_EQ(cli({"delete-picture", "--album", "3", "--picture", "3"}).code, 0);
-    EXPECT_EQ(cli({"pictures", "--album", "3"}).out, "4\t" + a + "\t\t\n");
+    EXPECT_EQ(cli({"pictures", "--album", "3"}).out, "4\t" + a + "\t\t\t0\t0\t\t000000\t000000\n");
     const std::string music = picture("song.mp3");
     EXPECT_EQ(cli({"set-music", "--album", "3", music}).code, 0);
     EXPECT_EQ(cli({"set-comment", "--album", "3", "Sun"}).code, 0);
@@ -226,7 +226,7 @@ TEST_F(CliTest, HelpListsEveryCommand)
 {
     const Result r = runCli(m_scratch, {"--help"});
     EXPECT_EQ(r.code, 0);
-    for (const char* command : {"tree", "new-album", "new-folder", "add-pictures", "pictures", "delete-picture", "move",
-                                "delete", "set-music", "set-comment", "check"})
+    for (const char* command : {"tree", "new-album", "new-folder", "add-pictures", "pictures", "set-picture", "delete-picture",
+                                "move", "delete", "set-music", "set-comment", "check"})
         EXPECT_NE(r.out.find(std::string("\n  ") + command + ' '), std::string::npos) << command;
 }

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <cstring>
+#include <string>
 
 #include <QFont>
 #include <QFontDatabase>
@@ -37,20 +37,60 @@ constexpr Spot kSpots[] = {
 
 } // namespace
 
-TEST(CommstrTest, EveryTextIsPresentAndValidUtf8)
+TEST(CommstrTest, EveryTextIsPresentInBothLanguages)
 {
-    for (int i = 0; i < static_cast<int>(CommStrId::Count); ++i) {
-        SCOPED_TRACE(i);
-        const char* bytes = CommStrUtf8(static_cast<CommStrId>(i));
-        ASSERT_NE(bytes, nullptr);
-        ASSERT_GT(std::strlen(bytes), 0u);
-        QStringDecoder decoder(QStringDecoder::Utf8);
-        const QString text = decoder(QByteArray(bytes));
-        EXPECT_FALSE(decoder.hasError());
-        EXPECT_EQ(text.toUtf8(), QByteArray(bytes));
-        EXPECT_FALSE(text.contains(QChar::ReplacementCharacter));
+    for (const pictura::StubLanguage language : {pictura::StubLanguage::English, pictura::StubLanguage::Chinese}) {
+        pictura::InstallStubTexts(language);
+        for (int i = 0; i < static_cast<int>(CommStrId::Count); ++i) {
+            SCOPED_TRACE(i);
+            const std::string bytes = CommStrUtf8(static_cast<CommStrId>(i));
+            ASSERT_FALSE(bytes.empty());
+            QStringDecoder decoder(QStringDecoder::Utf8);
+            const QString text = decoder(QByteArray::fromStdString(bytes));
+            EXPECT_FALSE(decoder.hasError());
+            EXPECT_FALSE(text.contains(QChar::ReplacementCharacter));
+        }
+        EXPECT_EQ(CommStrUtf8(CommStrId::Count), "");
     }
-    EXPECT_STREQ(CommStrUtf8(CommStrId::Count), "");
+}
+
+TEST(CommstrTest, ChineseUnderAChineseOrThePlainLocaleEnglishUnderAnyOther)
+{
+    using pictura::StubLanguage;
+    struct Case {
+        const char* lcAll;
+        const char* lcMessages;
+        const char* lang;
+        StubLanguage expected;
+    };
+    const Case cases[] = {
+        {nullptr, nullptr, nullptr, StubLanguage::Chinese},
+        {nullptr, nullptr, "C", StubLanguage::Chinese},
+        {"POSIX", nullptr, "en_GB.UTF-8", StubLanguage::Chinese},
+        {nullptr, nullptr, "C.UTF-8", StubLanguage::Chinese},
+        {nullptr, nullptr, "zh_CN.UTF-8", StubLanguage::Chinese},
+        {nullptr, "zh_TW.UTF-8", "en_US.UTF-8", StubLanguage::Chinese},
+        {nullptr, nullptr, "en_US.UTF-8", StubLanguage::English},
+        {"de_DE.UTF-8", "zh_CN.UTF-8", nullptr, StubLanguage::English},
+        {"", "", "fr_FR.UTF-8", StubLanguage::English},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.lcAll ? c.lcAll : "-") + " " + (c.lcMessages ? c.lcMessages : "-") + " "
+                     + (c.lang ? c.lang : "-"));
+        EXPECT_EQ(pictura::StubLanguageFor(c.lcAll, c.lcMessages, c.lang), c.expected);
+    }
+}
+
+TEST(CommstrTest, EnglishTextsAreTheFormsDesignedCaptions)
+{
+    pictura::InstallStubTexts(pictura::StubLanguage::English);
+    EXPECT_EQ(CommStr(CommStrId::ScaleActualSize), "Original size");
+    EXPECT_EQ(CommStr(CommStrId::DelayMax), "30 Sec");
+    EXPECT_EQ(CommStr(CommStrId::Ok), "OK");
+    // Two texts of one English wording keep their own Chinese ones.
+    EXPECT_EQ(CommStr(CommStrId::HintOption), CommStr(CommStrId::OptionsCaption));
+    pictura::InstallStubTexts(pictura::StubLanguage::Chinese);
+    EXPECT_NE(CommStr(CommStrId::HintOption), CommStr(CommStrId::OptionsCaption));
 }
 
 TEST(CommstrTest, TextsAreExact)

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include <QAbstractButton>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QListWidget>
@@ -77,6 +79,17 @@ public:
             out << list->item(i)->text();
         return out;
     }
+    // The chosen files' full paths (their tool tips; the list shows names).
+    QStringList chosenPaths()
+    {
+        QStringList out;
+        for (int i = 0; i < chosen()->count(); ++i) {
+            const QListWidgetItem* item = chosen()->item(i);
+            EXPECT_EQ(item->text(), QFileInfo(item->toolTip()).fileName());
+            out << item->toolTip();
+        }
+        return out;
+    }
     void selectFile(const QString& name)
     {
         const QList<QListWidgetItem*> found = files()->findItems(name, Qt::MatchExactly);
@@ -114,7 +127,10 @@ public:
 TEST_F(AddPictureTest, OpensWithCaptionFileMaskAndButtonStates)
 {
     EXPECT_EQ(m_dialog->windowTitle(), "Add picture to Trip");
-    EXPECT_EQ(m_dialog->size(), QSize(574, 367));
+    // Laid out at the desktop's font: every text fits its control.
+    m_dialog->adjustSize();
+    for (QAbstractButton* b : m_dialog->findChildren<QAbstractButton*>())
+        EXPECT_GE(b->width(), b->minimumSizeHint().width()) << b->objectName().toStdString();
     EXPECT_EQ(texts(files()), (QStringList{"a.jpg", "B.JPG", "c.jpeg"})) << "jpg and jpeg in any letter case only";
     EXPECT_FALSE(enabled("Remove"));
     EXPECT_FALSE(enabled("Clear"));
@@ -137,7 +153,7 @@ TEST_F(AddPictureTest, AddToAlbumWalksTheFolder)
     EXPECT_EQ(control<QLabel>("PicInfo")->text(), "30 x 40 x 32b");
     click("Select");
     click("Select");
-    EXPECT_EQ(texts(chosen()), (QStringList{path("a.jpg"), path("B.JPG"), path("c.jpeg")}));
+    EXPECT_EQ(chosenPaths(), (QStringList{path("a.jpg"), path("B.JPG"), path("c.jpeg")}));
     EXPECT_TRUE(files()->selectedItems().isEmpty()) << "after the last file nothing is selected";
     EXPECT_EQ(control<QLabel>("FileName")->text(), "");
     EXPECT_EQ(control<QLabel>("PicInfo")->text(), "");
@@ -151,8 +167,8 @@ TEST_F(AddPictureTest, DuplicatesIgnoringLetterCaseAreChosenOnce)
 {
     doubleClickFile("a.jpg");
     doubleClickFile("a.jpg");
-    EXPECT_EQ(texts(chosen()), QStringList{path("a.jpg")});
-    chosen()->item(0)->setText(path("A.JPG"));
+    EXPECT_EQ(chosenPaths(), QStringList{path("a.jpg")});
+    chosen()->item(0)->setData(Qt::UserRole, path("A.JPG"));
     doubleClickFile("a.jpg");
     EXPECT_EQ(chosen()->count(), 1);
     doubleClickFile("c.jpeg");
@@ -201,7 +217,7 @@ TEST_F(AddPictureTest, DeleteAndClearStates)
     EXPECT_TRUE(enabled("Remove"));
     EXPECT_EQ(control<QLabel>("FileName")->text(), "B.JPG");
     click("Remove");
-    EXPECT_EQ(texts(list), (QStringList{path("a.jpg"), path("c.jpeg")}));
+    EXPECT_EQ(chosenPaths(), (QStringList{path("a.jpg"), path("c.jpeg")}));
     EXPECT_FALSE(enabled("Remove")) << "nothing stays selected after a removal";
     EXPECT_TRUE(enabled("Clear"));
     EXPECT_EQ(control<QLabel>("FileName")->text(), "B.JPG") << "the preview keeps its picture";
@@ -249,7 +265,7 @@ TEST_F(AddPictureTest, FinishRefusalsKeepTheDialogAndTheList)
     ASSERT_EQ(m_messages.size(), 2u);
     EXPECT_EQ(m_messages[1].text, "OpenAlbum: can not found the album");
     EXPECT_TRUE(m_dialog->isVisible());
-    EXPECT_EQ(texts(chosen()), QStringList{path("a.jpg")});
+    EXPECT_EQ(chosenPaths(), QStringList{path("a.jpg")});
 }
 
 TEST_F(AddPictureTest, CancelAsksOnlyWithChosenFiles)
@@ -294,5 +310,5 @@ TEST_F(AddPictureTest, UndecodableFileIsReportedAndCanStillBeChosen)
     doubleClickFile("broken.jpg");
     ASSERT_EQ(m_messages.size(), 1u);
     EXPECT_EQ(m_messages[0].icon, platform::MsgIcon::Error);
-    EXPECT_EQ(texts(chosen()), QStringList{path("broken.jpg")});
+    EXPECT_EQ(chosenPaths(), QStringList{path("broken.jpg")});
 }

@@ -12,6 +12,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QDir>
 #include <QImage>
 #include <QLabel>
@@ -36,6 +38,7 @@
 #include "StringTable.h"
 #include "DialogFixtures.h"
 #include "TempDir.h"
+#include "Videodlg.h"
 
 using namespace pictura;
 using namespace pictura::manager;
@@ -452,9 +455,18 @@ protected:
                 db.SetAlbumMusic(album, (m_out / "music.mp3").string());
         });
         CommandsTest::open();
+        // The desktop's screen savers of the test: recorded, named by
+        // m_savers.
+        m_window->setScreenSaverSetter([this](const std::string& name, const fs::path& package) {
+            m_setSavers.push_back(name + "@" + package.string());
+            return m_savers;
+        });
     }
 
     QAction* action(const char* name) { return m_window->findChild<QAction*>(QString::fromLatin1(name)); }
+
+    std::vector<std::string> m_savers{"XScreenSaver"};
+    std::vector<std::string> m_setSavers;
 
     // Fills the dialog of the next command and presses OK.
     template <typename Dialog>
@@ -576,7 +588,9 @@ TEST_F(BuildCommandsTest, ScreenSaverReplacesSilentlyAndBecomesCurrent)
     test::writeFile(target, "old saver");
     answerDialog<TScrCfgDlg>("Garden", [](TScrCfgDlg* d) { d->cbIncludeMusic->setChecked(true); });
     action("menuMakescreensaver")->trigger();
-    ASSERT_EQ(m_messages, std::vector<std::string>{text(str::ScrCreated)});
+    ASSERT_EQ(m_messages, std::vector<std::string>{text(str::ScrCreated) + "\n\n" + text(str::DesktopSaverSet)
+                                                   + "XScreenSaver."});
+    EXPECT_EQ(m_setSavers, std::vector<std::string>{"Sample Album@" + target.string()});
     const Package p = readPackage(target, 2000);
     EXPECT_EQ(p.stub, std::string(2000, 'S'));
     EXPECT_EQ(p.header.musicLength, 777u);
@@ -593,6 +607,54 @@ TEST_F(BuildCommandsTest, ScreenSaverReplacesSilentlyAndBecomesCurrent)
     EXPECT_TRUE(fs::exists(m_out / "Other.scr"));
     EXPECT_EQ(readPackage(m_out / "Other.scr", 2000).header.musicLength, 0u);
     EXPECT_EQ(desktopValue("SCRNSAVE.EXE"), target.string());
+    EXPECT_EQ(m_setSavers.size(), 1u);
+    EXPECT_EQ(m_messages.back(), text(str::ScrCreated));
+}
+
+TEST_F(BuildCommandsTest, WithoutASupportedScreenSaverTheSuccessMessageSaysWhichAreSupported)
+{
+    open(false);
+    m_savers.clear();
+    answerDialog<TScrCfgDlg>("Garden");
+    action("menuMakescreensaver")->trigger();
+    EXPECT_EQ(m_messages, std::vector<std::string>{text(str::ScrCreated) + "\n\n" + text(str::NoDesktopSaver)});
+    EXPECT_EQ(m_setSavers.size(), 1u);
+    EXPECT_EQ(desktopValue("SCRNSAVE.EXE"), (m_out / "Garden.scr").string());
+}
+
+TEST_F(BuildCommandsTest, VideoIsMadeAfterItsDialogAndReplacesOnlyWhenAllowed)
+{
+    open(false);
+    const fs::path target = m_out / "Garden.mp4";
+    test::writeFile(target, "old video");
+    answerModal<TVideoCfgDlg>([this, target](TVideoCfgDlg* d) {
+        // The show's settings are the first choices; the album has no music.
+        EXPECT_TRUE(d->leFile->text().endsWith(".mp4"));
+        EXPECT_EQ(d->seSeconds->value(), Settings.PlayDelayTime);
+        EXPECT_EQ(d->cbCaptions->isChecked(), Settings.ShowComment);
+        EXPECT_EQ(d->cbScaleType->currentIndex(), Settings.ShowPictureType);
+        EXPECT_FALSE(d->cbMusic->isEnabled());
+        EXPECT_EQ(d->cbFrameSize->currentText(), QStringLiteral("1920 × 1080"));
+        // The screen's size is the last choice and the quickest here.
+        d->cbFrameSize->setCurrentIndex(d->cbFrameSize->count() - 1);
+        d->seSeconds->setValue(0.5);
+        d->cbTransition->setCurrentIndex(d->cbTransition->findData(video::kNoEffect));
+        d->leFile->setText(QString::fromStdString(target.string()));
+        m_answer = platform::MsgResult::No;
+        d->btnOK->click();
+        EXPECT_TRUE(d->isVisible()) << "not replaced without a yes";
+        m_answer = platform::MsgResult::Yes;
+        d->btnOK->click();
+        m_answer = platform::MsgResult::No;  // do not open the folder
+    });
+    action("menuMakevideo")->trigger();
+    ASSERT_EQ(m_messages.size(), 3u);
+    EXPECT_EQ(m_messages[0], target.string() + " already exists.\nDo you want to replace it?");
+    EXPECT_EQ(m_messages[2], "The video was made:\n" + target.string() + "\n\nOpen the folder that holds it?");
+    const std::string bytes = test::readFile(target);
+    EXPECT_EQ(bytes.substr(4, 4), "ftyp");
+    EXPECT_LT(bytes.find("moov"), bytes.find("mdat")) << "the index comes first";
+    EXPECT_EQ(std::distance(fs::directory_iterator(m_out.path()), fs::directory_iterator()), 3);  // music, pictures, video
 }
 
 TEST_F(BuildCommandsTest, MissingStubIsReportedAndTheSettingStillPointsToTheTarget)
@@ -608,6 +670,8 @@ TEST_F(BuildCommandsTest, MissingStubIsReportedAndTheSettingStillPointsToTheTarg
     ASSERT_TRUE(fs::exists(target));
     EXPECT_EQ(fs::file_size(target), 0u);
     EXPECT_EQ(desktopValue("SCRNSAVE.EXE"), target.string());
+    // The desktop's screen savers are not given an empty file.
+    EXPECT_TRUE(m_setSavers.empty());
 
     answerDialog<TExeCfgDlg>("Broken");
     action("menuMakeselfexe")->trigger();

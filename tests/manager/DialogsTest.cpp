@@ -432,9 +432,13 @@ TEST(AboutTest, LinksCloseTheBoxThenOpen)
         EXPECT_EQ(control<QLabel>(dialog, "LabelLogo")->text(), "Orvane Photo Album");
         EXPECT_TRUE(control<QLabel>(dialog, "LabelLogo")->font().bold());
         EXPECT_EQ(control<QLabel>(dialog, "LabelVer")->text(), versionText(programFileVersion()));
+        // A link whose address the build left empty is not shown.
+        const QString address = std::string(link) == "HomePage" ? QString(kHomePageUrl) : QString(kSupportMail);
+        EXPECT_EQ(control<QLabel>(dialog, link)->isVisible(), !address.isEmpty());
+        if (address.isEmpty())
+            continue;
         QTest::mouseClick(control<QLabel>(dialog, link), Qt::LeftButton);
-        const QString expected = std::string(link) == "HomePage" ? QString(kHomePageUrl)
-                                                                 : QString("mailto: ") + kSupportMail;
+        const QString expected = std::string(link) == "HomePage" ? address : QString("mailto: ") + address;
         EXPECT_EQ(opened, QStringList{expected});
         EXPECT_FALSE(visibleWhenOpened);
         EXPECT_LE(expected.size(), 79);

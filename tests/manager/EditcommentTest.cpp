@@ -223,7 +223,7 @@ TEST_F(EditCommentTest, PictureIsShownOnThePanelAtScreenProportions)
     EXPECT_FALSE(image->isHidden());
     EXPECT_EQ(image->parentWidget(), panel);
     const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
-    EXPECT_EQ(image->geometry(), DemoImageRect({400, 300}, screen, {320, 240}));
+    EXPECT_EQ(image->geometry(), DemoImageRect({400, 300}, screen, panel->size()));
     EXPECT_EQ(panel->palette().color(QPalette::Window), QColor(0x33, 0x22, 0x11));
     EXPECT_TRUE(m_messages.empty());
 }
@@ -315,6 +315,28 @@ TEST_F(EditCommentTest, FontDialogWritesTheRecordAndTextColour)
     EXPECT_EQ(caption.font.pitchAndFamily, styledCaption().font.pitchAndFamily);
     EXPECT_EQ(caption.textColor, 0x00123456u);
     EXPECT_EQ(caption.authorText(), "Ann");
+}
+
+TEST_F(EditCommentTest, ASizeOnlyChangeKeepsTheFaceNameByteForByte)
+{
+    // A face this system lacks, and the editor's default style ("Arial").
+    Caption missing = styledCaption();
+    missing.font.setFace("Orvane Caption Face");
+    for (const Caption& start : {missing, Caption()}) {
+        setBlock(start);
+        TEditCommentForm form(m_item, nullptr);
+        const Caption opened = block();
+        answerModal<TCaptionFontDlg>([](TCaptionFontDlg* d) {
+            QFont font = d->captionFont();
+            font.setPointSize(30);
+            d->setCaptionFont(font);
+            d->accept();
+        });
+        QTest::mouseClick(form.findChild<QPushButton*>("btnFont"), Qt::LeftButton);
+        const Caption changed = block();
+        EXPECT_LT(changed.font.height, opened.font.height);
+        EXPECT_EQ(changed.font.faceName, opened.font.faceName) << changed.font.face();
+    }
 }
 
 TEST_F(EditCommentTest, PreviewStoresCommentAndPositionButNotAuthorAndClosesOnEscapeOnly)

@@ -116,29 +116,42 @@ TEST(LoaderTest, EveryPictureGetsSizeThumbnailAndTwoMessagesInOrder)
     }
 }
 
-TEST(LoaderTest, CorruptPictureAtThreeEndsTheLoaderKeepingEarlierThumbnails)
+TEST(LoaderTest, CorruptPictureIsMarkedBrokenAndTheRestAreMadeOnce)
 {
     Recorder recorder;
     auto shared = sharedWith(6, recorder);
+    int made = 0;
+    const ThumbnailMaker maker = fakeMaker({"picture3.jpg"});
+    const ThumbnailMaker counting = [&](const std::string& path, int bound, QImage& thumbnail, QSize& size) {
+        ++made;
+        maker(path, bound, thumbnail, size);
+    };
     startAndFinish(*shared);
-    TLoadImageThread::Execute(*shared, fakeMaker({"picture3.jpg"}));
+    TLoadImageThread::Execute(*shared, counting);
     QCoreApplication::processEvents();
 
     for (int i = 0; i < 6; ++i) {
         SCOPED_TRACE(i);
         const ListItemData& item = *shared->itemList[static_cast<size_t>(i)];
-        EXPECT_EQ(item.thumbnail.isNull(), i >= 3);
-        EXPECT_EQ(item.sizeText.empty(), i >= 3);
+        EXPECT_EQ(item.thumbnail.isNull(), i == 3);
+        EXPECT_EQ(item.sizeText.empty(), i == 3);
+        EXPECT_EQ(shared->isBroken(item), i == 3);
     }
     ASSERT_GE(recorder.messages.size(), 2u);
     const size_t n = recorder.messages.size();
     EXPECT_EQ(recorder.messages[n - 2], (Message{WM_LOADER_END, 0})) << "the busy cursor is restored";
     EXPECT_EQ(recorder.messages[n - 1], (Message{WM_PROGRESS_END, 0})) << "the progress bar is hidden";
-    EXPECT_EQ(std::count(recorder.messages.begin(), recorder.messages.end(), Message{WM_PROGRESS_STEP, 0}), 3);
+    EXPECT_EQ(std::count(recorder.messages.begin(), recorder.messages.end(), Message{WM_PROGRESS_STEP, 0}), 6);
     EXPECT_TRUE(shared->loaderFinished.isSet());
     EXPECT_TRUE(shared->stopFlag);
     EXPECT_TRUE(shared->itemListLock.tryLock()) << "the item list is released";
     shared->itemListLock.unlock();
+
+    // A second run over the same list (after a picture was deleted) makes
+    // only what is missing: here nothing.
+    startAndFinish(*shared);
+    TLoadImageThread::Execute(*shared, counting);
+    EXPECT_EQ(made, 6);
 }
 
 TEST(LoaderTest, StopAtPictureTenOfTwoHundredFinishesThatPictureOnly)

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -14,6 +15,7 @@
 #include <QListWidget>
 #include <QSplitter>
 #include <QTabBar>
+#include <QTest>
 #include <QTableWidget>
 #include <QTreeWidget>
 
@@ -23,6 +25,7 @@
 #include "Loadimage.h"
 #include "Mainform.h"
 #include "MessageBox.h"
+#include "Singleinstance.h"
 #include "TempDir.h"
 
 using namespace pictura;
@@ -309,4 +312,142 @@ TEST_F(WindowTest, SplitterPositionsComeFromTheSettingsAndGoBackAtClosing)
     const std::string ini = test::readFile(m_data / "pictura.ini");
     EXPECT_NE(ini.find("LeftTreeWidth=260\n"), std::string::npos) << ini;
     EXPECT_NE(ini.find("ExifViewTop=220\n"), std::string::npos) << ini;
+}
+
+TEST_F(WindowTest, ACorruptPictureGetsABrokenCellAndTheRestTheirThumbnails)
+{
+    std::vector<std::string> paths;
+    for (int i = 0; i < 5; ++i) {
+        const fs::path p = m_program / ("p" + std::to_string(i) + ".jpg");
+        if (i == 2)
+            test::writeFile(p, "not a picture at all");
+        else
+            writeJpeg(p, 60, 40, Qt::darkGreen);
+        paths.push_back(p.string());
+    }
+    prepare([&](AlbumDB& db) {
+        db.InsertAlbum(0, AlbumData{"Five", "", ""});
+        db.AddPictures(paths);
+    });
+    open();
+    waitForLoaders(1);
+    child<QTreeWidget>("AlbumTV")->setCurrentItem(node("Five"));
+    waitForLoaders(2);
+
+    auto* list = child<QListWidget>("AlbumLV");
+    ASSERT_EQ(list->count(), 5);
+    LoaderShared& shared = *m_window->loaderShared();
+    QCoreApplication::processEvents();
+    const QImage shown = list->viewport()->grab().toImage();
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        const ListItemData& data = *TMainFrm::itemData(list->item(i));
+        EXPECT_EQ(shared.thumbnailOf(data).isNull(), i == 2);
+        EXPECT_EQ(shared.isBroken(data), i == 2);
+        // Every cell shows something inside its frame and can be selected.
+        const QRect cell = list->visualItemRect(list->item(i));
+        ASSERT_TRUE(shown.rect().contains(cell));
+        const QColor base = list->palette().color(QPalette::Base);
+        int drawn = 0;
+        for (int y = cell.top() + 10; y < cell.bottom() - 10; ++y)
+            for (int x = cell.left() + 10; x < cell.right() - 10; ++x)
+                drawn += QColor(shown.pixel(x, y)) != base ? 1 : 0;
+        EXPECT_GT(drawn, 50);
+        list->setCurrentItem(list->item(i));
+        EXPECT_TRUE(list->item(i)->isSelected());
+    }
+    EXPECT_TRUE(m_messages.empty()) << "the loader reports nothing";
+}
+
+TEST_F(WindowTest, AMissingFileIsReportedOnceAcrossRelistings)
+{
+    const fs::path missing = m_program / "gone.jpg";
+    prepare([&](AlbumDB& db) {
+        db.InsertAlbum(0, AlbumData{"Trip", "", ""});
+        writeJpeg(m_program / "a.jpg", 40, 30, Qt::red);
+        db.AddPictures({(m_program / "a.jpg").string(), missing.string()});
+    });
+    open();
+    waitForLoaders(1);
+    child<QTreeWidget>("AlbumTV")->setCurrentItem(node("Trip"));
+    waitForLoaders(2);
+    // A tab change, new options and a new thumbnail size list the album again.
+    auto* tabs = child<QTabBar>("TVTypeTab");
+    tabs->setCurrentIndex(1);
+    tabs->setCurrentIndex(0);
+    waitForLoaders(3);
+    m_window->SelectAlbumNode(m_window->currentAlbumNode(), true);
+    waitForLoaders(4);
+    QCoreApplication::postEvent(m_window.get(), new WindowMessage(WM_THUMBSIZE_CHANGED));
+    waitForLoaders(5);
+    EXPECT_EQ(listedNames(), (std::vector<std::string>{"a.jpg"}));
+    EXPECT_EQ(m_messages, (std::vector<std::string>{"Can't open " + missing.string() + ", File not found"}));
+}
+
+TEST_F(WindowTest, TheExifPanelEmptiesWhenTheListChangesAndFollowsTheBackground)
+{
+    fs::copy_file(PICTURA_SAMPLE_WITH_EXIF, m_program / "sample" / "sample.jpg", fs::copy_options::overwrite_existing);
+    open();
+    waitForLoaders(1);
+    auto* list = child<QListWidget>("AlbumLV");
+    auto* exif = child<QTableWidget>("ExifInfo_ListView");
+    list->setCurrentItem(list->item(1));
+    ASSERT_GT(exif->rowCount(), 0);
+
+    Settings.BackGroundColor = 0x00204060;
+    QCoreApplication::postEvent(m_window.get(), new WindowMessage(WM_BKCOLOR_CHANGED));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(exif->palette().color(QPalette::Base), QColor(0x60, 0x40, 0x20));
+    int following = 0;
+    for (int row = 0; row < exif->rowCount(); ++row)
+        following += exif->item(row, 0)->background().style() == Qt::NoBrush ? 1 : 0;
+    EXPECT_GT(following, 0) << "rows in the background colour show the panel's colour";
+
+    m_window->SelectAlbumNode(m_window->currentAlbumNode(), true);
+    EXPECT_EQ(exif->rowCount(), 0);
+    waitForLoaders(2);
+}
+
+TEST_F(WindowTest, DeletingAPictureLeavesNothingSelectedAndMakesNoThumbnailTwice)
+{
+    std::vector<std::string> made;
+    std::mutex madeLock;
+    open([&](const std::string& path, int bound, QImage& thumbnail, QSize& size) {
+        {
+            std::lock_guard lock(madeLock);
+            made.push_back(fs::path(path).filename().string());
+        }
+        test::plainThumbnail(path, bound, thumbnail, size);
+    });
+    waitForLoaders(1);
+    auto* list = child<QListWidget>("AlbumLV");
+    list->setCurrentItem(list->item(0));
+    m_answer = platform::MsgResult::Yes;
+    child<QAction>("menuDeletepicture")->trigger();
+    waitForLoaders(2);
+    EXPECT_EQ(listedNames(), (std::vector<std::string>{"sample.jpg"}));
+    EXPECT_TRUE(list->selectedItems().isEmpty());
+    EXPECT_EQ(list->currentItem(), nullptr);
+    EXPECT_FALSE(m_window->commandWanted("menuDeletepicture"));
+    // Delete again (and Enter on the question): nothing is asked, nothing goes.
+    child<QAction>("menuDeletepicture")->trigger();
+    EXPECT_EQ(list->count(), 1);
+    std::lock_guard lock(madeLock);
+    EXPECT_EQ(made, (std::vector<std::string>{"flower.jpg", "sample.jpg"}));
+}
+
+TEST_F(WindowTest, ASecondStartOnTheSameDataFolderRaisesTheFirst)
+{
+    open();
+    waitForLoaders(1);
+    SingleInstance first(m_data.path());
+    ASSERT_TRUE(first.listen([this] { m_window->BringToFront(); }));
+    m_window->showMinimized();
+    ASSERT_TRUE(m_window->isMinimized());
+
+    SingleInstance other(m_program.path());
+    EXPECT_FALSE(other.askRunning()) << "another data folder runs on its own";
+    SingleInstance second(m_data.path());
+    EXPECT_TRUE(second.askRunning());
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !m_window->isMinimized(); }));
 }

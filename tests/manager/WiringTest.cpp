@@ -101,9 +101,9 @@ TEST_F(WiringTest, CommandStatesFollowTheWindow)
     open();
     const std::vector<std::string> checked = {
         "menuNewAlbum", "menuNewFolder", "menuAddpicture", "menuDeletepicture", "menuEditmusic",
-        "menuSlideshow", "menuMakeselfexe", "menuMakescreensaver", "menuOptions", "menuUsermanual",
+        "menuSlideshow", "menuMakeselfexe", "menuMakescreensaver", "menuMakevideo", "menuOptions", "menuUsermanual",
         "menuAbout", "tbNewAlbum", "tbNewFolder", "tbAddPicture", "tbEditMusic", "tbDeletePicture",
-        "tbSlideShow", "popAddpicture", "popBackgroundmusic", "popMakeselfexe", "popMakescreensaver",
+        "tbSlideShow", "popAddpicture", "popBackgroundmusic", "popMakeselfexe", "popMakescreensaver", "popMakevideo",
         "popDeleteAlbum", "popPropertyAlbum", "lvpopEditcomment", "lvpopAddpicture", "lvpopDeletePicture",
         "lvpopProperty"};
     const std::set<std::string> always = {"menuNewAlbum", "menuNewFolder", "menuOptions", "menuUsermanual",
@@ -123,19 +123,19 @@ TEST_F(WiringTest, CommandStatesFollowTheWindow)
     const Case cases[] = {
         {"album listed, no picture selected",
          [](WiringTest& t) { t.tree()->setCurrentItem(t.node("Sample Album")); },
-         with({"menuSlideshow", "tbSlideShow", "menuMakeselfexe", "menuMakescreensaver", "popMakeselfexe",
-               "popMakescreensaver"})},
+         with({"menuSlideshow", "tbSlideShow", "menuMakeselfexe", "menuMakescreensaver", "menuMakevideo",
+               "popMakeselfexe", "popMakescreensaver", "popMakevideo"})},
         {"picture selected",
          [](WiringTest& t) { t.list()->item(0)->setSelected(true); },
-         with({"menuSlideshow", "tbSlideShow", "menuMakeselfexe", "menuMakescreensaver", "popMakeselfexe",
-               "popMakescreensaver", "menuDeletepicture", "tbDeletePicture", "lvpopEditcomment",
+         with({"menuSlideshow", "tbSlideShow", "menuMakeselfexe", "menuMakescreensaver", "menuMakevideo",
+               "popMakeselfexe", "popMakescreensaver", "popMakevideo", "menuDeletepicture", "tbDeletePicture", "lvpopEditcomment",
                "lvpopDeletePicture", "lvpopProperty"})},
         {"folder selected, the album's pictures still listed",
          [](WiringTest& t) {
              t.list()->clearSelection();
              t.tree()->setCurrentItem(t.node("Trips"));
          },
-         {"menuSlideshow", "tbSlideShow", "popMakeselfexe", "popMakescreensaver"}},
+         {"menuSlideshow", "tbSlideShow", "popMakeselfexe", "popMakescreensaver", "popMakevideo"}},
         {"empty album", [](WiringTest& t) { t.tree()->setCurrentItem(t.node("Empty")); }, with({})},
         {"browsed folder",
          [](WiringTest& t) {
@@ -144,7 +144,7 @@ TEST_F(WiringTest, CommandStatesFollowTheWindow)
              t.m_window->ListFolder((t.m_program / "sample").string());
              t.m_window->UpdateCommandStates();
          },
-         {"menuSlideshow", "popMakeselfexe", "popMakescreensaver"}},
+         {"menuSlideshow", "popMakeselfexe", "popMakescreensaver", "popMakevideo"}},
     };
     // The album pop-up's delete and property act on the clicked album.
     m_window->AlbumTVContextPopup(onLabel(node("Empty")));
@@ -181,7 +181,8 @@ TEST_F(WiringTest, NewAlbumsAndFoldersArePlacedByTheSelectionAndKeptAfterARestar
         {"tbNewFolder", "Trips", "Inside Trips", "Trips", {"Alps", "Beside Alps", "Inside Trips"}},
         {"tbNewAlbum", "Sample Album", "Top album", "", {"Sample Album", "Trips", "Loose", "Top album"}},
         {"menuNewFolder", nullptr, "Top folder", "", {"Sample Album", "Trips", "Loose", "Top album", "Top folder"}},
-        {"popNewalbum", "Inside Trips", "Deep", "Inside Trips", {"Deep"}},
+        // The folder pop-up acts on the folder right-clicked, not on the selection.
+        {"popNewalbum", "Sample Album", "Deep", "Inside Trips", {"Deep"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -199,6 +200,10 @@ TEST_F(WiringTest, NewAlbumsAndFoldersArePlacedByTheSelectionAndKeptAfterARestar
                 in<QLineEdit>(d, "leDirName")->setText(c.name);
                 clickIn(d, "btnOK");
             });
+        }
+        if (QString(c.command).startsWith("pop")) {
+            m_window->AlbumTVContextPopup(onLabel(node(c.parent)));
+            child<QMenu>("FolderPopupMenu")->hide();
         }
         openPopups();
         child<QAction>(c.command)->trigger();

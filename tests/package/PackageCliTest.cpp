@@ -146,3 +146,70 @@ TEST(PackageCli, ExtractNeverWritesOutsideTheFolder)
     EXPECT_FALSE(fs::exists(dir / "victim"));
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 2);
 }
+
+TEST(PackageCli, SetPictureStoresWhatTheEditorStoresAndPackagesCarryIt)
+{
+    pictura::test::TempDir dir;
+    const std::string d = dir.str();
+    writeFile(dir / "stub", patternBytes(4321, 4));
+    writeFile(dir / "a.jpg", patternBytes(100, 1));
+    writeFile(dir / "b.jpg", patternBytes(200, 2));
+    std::int32_t albumId = 0;
+    CaptionBlock styled{};
+    {
+        AlbumDB db(dir.path());
+        db.OpenDatabase();
+        albumId = db.InsertAlbum(0, AlbumData{"Walks", "", ""});
+        db.AddPictures({(dir / "a.jpg").string(), (dir / "b.jpg").string()});
+        // A block styled elsewhere, with values the editor would never write.
+        styled = caption("Old", "Kept");
+        styled[536] = 0xE2; styled[537] = 0xFF; styled[538] = 0xFF; styled[539] = 0xFF;   // height -30
+        styled[552] = 0xBC; styled[553] = 0x02;                                          // weight 700
+        styled[563] = 0x31;                                                              // pitch and family
+        const std::string face = "Liberation Serif";
+        std::copy(face.begin(), face.end(), styled.begin() + 564);
+        styled[596] = 0x11; styled[597] = 0x22; styled[598] = 0x33;
+        db.UpdatePicture(db.ListPictures(albumId)[1].pictureId, styled, 0x00405060);
+    }
+    const std::string album = "--data " + d + " ";
+    const std::string ids = " --album " + std::to_string(albumId) + " --picture ";
+    const auto pictures = [&] { return cli(album + "pictures --album " + std::to_string(albumId)).out; };
+
+    // A never-styled block receives the default style first; the size is stored as -PX.
+    EXPECT_EQ(cli(album + "set-picture" + ids + "3 --author 'Ann Smith-Jones the Elder' --font-size 24"
+                  " --comment \"$(printf 'Up\\nthe hill')\" --position 3 --color FF8000 --background 102030").code, 0);
+    // Only the author of a styled block: every other byte stays.
+    EXPECT_EQ(cli(album + "set-picture" + ids + "4 --author Bo").code, 0);
+    EXPECT_EQ(pictures(),
+              "3\t" + (dir / "a.jpg").string() + "\tAnn Smith-Jones the\tUp\\nthe hill\t3\t24\tArial\tFF8000\t102030\n"
+              + "4\t" + (dir / "b.jpg").string() + "\tBo\tKept\t0\t30\tLiberation Serif\t112233\t605040\n");
+    {
+        AlbumDB db(dir.path());
+        db.OpenDatabase();
+        const auto records = db.ListPictures(albumId);
+        CaptionBlock expected = styled;
+        std::fill(expected.begin(), expected.begin() + 20, 0);
+        expected[0] = 'B'; expected[1] = 'o';
+        EXPECT_TRUE(records[1].caption == expected);
+        EXPECT_EQ(records[1].backgroundColour, 0x00405060);
+        EXPECT_EQ(records[0].caption[536 + 16], 0x90);   // weight 400 of the default style
+        EXPECT_EQ(records[0].caption[536 + 27], 0x22);
+    }
+
+    // Errors change nothing and exit 1 with a message.
+    const std::string settled = pictures();
+    for (const std::string& bad : {"9 --author X", "3 --position 4", "3 --font-size 0", "3 --color 12345G",
+                                   "3 --background 1234567"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_EQ(cli(album + "set-picture" + ids + bad).code, 1);
+    }
+    EXPECT_EQ(cli(album + "set-picture --album 99 --picture 3 --author X").code, 1);
+    EXPECT_EQ(pictures(), settled);
+
+    const std::string package = d + "/walks.exe";
+    EXPECT_EQ(cli(album + "make-exe --album " + std::to_string(albumId) + " --out " + package + " --stub " + d
+                  + "/stub").code, 0);
+    const std::string info = cli("package-info " + package + " --offset 4321").out;
+    EXPECT_NE(info.find("a.jpg\t100\tAnn Smith-Jones the\tUp\\r\\nthe hill\n"), std::string::npos) << info;
+    EXPECT_NE(info.find("b.jpg\t200\tBo\tKept\n"), std::string::npos) << info;
+}

@@ -155,6 +155,16 @@ protected:
         const QRect placed = PlacementRect(200, 100, shown.width(), shown.height(), ShowFitVisible);
         EXPECT_EQ(placed.size(), c.swapped ? QSize(32, 64) : QSize(64, 32));
         EXPECT_EQ(topCorners(frame, placed), corners);
+
+        // The video's decode: reduced for a smaller canvas, turned and placed
+        // as the show places the whole picture.
+        ShowPicture reduced;
+        LoadPictureForCanvas(path, 40, 20, ShowFitVisible, reduced.picture, reduced.fullSize);
+        EXPECT_EQ(reduced.fullSize, shown);
+        QImage small(40, 20, QImage::Format_RGB32);
+        ComposeFrame(small, reduced, settings);
+        EXPECT_EQ(topCorners(small, PlacementRect(40, 20, shown.width(), shown.height(), ShowFitVisible)),
+                  corners);
     }
 };
 

@@ -27,6 +27,30 @@ TEST(Paths, DataFolderOverrideIsCreated)
     EXPECT_TRUE(fs::is_directory(wanted));
 }
 
+TEST(Paths, OnlyAWritableCopyOutsideTheSystemKeepsItsDataBesideItself)
+{
+    test::TempDir dir;
+    fs::create_directories(dir / "locked");
+    fs::permissions(dir / "locked", fs::perms::owner_read | fs::perms::owner_exec);
+    const bool rootWritesAnywhere = ::geteuid() == 0;
+    struct Case {
+        const char* name;
+        fs::path folder;
+        bool keeps;
+    };
+    const Case cases[] = {
+        {"a build tree", dir.path(), true},
+        {"a read-only copy", dir / "locked", rootWritesAnywhere},
+        {"installed for the system", "/usr/lib/pictura", false},
+        {"installed for the system, seen by root", "/usr", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(platform::keepsDataBesideProgram(c.folder), c.keeps);
+    }
+    fs::permissions(dir / "locked", fs::perms::owner_all);
+}
+
 TEST(Paths, PrivateTempFolderIsOwnerOnly)
 {
     const fs::path folder = platform::privateTempFolder();

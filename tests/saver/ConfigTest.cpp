@@ -127,8 +127,12 @@ TEST(SaverConfig, ChineseCaptionsAndTheHomePageLink)
 
     QLabel* link = d.get<QLabel>("HomePage");
     EXPECT_EQ(link->text(), QString::fromUtf8(kHomePageUrl));
-    QTest::mouseClick(link, Qt::LeftButton);
-    EXPECT_EQ(d.opened, QString::fromUtf8(kHomePageUrl));
+    // A home page the build left empty shows no link.
+    EXPECT_EQ(link->isVisibleTo(&d.dlg), *kHomePageUrl != '\0');
+    if (*kHomePageUrl != '\0') {
+        QTest::mouseClick(link, Qt::LeftButton);
+        EXPECT_EQ(d.opened, QString::fromUtf8(kHomePageUrl));
+    }
 }
 
 TEST(SaverConfig, AStoreThatRefusesKeepsTheDialogOpenWithAMessage)

@@ -1,9 +1,11 @@
 // The real padded saveshow stub, on a package made by pictura-cli, drawing
-// its preview inside a window of another program on a real X server.
+// its preview inside a window of another program on a real X server; and
+// the same package, without its run bit, played by the viewer.
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -120,51 +122,69 @@ TEST(SaverEndToEnd, PreviewRunsInsideAForeignWindowAndEndsWithIt)
         key.writeInteger("PlayDelayTime", 30);
     }
 
-    // The other program's window.
-    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(x)).data;
-    const xcb_window_t parent = xcb_generate_id(x);
-    const std::uint32_t values[] = {screen->white_pixel, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY};
-    xcb_create_window(x, XCB_COPY_FROM_PARENT, parent, screen->root, 10, 10, 200, 150, 0,
-                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK,
-                      values);
-    xcb_map_window(x, parent);
-    xcb_flush(x);
+    // A copy as a received screen saver arrives: no run bit, another name.
+    const fs::path received = dir / "received-saver.bin";
+    fs::copy_file(package, received);
+    fs::permissions(received, fs::perms::owner_read | fs::perms::owner_write);
 
     setenv("QT_QPA_PLATFORM", "xcb", 1);
-    const std::string program = package.string();
-    const std::string id = std::to_string(parent);
-    char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>("/p"), const_cast<char*>(id.c_str()),
-                    nullptr};
-    pid_t pid = 0;
-    ASSERT_EQ(posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, environ), 0);
+    struct Launch {
+        const char* name;
+        std::vector<std::string> command; // the window id follows
+    };
+    const Launch launches[] = {
+        {"the package itself", {package.string(), "/p"}},
+        {"the viewer given the package", {PICTURA_RUNSHOW, received.string(), "/p"}},
+    };
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(x)).data;
+    for (const Launch& launch : launches) {
+        SCOPED_TRACE(launch.name);
+        // The other program's window.
+        const xcb_window_t parent = xcb_generate_id(x);
+        const std::uint32_t values[] = {screen->white_pixel, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY};
+        xcb_create_window(x, XCB_COPY_FROM_PARENT, parent, screen->root, 10, 10, 200, 150, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK,
+                          values);
+        xcb_map_window(x, parent);
+        xcb_flush(x);
 
-    const bool childShown = waitFor(x, [&] { return !children(x, parent).empty(); });
-    EXPECT_TRUE(childShown);
-    if (childShown) {
-        const xcb_window_t child = children(x, parent).front();
-        xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(x, xcb_get_geometry(x, child), nullptr);
-        ASSERT_NE(g, nullptr);
-        EXPECT_EQ(g->x, 0);
-        EXPECT_EQ(g->y, 0);
-        EXPECT_EQ(g->width, 200);
-        EXPECT_EQ(g->height, 150);
-        std::free(g);
-        EXPECT_TRUE(waitFor(x, [&] { return pixelAt(x, parent, 100, 75) == 0x3366CCu; }))
-            << std::hex << pixelAt(x, parent, 100, 75);
-    }
-    // The preview is silent: no music was unpacked.
-    EXPECT_FALSE(fs::exists(platform::privateTempFolder() / "e2e-silence.wav"));
+        std::vector<std::string> words = launch.command;
+        words.push_back(std::to_string(parent));
+        std::vector<char*> argv;
+        for (std::string& word : words)
+            argv.push_back(word.data());
+        argv.push_back(nullptr);
+        pid_t pid = 0;
+        ASSERT_EQ(posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ), 0);
 
-    // The other program closes its window: the preview ends by itself.
-    xcb_destroy_window(x, parent);
-    xcb_flush(x);
-    int status = -1;
-    const bool ended = waitFor(x, [&] { return ::waitpid(pid, &status, WNOHANG) == pid; });
-    if (!ended) {
-        ::kill(pid, SIGKILL);
-        ::waitpid(pid, &status, 0);
+        const bool childShown = waitFor(x, [&] { return !children(x, parent).empty(); });
+        EXPECT_TRUE(childShown);
+        if (childShown) {
+            const xcb_window_t child = children(x, parent).front();
+            xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(x, xcb_get_geometry(x, child), nullptr);
+            ASSERT_NE(g, nullptr);
+            EXPECT_EQ(g->x, 0);
+            EXPECT_EQ(g->y, 0);
+            EXPECT_EQ(g->width, 200);
+            EXPECT_EQ(g->height, 150);
+            std::free(g);
+            EXPECT_TRUE(waitFor(x, [&] { return pixelAt(x, parent, 100, 75) == 0x3366CCu; }))
+                << std::hex << pixelAt(x, parent, 100, 75);
+        }
+        // The preview is silent: no music was unpacked.
+        EXPECT_FALSE(fs::exists(platform::privateTempFolder() / "e2e-silence.wav"));
+
+        // The other program closes its window: the preview ends by itself.
+        xcb_destroy_window(x, parent);
+        xcb_flush(x);
+        int status = -1;
+        const bool ended = waitFor(x, [&] { return ::waitpid(pid, &status, WNOHANG) == pid; });
+        if (!ended) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+        }
+        EXPECT_TRUE(ended);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     }
-    EXPECT_TRUE(ended);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     xcb_disconnect(x);
 }

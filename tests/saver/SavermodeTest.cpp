@@ -32,8 +32,10 @@ TEST(SaverCommandLine, PicksTheModeAndWindow)
         {"empty first argument does nothing", {""}, {}, {SaverMode::Nothing, 0, false}},
         {"unknown letter does nothing", {"/x"}, {}, {SaverMode::Nothing, 0, false}},
         {"options with a colon and handle", {"/c:1234"}, {}, {SaverMode::Options, 0, false}},
+        {"options with a hexadecimal handle", {"/c:0x2a00005"}, {}, {SaverMode::Options, 0, false}},
         {"no argument opens the options", {}, {}, {SaverMode::Options, 0, false}},
         {"preview with a decimal handle", {"/p", "123"}, {}, {SaverMode::Preview, 123, false}},
+        {"preview with a hexadecimal handle", {"/p", "0x2a00005"}, {}, {SaverMode::Preview, 0x2a00005, false}},
         {"preview without a handle", {"/P"}, {}, {SaverMode::Preview, 0, false}},
         {"preview with text for a handle", {"/p", "window"}, {}, {SaverMode::Preview, 0, false}},
         {"change password: hexadecimal is not a number", {"/a", "0x12"}, {}, {SaverMode::ChangePassword, 0, false}},
@@ -48,6 +50,10 @@ TEST(SaverCommandLine, PicksTheModeAndWindow)
         {"-window-id without a number", {"-window-id", "abc"}, {}, {SaverMode::XScreenSaver, 0, false}},
         {"-window-id at the end", {"-window-id"}, {}, {SaverMode::XScreenSaver, 0, false}},
         {"XSCREENSAVER_WINDOW alone", {}, std::string("12345"), {SaverMode::XScreenSaver, 12345, false}},
+        {"explicit show wins over the variable", {"/s"}, std::string("0x400007"), {SaverMode::Show, 0, false}},
+        {"explicit options win over the variable", {"/c"}, std::string("0x400007"), {SaverMode::Options, 0, false}},
+        {"explicit preview wins over the variable", {"/p", "99"}, std::string("0x400007"),
+         {SaverMode::Preview, 99, false}},
         {"a variable that is not a window is ignored", {"/s"}, std::string("junk"), {SaverMode::Show, 0, false}},
     };
     for (const ModeCase& c : cases) {

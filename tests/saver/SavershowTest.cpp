@@ -6,11 +6,16 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QApplication>
 #include <QCoreApplication>
+#include <QMessageBox>
 #include <QPointer>
+#include <QTest>
 
+#include "MemoryRegistryKey.h"
 #include "PackageBuilder.h"
 #include "Packagereader.h"
+#include "Playmusic.h"
 #include "SaverTestSupport.h"
 #include "Savershow.h"
 #include "ShowTestSupport.h"
@@ -184,6 +189,44 @@ TEST(SaverShow, FullScreenShowLoopsAndEndsOnInputWithMusic)
     EXPECT_EQ(rig.services.checks, 0);
     processEvents();
     EXPECT_EQ(rig.music.received, (std::vector<int>{1, 0}));
+}
+
+TEST(SaverShow, AKeyEndsTheSaverWhileItsMusicErrorIsUp)
+{
+    ShowRig rig;
+    QPointer<SaverShowWindow> window = rig.show({qRgb(255, 0, 0)}, instantSettings(1),
+                                                rig.options(SaverShowKind::FullScreen, QSize(64, 48)));
+    window->show();
+    window->activateWindow();
+    processEvents();
+
+    // The hidden main window cannot play the package's music.
+    const std::string withMusic = packageOf({qRgb(255, 0, 0)}, "music bytes");
+    test::MemoryRegistryKey key;
+    test::FakePlayer player;
+    player.openError = "No audio device";
+    TPlayMusicForm form(key, player, [&withMusic] { return PackageStream::fromBytes(withMusic.data(), withMusic.size()); },
+                        kOffset);
+    form.OpenAlbum();
+    form.PlayMusic(1);   // returns at once: the box waits for nobody
+
+    QPointer<QMessageBox> box;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* b = qobject_cast<QMessageBox*>(w); b && b->isVisible())
+            box = b;
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->text(), QStringLiteral("No audio device"));
+    EXPECT_TRUE(box->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) << "never under the show window";
+    EXPECT_FALSE(box->isModal());
+    processEvents();
+    EXPECT_FALSE(rig.destroyed) << "the box taking the focus ends nothing";
+
+    QTest::keyClick(box->focusWidget() ? box->focusWidget() : box.data(), Qt::Key_Escape);
+    processEvents();
+    EXPECT_TRUE(rig.destroyed);
+    EXPECT_FALSE(window);
+    delete box.data();
+    form.FormClose();
 }
 
 TEST(SaverShow, RefusedPasswordKeepsTheShowRunning)

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 
+#include "Commstr.h"
 #include "TestEnvironment.h"
 
 int main(int argc, char** argv)
@@ -9,5 +10,7 @@ int main(int argc, char** argv)
     pictura::test::prepareEnvironment();
     testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
+    // The stubs' texts as a stub shows them under the C locale: Chinese.
+    pictura::InstallStubTexts(pictura::StubLanguage::Chinese);
     return RUN_ALL_TESTS();
 }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
@@ -50,6 +51,21 @@ TEST(SwitchpicEffects, SlidesTakeTheirSourceFromTheFarSide)
     // On 1366 x 768 the last step shows the whole picture, not shifted.
     const std::vector<Piece> last{{Kind::Copy, QRect(0, 0, 1366, 768), QRect(0, 0, 1366, 768)}};
     EXPECT_EQ(piecesOf(0, 1366, 768, 342), last);
+    // The tiled diagonal's rows stand at a = trunc(2s - 2 - k*W/H). Where k*W/H
+    // is an odd whole number a jumps from exactly -1 to 1 and the first tile
+    // column draws the piece at -1 so that column 0 is covered: on 1000 x 400
+    // (k = 2, 2.5k = 5) at step 3.
+    const auto coversColumn0 = [](const std::vector<Piece>& pieces, int row) {
+        return std::any_of(pieces.begin(), pieces.end(), [row](const Piece& p) {
+            return p.dst.left() <= 0 && p.dst.right() >= 0 && p.dst.top() == row;
+        });
+    };
+    EXPECT_TRUE(coversColumn0(piecesOf(20, 1000, 400, 3), 2));
+    // A position of -1 only after truncation draws nothing: on 1000 x 300,
+    // step 7, row 4 stands at trunc(12 - 13.3) = -1 and reaches 0 next step.
+    EXPECT_FALSE(coversColumn0(piecesOf(20, 1000, 300, 7), 4));
+    EXPECT_TRUE(coversColumn0(piecesOf(20, 1000, 300, 8), 4));
+
     // A corner slide on 1280 x 720: the vertical travel ends at step 240,
     // the horizontal one at 320.
     EXPECT_EQ(piecesOf(21, 1280, 720, 240)[0].dst, QRect(0, 0, 960, 720));

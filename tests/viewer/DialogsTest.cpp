@@ -96,6 +96,8 @@ TEST(SelfregTest, LoadsStoredValuesAndDefaultsForMissingOnes)
         MemoryRegistryKey key;
         key.values = c.stored;
         EXPECT_EQ(LoadSettings(key), c.expected);
+        // A first read creates the key with every default; a stored value is never rewritten.
+        EXPECT_EQ(key.values.size(), c.stored.empty() ? 7u : c.stored.size());
     }
 }
 
@@ -112,7 +114,7 @@ TEST(SelfregTest, SavesAllInOrderAndRoundTripsThroughTheUserStore)
     // (two key objects) share what one saved.
     platform::IniRegistryKey first(kRunshowKey);
     SaveSettings(first, s);
-    const platform::IniRegistryKey second(kRunshowKey);
+    platform::IniRegistryKey second(kRunshowKey);
     EXPECT_EQ(LoadSettings(second), s);
 
     MemoryRegistryKey refusing;
@@ -184,7 +186,11 @@ TEST(ExeConfigTest, ShowsTheStoredSettings)
         key.values = c.stored;
         TExeConfigDlg dlg(key);
         expectControls(dlg, c.shown);
-        EXPECT_EQ(key.values, c.stored) << "opening the dialog writes nothing";
+        // Opening the dialog rewrites no stored value; a first run creates
+        // the key with the defaults.
+        EXPECT_EQ(key.values.size(), c.stored.empty() ? 7u : c.stored.size());
+        for (const auto& [name, value] : c.stored)
+            EXPECT_EQ(key.values[name], value) << name;
     }
 }
 
@@ -257,7 +263,10 @@ TEST(ExeConfigTest, OkStoresTheControlsAndCancelStoresNothing)
           {"ShowComment", "1"}, {"AnimateSwitch", "1"}, {"AutoRotate", "1"}},
          QDialog::Accepted},
         {"CancelAfterEditingEverything", nonDefault, editAll, "btnCancel", nonDefault, QDialog::Rejected},
-        {"CancelOnFirstRunCreatesNothing", {}, editAll, "btnCancel", {}, QDialog::Rejected},
+        {"CancelOnFirstRunKeepsTheDefaults", {}, editAll, "btnCancel",
+         {{"PlayDelayTime", "10"}, {"ShowPictureType", "2"}, {"LoopPlay", "0"}, {"PlayMusic", "1"},
+          {"ShowComment", "1"}, {"AnimateSwitch", "1"}, {"AutoRotate", "1"}},
+         QDialog::Rejected},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -609,6 +618,11 @@ TEST(AboutFormTest, TextsAndLinksThatCloseTheBoxFirst)
         EXPECT_TRUE(control<QLabel>(dlg, "HomePage")->font().underline());
         EXPECT_FALSE(control<QLabel>(dlg, "Image1")->pixmap().isNull());
         dlg.show();
+        // A link whose address the build left empty is not shown.
+        const bool shown = std::string(c.link) == "HomePage" ? *kHomePageAddress : *kSupportMailAddress;
+        EXPECT_EQ(control<QLabel>(dlg, c.link)->isVisible(), shown);
+        if (!shown)
+            continue;
         QTest::mouseClick(control<QLabel>(dlg, c.link), Qt::LeftButton);
         EXPECT_EQ(opened, QStringList{c.opened});
         EXPECT_FALSE(visibleWhenOpened);

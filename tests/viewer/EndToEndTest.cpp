@@ -13,6 +13,7 @@
 
 #include "Commstr.h"
 #include "Packageformat.h"
+#include "Packagereader.h"
 #include "RunCommand.h"
 #include "TempDir.h"
 
@@ -63,17 +64,24 @@ protected:
                       + shellQuote((dir / "open.exe").string()) + " --stub " + shellQuote(m_stub.string())).code, 0);
     }
 
-    // Starts a package with the given answers and returns what it reported.
-    CommandRun start(const fs::path& package, const std::string& answers)
+    // Starts a package with the given answers and returns what it reported;
+    // with `viewer` set, the viewer is started with the package as its
+    // argument instead.
+    CommandRun start(const fs::path& package, const std::string& answers, const fs::path& viewer = {})
     {
         const fs::path file = dir / "answers.txt";
         writeFile(file, answers);
-        return runCommand("RUNSHOW_ANSWERS=" + shellQuote(file.string()) + " timeout 60 " + shellQuote(package.string()));
+        const std::string command = viewer.empty() ? shellQuote(package.string())
+                                                   : shellQuote(viewer.string()) + " " + shellQuote(package.string());
+        return runCommand("LC_ALL=" + m_locale + " RUNSHOW_ANSWERS=" + shellQuote(file.string()) + " timeout 60 "
+                          + command);
     }
 
     pictura::test::TempDir dir;
     fs::path m_cli;
     fs::path m_stub;
+    // The stubs speak Chinese under the C locale, as the tests expect.
+    std::string m_locale = "C";
     std::string m_album;
 };
 
@@ -86,13 +94,39 @@ std::string message(pictura::CommStrId id)
 
 } // namespace
 
-TEST_F(EndToEnd, StubIsPaddedToItsPayloadOffset)
+TEST_F(EndToEnd, StubsArePaddedToTheirPayloadOffsetsAndEndInTheirMarkers)
 {
-    EXPECT_EQ(static_cast<std::int64_t>(fs::file_size(m_stub)), pictura::kRunshowPayloadOffset);
-    // The stub as shipped has no album and says so.
+    struct Case {
+        const char* stub;
+        std::int64_t offset;
+        std::string_view marker;
+        pictura::PackageKind kind;
+    };
+    const Case cases[] = {
+        {"runshow", pictura::kRunshowPayloadOffset, pictura::kRunshowMarker, pictura::PackageKind::SelfRunningAlbum},
+        {"saveshow", pictura::kSaveshowPayloadOffset, pictura::kSaveshowMarker, pictura::PackageKind::ScreenSaver},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stub);
+        const fs::path stub = binFolder() / c.stub;
+        ASSERT_EQ(static_cast<std::int64_t>(fs::file_size(stub)), c.offset);
+        const std::string bytes = pictura::test::readFile(stub);
+        EXPECT_EQ(bytes.substr(bytes.size() - c.marker.size()), c.marker);
+        // Zero padding runs up to the marker.
+        EXPECT_EQ(bytes[bytes.size() - c.marker.size() - 1], '\0');
+        // File managers read only the first 4 KiB: the stub's note has it there.
+        EXPECT_LT(bytes.find(c.marker), 4080u);
+        const auto stream = pictura::PackageStream::openFile(stub);
+        ASSERT_TRUE(stream);
+        EXPECT_EQ(pictura::PackageKindOf(*stream), c.kind);
+    }
+    // The stub as shipped has no album and says so, in Chinese, or in
+    // English under another locale.
     const CommandRun bare = start(m_stub, "");
     EXPECT_EQ(bare.code, 0);
     EXPECT_EQ(bare.out, message(pictura::CommStrId::NoAlbumInFile));
+    m_locale = "en_US.UTF-8";
+    EXPECT_EQ(start(m_stub, "").out, "message: There is no album in this file\n");
 }
 
 TEST_F(EndToEnd, PackageListsEveryPictureAndChecksItsPassword)
@@ -117,6 +151,38 @@ TEST_F(EndToEnd, PackageListsEveryPictureAndChecksItsPassword)
         SCOPED_TRACE(c.name);
         const CommandRun result = start(dir / c.package, c.answers);
         EXPECT_EQ(result.code, 0);
+        EXPECT_EQ(result.out, c.expected);
+    }
+}
+
+TEST_F(EndToEnd, ViewerPlaysAPackageGivenWithoutItsRunBit)
+{
+    // As a received album arrives: another name, no run bit.
+    for (const char* name : {"open.exe", "locked.exe"}) {
+        const fs::path received = dir / (std::string("received-") + name + ".bin");
+        fs::copy_file(dir / name, received);
+        fs::permissions(received, fs::perms::owner_read | fs::perms::owner_write);
+    }
+    writeFile(dir / "not-an-album.jpg", std::string(1000000, 'x'));
+    struct Case {
+        const char* name;
+        const char* package;
+        std::string answers;
+        std::string expected;
+        int code;
+    };
+    const std::vector<Case> cases = {
+        {"no password asked", "received-open.exe.bin", "", kListed, 0},
+        {"its password asked and checked", "received-locked.exe.bin", "secret\nSecret\n",
+         "prompt: answered\n" + message(pictura::CommStrId::PassInvalid) + "prompt: answered\n" + kListed, 0},
+        {"password prompt cancelled", "received-locked.exe.bin", "", "prompt: cancelled\n", 0},
+        {"a file of no stub", "not-an-album.jpg", "", message(pictura::CommStrId::NoAlbumInFile), 1},
+        {"a missing file", "missing.exe", "", message(pictura::CommStrId::CannotOpenAlbum), 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CommandRun result = start(dir / c.package, c.answers, m_stub);
+        EXPECT_EQ(result.code, c.code);
         EXPECT_EQ(result.out, c.expected);
     }
 }

@@ -247,7 +247,7 @@ TEST_F(ViewerTest, LoaderTakesTheExifThumbnailTurnedAsTheCameraWasHeld)
     EXPECT_GT(items[0]->thumbnail.pixelColor(25, 50).red(), 230);
 }
 
-TEST_F(ViewerTest, LoaderEndsAtTheFirstPictureThatCannotBeReadOrDecoded)
+TEST_F(ViewerTest, LoaderListsAnUndecodablePictureAsBrokenAndEndsOnlyAtAnUnreadableRecord)
 {
     struct Case {
         const char* name;
@@ -256,11 +256,11 @@ TEST_F(ViewerTest, LoaderEndsAtTheFirstPictureThatCannotBeReadOrDecoded)
     };
     const std::vector<Case> cases = {
         {"no picture at all", [](PackageBuilder&) {}, 0},
-        {"undecodable bytes end the list", [&](PackageBuilder& b) {
+        {"undecodable bytes are listed and the list goes on", [&](PackageBuilder& b) {
              addPicture(b, "a.jpg", red);
              addPicture(b, "broken.jpg", "not a jpeg");
              addPicture(b, "c.jpg", red);
-         }, 1},
+         }, 3},
         {"bytes cut short", [&](PackageBuilder& b) {
              addPicture(b, "a.jpg", red);
              PackagePictureRecord r;
@@ -283,6 +283,23 @@ TEST_F(ViewerTest, LoaderEndsAtTheFirstPictureThatCannotBeReadOrDecoded)
         EXPECT_EQ(window->itemCount(), static_cast<int>(c.listed));
         EXPECT_EQ(window->listView()->count(), static_cast<int>(c.listed));
         EXPECT_TRUE(messages.empty());
+        // Every listed item, the broken one included, shows its frame and
+        // can be selected.
+        window->resize(549, 419);
+        window->show();
+        QListWidget* list = window->listView();
+        const QImage shown = list->viewport()->grab().toImage();
+        for (int i = 0; i < list->count(); ++i) {
+            SCOPED_TRACE(i);
+            const QRect cell = list->visualItemRect(list->item(i));
+            int drawn = 0;
+            for (int y = cell.top() + 8; y < cell.top() + 96; ++y)
+                for (int x = cell.left() + 8; x < cell.left() + 96; ++x)
+                    drawn += shown.pixelColor(x, y) != shown.pixelColor(cell.left() + 1, cell.top() + 1) ? 1 : 0;
+            EXPECT_GT(drawn, 50);
+            list->setCurrentItem(list->item(i));
+            EXPECT_TRUE(list->item(i)->isSelected());
+        }
     }
 }
 

@@ -42,5 +42,6 @@ void expectNoMore(const std::vector<std::string>& args);
 std::vector<Command> catalogueCommands();
 std::vector<Command> exifCommands();
 std::vector<Command> packageCommands();
+std::vector<Command> videoCommands();
 
 } // namespace pictura::cli

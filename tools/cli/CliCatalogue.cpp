@@ -1,10 +1,15 @@
 // Catalogue commands of pictura-cli: the album tree and albums from scripts.
+#include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <memory>
 
+#include <QString>
+
 #include "Albumdb.h"
+#include "Caption.h"
 #include "Cli.h"
+#include "Error.h"
 #include "Paths.h"
 #include "StringTable.h"
 
@@ -33,12 +38,6 @@ std::string fullPathOf(const std::string& path)
     if (ec || !fs::is_regular_file(full, ec))
         throw CatalogueError(std::string(LoadStr(str::FileNotFound)) + ": " + path);
     return full.string();
-}
-
-// Text cut at its first zero within a field of the caption block.
-std::string captionText(const CaptionBlock& caption, std::size_t offset, std::size_t size)
-{
-    return readTextField(caption.data() + offset, size);
 }
 
 // Line breaks (CR LF, LF or CR) written as the two characters \n, so that
@@ -116,14 +115,103 @@ int runAddPictures(Context& context)
     return 0;
 }
 
+// A 0x00BBGGRR colour as RRGGBB.
+std::string rgbText(std::uint32_t colorRef)
+{
+    char text[7];
+    std::snprintf(text, sizeof text, "%02X%02X%02X", colorRef & 0xFFu, (colorRef >> 8) & 0xFFu,
+                  (colorRef >> 16) & 0xFFu);
+    return text;
+}
+
+// RRGGBB (hexadecimal) as the 0x00BBGGRR the records keep.
+std::uint32_t parseRgb(const std::string& text, const std::string& what)
+{
+    const bool hex = text.size() == 6
+        && text.find_first_not_of("0123456789abcdefABCDEF") == std::string::npos;
+    if (!hex)
+        throw Error(what + " must be a colour RRGGBB: " + text);
+    const auto rgb = static_cast<std::uint32_t>(std::stoul(text, nullptr, 16));
+    return ((rgb >> 16) & 0xFFu) | (rgb & 0xFF00u) | ((rgb & 0xFFu) << 16);
+}
+
+int parseInRange(const std::string& text, const std::string& what, int low, int high)
+{
+    const int value = parseId(text, what);
+    if (value < low || value > high)
+        throw Error(what + " must be " + std::to_string(low) + " to " + std::to_string(high) + ": " + text);
+    return value;
+}
+
+// The record of that picture; CatalogueError when the album has none.
+PictureRecord findPicture(AlbumDB& db, int album, int picture)
+{
+    for (const PictureRecord& p : db.ListPictures(album))
+        if (p.pictureId == picture)
+            return p;
+    throw CatalogueError("Picture " + std::to_string(picture) + " is not in album " + std::to_string(album));
+}
+
 int runPictures(Context& context)
 {
     const int album = parseId(requireOption(context.args, "--album"), "--album");
     expectNoMore(context.args);
     auto db = openCatalogue(context);
-    for (const PictureRecord& picture : db->ListPictures(album))
-        std::cout << picture.pictureId << '\t' << oneLine(picture.path) << '\t' << oneLine(captionText(picture.caption, 0, 20))
-                  << '\t' << oneLine(captionText(picture.caption, 20, 512)) << '\n';
+    for (const PictureRecord& picture : db->ListPictures(album)) {
+        const Caption caption = Caption::fromBytes(picture.caption);
+        const std::int64_t height = caption.font.height;
+        std::cout << picture.pictureId << '\t' << oneLine(picture.path) << '\t' << oneLine(caption.authorText())
+                  << '\t' << oneLine(caption.commentText()) << '\t' << caption.position << '\t'
+                  << (height < 0 ? -height : height) << '\t' << oneLine(caption.font.face()) << '\t'
+                  << rgbText(caption.textColor) << '\t'
+                  << rgbText(static_cast<std::uint32_t>(picture.backgroundColour)) << '\n';
+    }
+    return 0;
+}
+
+// Changes what the comment editor changes, as it stores it on OK.
+int runSetPicture(Context& context)
+{
+    auto& args = context.args;
+    const int album = parseId(requireOption(args, "--album"), "--album");
+    const int pictureId = parseId(requireOption(args, "--picture"), "--picture");
+    const auto author = takeOption(args, "--author");
+    const auto comment = takeOption(args, "--comment");
+    const auto position = takeOption(args, "--position");
+    const auto fontSize = takeOption(args, "--font-size");
+    const auto fontFace = takeOption(args, "--font-face");
+    const auto color = takeOption(args, "--color");
+    const auto background = takeOption(args, "--background");
+    expectNoMore(args);
+    // Every value is checked before the catalogue is touched.
+    const int newPosition = position ? parseInRange(*position, "--position", 0, 3) : 0;
+    const int newSize = fontSize ? parseInRange(*fontSize, "--font-size", 1, 1000) : 0;
+    if (fontFace && fontFace->empty())
+        throw Error("--font-face must not be empty");
+    const std::uint32_t newColor = color ? parseRgb(*color, "--color") : 0;
+    const std::uint32_t newBackground = background ? parseRgb(*background, "--background") : 0;
+
+    auto db = openCatalogue(context);
+    PictureRecord record = findPicture(*db, album, pictureId);
+    Caption caption = Caption::fromBytes(record.caption);
+    if (!caption.isStyled())
+        caption.applyDefaultStyle();
+    if (author)
+        caption.setAuthor(storedAuthor(QString::fromStdString(*author)));
+    if (comment)
+        caption.setComment(storedComment(QString::fromStdString(*comment)));
+    if (position)
+        caption.position = newPosition;
+    if (fontSize)
+        caption.font.height = -newSize;
+    if (fontFace)
+        caption.font.setFace(*fontFace);
+    if (color)
+        caption.textColor = newColor;
+    if (background)
+        record.backgroundColour = static_cast<std::int32_t>(newBackground);
+    db->OpenAlbum(album);
+    db->UpdatePicture(pictureId, caption.toBytes(), record.backgroundColour);
     return 0;
 }
 
@@ -133,11 +221,7 @@ int runDeletePicture(Context& context)
     const int picture = parseId(requireOption(context.args, "--picture"), "--picture");
     expectNoMore(context.args);
     auto db = openCatalogue(context);
-    bool found = false;
-    for (const PictureRecord& p : db->ListPictures(album))
-        found = found || p.pictureId == picture;
-    if (!found)
-        throw CatalogueError("Picture " + std::to_string(picture) + " is not in album " + std::to_string(album));
+    findPicture(*db, album, picture);
     db->OpenAlbum(album);
     db->DeletePicture(picture);
     return 0;
@@ -224,7 +308,13 @@ std::vector<Command> catalogueCommands()
         {"new-folder", "--parent ID --name NAME  add a folder; prints its id", runNewFolder},
         {"add-pictures", "--album ID FILE...  add pictures (stored as full paths) in the given order",
          runAddPictures},
-        {"pictures", "--album ID  list the pictures: id, path, author, comment", runPictures},
+        {"pictures", "--album ID  list the pictures: id, path, author, comment, position, font size (px),"
+                     " face name, text colour, background colour (RRGGBB)",
+         runPictures},
+        {"set-picture", "--album ID --picture PID [--author TEXT] [--comment TEXT] [--position 0-3]"
+                        " [--font-size PX] [--font-face NAME] [--color RRGGBB] [--background RRGGBB]"
+                        "  change a picture's caption and background as the comment editor does",
+         runSetPicture},
         {"delete-picture", "--album ID --picture PID  remove a picture from an album", runDeletePicture},
         {"move", "--node ID --parent ID  move a folder or album into another folder (0 = top level)", runMove},
         {"delete", "--node ID  delete an album or an empty folder", runDelete},

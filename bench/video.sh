@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# An album of twenty 12-megapixel pictures, 3 s each, as a 1920x1080 30 fps
+# H.264 video (libx264, preset veryfast, CRF 23, yuv420p): `pictura-cli
+# make-video` with the show's transitions against FFmpeg's own slideshow of
+# the same pictures (image2 input scaled and padded to 1920x1080, xfade
+# crossfades as long as our mean transition, so both videos are equally
+# long), in one run.
+#   bench/video.sh [WORK_DIR]
+# Printed per tool: wall seconds, CPU seconds, the video's length, how many
+# times faster than real time, and the peak resident memory.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup --bench
+scripts/build --target pictura-cli make_thumbnail_set >/dev/null
+
+set_dir=build/bench/videoset
+if [ "$(ls "$set_dir/plain" 2>/dev/null | wc -l)" -ne 20 ]; then
+  rm -rf "$set_dir"
+  echo "generating 20 pictures of 4000 x 3000 in $set_dir ..."
+  XDG_RUNTIME_DIR=$(mktemp -d) build/bench/make_thumbnail_set "$set_dir" 20 >/dev/null
+fi
+work=${1:-$(mktemp -d)}
+mkdir -p "$work"
+trap 'rm -rf "$work/data" "$work/runtime"' EXIT
+export XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=offscreen
+mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+
+cli=(build/bin/pictura-cli --data "$work/data")
+pictures=("$set_dir"/plain/*.JPG)
+album=$("${cli[@]}" new-album --parent 0 --name Bench)
+"${cli[@]}" add-pictures --album "$album" "${pictures[@]}"
+
+measure() {  # measure NAME OUTPUT COMMAND...: one line of figures
+  local name=$1 out=$2; shift 2
+  local stats
+  /usr/bin/time -o "$work/time.txt" -f '%e %U %S %M' "$@" >/dev/null 2>&1
+  stats=$(tail -1 "$work/time.txt")
+  local length
+  length=$(ffprobe -v error -show_entries format=duration -of csv=p=0 "$out")
+  awk -v n="$name" -v s="$stats" -v l="$length" 'BEGIN {
+    split(s, a, " ");
+    printf "%-34s %8.1f %8.1f %8.1f %8.2f %8.0f\n", n, a[1], a[2] + a[3], l, l / a[1], a[4] / 1024 }'
+}
+
+printf '%-34s %8s %8s %8s %8s %8s\n' tool 'wall s' 'cpu s' 'video s' 'x real' 'RSS MB'
+measure "pictura-cli make-video" "$work/ours.mp4" \
+  "${cli[@]}" make-video --album "$album" --out "$work/ours.mp4" --size 1920x1080 --fps 30 \
+  --seconds 3 --seed 1 --no-captions
+
+# FFmpeg's slideshow of the same length: every picture alone for 3 s, joined by
+# crossfades as long as our mean transition.
+ours=$(ffprobe -v error -show_entries format=duration -of csv=p=0 "$work/ours.mp4")
+fade=$(awk -v t="$ours" 'BEGIN { printf "%.3f", (t - 60) / 19 }')
+inputs=() filter="" last=""
+for i in "${!pictures[@]}"; do
+  length=$(awk -v d="$fade" -v i="$i" 'BEGIN { printf "%.3f", i == 19 ? 3 + d : 3 + 2 * d }')
+  inputs+=(-loop 1 -framerate 1 -t "$length" -i "${pictures[$i]}")
+  filter+="[$i:v]scale=1920:1080:force_original_aspect_ratio=decrease,pad=1920:1080:(ow-iw)/2:(oh-ih)/2,"
+  filter+="setsar=1,fps=30,format=yuv420p[v$i];"
+done
+last="v0"
+for i in $(seq 1 19); do
+  offset=$(awk -v d="$fade" -v i="$i" 'BEGIN { printf "%.3f", 3 * i + (i - 1) * d }')
+  filter+="[$last][v$i]xfade=transition=fade:duration=$fade:offset=$offset[x$i];"
+  last="x$i"
+done
+measure "ffmpeg image2 + xfade ($fade s)" "$work/ffmpeg.mp4" \
+  ffmpeg -y -v error "${inputs[@]}" -filter_complex "${filter%;}" -map "[$last]" \
+  -c:v libx264 -preset veryfast -crf 23 -pix_fmt yuv420p -r 30 "$work/ffmpeg.mp4"
+
+echo
+echo "machine: $(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "videos in $work"

@@ -1,0 +1,78 @@
+#include "Singleinstance.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QStandardPaths>
+
+namespace pictura::manager {
+
+namespace {
+
+constexpr int kConnectTimeoutMs = 2000;
+
+} // namespace
+
+SingleInstance::SingleInstance(const std::filesystem::path& dataFolder, QObject* parent)
+    : QObject(parent), m_socketPath(socketPath(dataFolder))
+{
+}
+
+SingleInstance::~SingleInstance() = default;
+
+QString SingleInstance::socketPath(const std::filesystem::path& dataFolder)
+{
+    std::error_code ec;
+    std::filesystem::path folder = std::filesystem::weakly_canonical(dataFolder, ec);
+    if (ec)
+        folder = std::filesystem::absolute(dataFolder, ec).lexically_normal();
+    const QByteArray key = QCryptographicHash::hash(QByteArray::fromStdString(folder.string()),
+                                                    QCryptographicHash::Sha256).toHex().left(24);
+    // The runtime folder belongs to the user alone (mode 0700), so no one
+    // else can take the name first or talk to the socket.
+    QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (runtime.isEmpty())
+        runtime = QDir::tempPath();
+    return runtime + QStringLiteral("/pictura-") + QString::fromLatin1(key) + QStringLiteral(".sock");
+}
+
+bool SingleInstance::askRunning()
+{
+    QLocalSocket socket;
+    socket.connectToServer(m_socketPath);
+    if (!socket.waitForConnected(kConnectTimeoutMs))
+        return false;
+    socket.disconnectFromServer();
+    return true;
+}
+
+bool SingleInstance::listen(std::function<void()> activate)
+{
+    m_activate = std::move(activate);
+    m_server = new QLocalServer(this);
+    m_server->setSocketOptions(QLocalServer::UserAccessOption);
+    connect(m_server, &QLocalServer::newConnection, this, &SingleInstance::acceptConnection);
+    if (m_server->listen(m_socketPath))
+        return true;
+    // A socket left by a manager that was killed: nobody answers on it.
+    if (m_server->serverError() == QAbstractSocket::AddressInUseError && !askRunning()) {
+        QLocalServer::removeServer(m_socketPath);
+        return m_server->listen(m_socketPath);
+    }
+    return false;
+}
+
+void SingleInstance::acceptConnection()
+{
+    // Every connection is a later start of the manager asking for the front.
+    bool asked = false;
+    while (QLocalSocket* socket = m_server->nextPendingConnection()) {
+        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        asked = true;
+    }
+    if (asked && m_activate)
+        m_activate();
+}
+
+} // namespace pictura::manager

@@ -1,0 +1,42 @@
+#pragma once
+
+// One manager per data folder: a later start on the same catalogue asks the
+// running manager to come to the front and ends, instead of opening a window
+// whose catalogue it cannot open.
+
+#include <filesystem>
+#include <functional>
+
+#include <QObject>
+#include <QString>
+
+class QLocalServer;
+
+namespace pictura::manager {
+
+class SingleInstance : public QObject {
+    Q_OBJECT
+public:
+    explicit SingleInstance(const std::filesystem::path& dataFolder, QObject* parent = nullptr);
+    ~SingleInstance() override;
+
+    // True when a manager of the same data folder runs; it has been asked to
+    // come to the front.
+    bool askRunning();
+    // Answers later starts: each one calls activate. Returns false when the
+    // socket cannot be set up (the manager then runs without it).
+    bool listen(std::function<void()> activate);
+
+    // The socket's path: in the user's private runtime folder, named after
+    // the data folder's canonical path.
+    static QString socketPath(const std::filesystem::path& dataFolder);
+
+private:
+    void acceptConnection();
+
+    QString m_socketPath;
+    QLocalServer* m_server = nullptr;
+    std::function<void()> m_activate;
+};
+
+} // namespace pictura::manager

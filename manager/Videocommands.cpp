@@ -1,0 +1,88 @@
+// The main window's "Make video..." command: the current album's show as an
+// MP4 or WebM file.
+#include "Mainform.h"
+
+#include <algorithm>
+#include <exception>
+#include <string>
+
+#include <QDateTime>
+#include <QGuiApplication>
+#include <QScreen>
+
+#include "Albumdb.h"
+#include "Albumini.h"
+#include "MessageBox.h"
+#include "Shell.h"
+#include "Slideshow.h"
+#include "StringTable.h"
+#include "Videodlg.h"
+
+namespace pictura::manager {
+
+namespace {
+
+QSize screenPixels()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return QSize();
+    return screen->size() * screen->devicePixelRatio();
+}
+
+// The dialog's first choices: the show's own settings.
+video::VideoOptions optionsFromSettings()
+{
+    video::VideoOptions options;
+    options.secondsPerPicture = playDelayMs(Settings.PlayDelayTime) / 1000.0;
+    options.captions = Settings.ShowComment;
+    options.scaleType = std::clamp(Settings.ShowPictureType, 0, 2);
+    options.effect = Settings.AnimateSwitch ? video::kRandomEffect : video::kNoEffect;
+    options.music = Settings.PlayMusic;
+    return options;
+}
+
+} // namespace
+
+void TMainFrm::menuMakevideoClick()
+{
+    const QString title = QString::fromUtf8(LoadStr(str::AppTitle));
+    const NodeEntry* node = m_db.CurrentNode();
+    if (!node || !node->isAlbum())
+        return;
+    video::VideoAlbum album;
+    try {
+        album = video::LoadVideoAlbum(m_db, node->id);
+    } catch (const std::exception& e) {
+        showError(QString::fromUtf8(e.what()));
+        return;
+    }
+
+    MakeVideoConfig config;
+    config.target = DefaultVideoTarget(album.name);
+    config.options = optionsFromSettings();
+    config.options.seed = static_cast<std::uint32_t>(QDateTime::currentMSecsSinceEpoch());
+    TVideoCfgDlg dialog(config, !album.music.empty(), screenPixels(), this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+
+    const std::filesystem::path target = config.target;
+    TVideoProgressDlg progress(std::move(album), config, this);
+    progress.exec();
+    if (!progress.failure().isEmpty()) {
+        platform::MessageBox(this, title, progress.failure(), platform::MsgIcon::Error);
+        return;
+    }
+    if (progress.result().cancelled)
+        return;
+    QString text = tr("The video was made:\n%1").arg(QString::fromStdString(target.string()));
+    for (const std::string& problem : progress.result().problems)
+        text += QStringLiteral("\n\n") + QString::fromUtf8(problem);
+    text += tr("\n\nOpen the folder that holds it?");
+    if (platform::MessageBox(this, title, text, platform::MsgIcon::Information, platform::MsgButtons::YesNo,
+                             platform::MsgResult::No)
+        == platform::MsgResult::Yes)
+        platform::shellOpen(target.parent_path());
+}
+
+} // namespace pictura::manager

@@ -1,0 +1,326 @@
+#include "Videodlg.h"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <system_error>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QDoubleSpinBox>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QThread>
+#include <QVBoxLayout>
+
+#include "MessageBox.h"
+#include "StringTable.h"
+#include "Switchpic.h"
+
+namespace fs = std::filesystem;
+
+namespace pictura::manager {
+
+namespace {
+
+QString appTitle()
+{
+    return QString::fromUtf8(LoadStr(str::AppTitle));
+}
+
+QString sizeText(QSize size)
+{
+    return QStringLiteral("%1 × %2").arg(size.width()).arg(size.height());
+}
+
+// A video frame needs even sides.
+QSize evenSize(QSize size)
+{
+    return QSize(std::max(16, size.width() & ~1), std::max(16, size.height() & ~1));
+}
+
+QString clockText(qint64 seconds)
+{
+    return QStringLiteral("%1:%2").arg(seconds / 60).arg(seconds % 60, 2, 10, QLatin1Char('0'));
+}
+
+} // namespace
+
+fs::path DefaultVideoTarget(const std::string& albumName)
+{
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::MoviesLocation);
+    if (folder.isEmpty() || !QDir(folder).exists())
+        folder = QDir::homePath();
+    std::string name = albumName.empty() ? std::string("Album") : albumName;
+    std::replace(name.begin(), name.end(), '/', '-');
+    return fs::path(folder.toStdString()) / (name + ".mp4");
+}
+
+// ---------------------------------------------------------------------------
+// TVideoCfgDlg
+
+TVideoCfgDlg::TVideoCfgDlg(MakeVideoConfig& config, bool hasMusic, QSize screenSize, QWidget* owner)
+    : QDialog(owner), m_config(config)
+{
+    setObjectName(QStringLiteral("VideoCfgDlg"));
+    setWindowTitle(tr("Make video"));
+    const video::VideoOptions& o = config.options;
+
+    leFile = new QLineEdit(QString::fromStdString(config.target.string()), this);
+    leFile->setObjectName(QStringLiteral("leFile"));
+    leFile->setMinimumWidth(360);
+    btnBrowse = new QPushButton(tr("&Browse..."), this);
+    btnBrowse->setObjectName(QStringLiteral("btnBrowse"));
+    auto* fileRow = new QHBoxLayout;
+    fileRow->addWidget(leFile, 1);
+    fileRow->addWidget(btnBrowse);
+
+    cbFrameSize = new QComboBox(this);
+    cbFrameSize->setObjectName(QStringLiteral("cbFrameSize"));
+    m_sizes = {QSize(1280, 720), QSize(1920, 1080), QSize(3840, 2160)};
+    for (const QSize& size : m_sizes)
+        cbFrameSize->addItem(sizeText(size));
+    if (screenSize.isValid() && !screenSize.isEmpty()) {
+        m_sizes.push_back(evenSize(screenSize));
+        cbFrameSize->addItem(tr("The screen's size (%1)").arg(sizeText(m_sizes.back())));
+    }
+    const auto current = std::find(m_sizes.begin(), m_sizes.end(), QSize(o.width, o.height));
+    cbFrameSize->setCurrentIndex(current == m_sizes.end() ? 1 : static_cast<int>(current - m_sizes.begin()));
+
+    cbFps = new QComboBox(this);
+    cbFps->setObjectName(QStringLiteral("cbFps"));
+    cbFps->addItems({QStringLiteral("30"), QStringLiteral("60")});
+    cbFps->setCurrentIndex(o.fps == 60 ? 1 : 0);
+
+    seSeconds = new QDoubleSpinBox(this);
+    seSeconds->setObjectName(QStringLiteral("seSeconds"));
+    seSeconds->setRange(0.5, 60);
+    seSeconds->setDecimals(1);
+    seSeconds->setSingleStep(0.5);
+    seSeconds->setSuffix(tr(" s"));
+    seSeconds->setValue(o.secondsPerPicture);
+
+    cbTransition = new QComboBox(this);
+    cbTransition->setObjectName(QStringLiteral("cbTransition"));
+    cbTransition->addItem(tr("Random, as in the slide show"), video::kRandomEffect);
+    cbTransition->addItem(tr("None"), video::kNoEffect);
+    for (int slot = 0; slot < kEffectCount; ++slot)
+        cbTransition->addItem(tr("Always %1: %2").arg(slot).arg(QString::fromUtf8(effectName(slot))), slot);
+    cbTransition->setCurrentIndex(std::max(0, cbTransition->findData(o.effect)));
+
+    cbScaleType = new QComboBox(this);
+    cbScaleType->setObjectName(QStringLiteral("cbScaleType"));
+    cbScaleType->addItems({tr("Original size"), tr("Full screen"), tr("Fit visible")});
+    cbScaleType->setCurrentIndex(std::clamp(o.scaleType, 0, 2));
+
+    cbQuality = new QComboBox(this);
+    cbQuality->setObjectName(QStringLiteral("cbQuality"));
+    cbQuality->addItems({tr("Standard (smaller file)"), tr("High")});
+    cbQuality->setCurrentIndex(o.quality == video::VideoQuality::High ? 1 : 0);
+
+    cbCaptions = new QCheckBox(tr("Show &comments"), this);
+    cbCaptions->setObjectName(QStringLiteral("cbCaptions"));
+    cbCaptions->setChecked(o.captions);
+    cbMusic = new QCheckBox(tr("Background &music"), this);
+    cbMusic->setObjectName(QStringLiteral("cbMusic"));
+    cbMusic->setEnabled(hasMusic);
+    cbMusic->setChecked(hasMusic && o.music);
+
+    auto* form = new QFormLayout;
+    auto* fileLabel = new QLabel(tr("&File:"), this);
+    fileLabel->setBuddy(leFile);
+    form->addRow(fileLabel, fileRow);
+    form->addRow(tr("Frame &size:"), cbFrameSize);
+    form->addRow(tr("&Frames per second:"), cbFps);
+    form->addRow(tr("Seconds per &picture:"), seSeconds);
+    form->addRow(tr("&Transitions:"), cbTransition);
+    form->addRow(tr("Sc&ale type:"), cbScaleType);
+    form->addRow(tr("&Quality:"), cbQuality);
+    form->addRow(QString(), cbCaptions);
+    form->addRow(QString(), cbMusic);
+
+    auto* buttons = new QDialogButtonBox(this);
+    btnOK = buttons->addButton(tr("OK"), QDialogButtonBox::AcceptRole);
+    btnOK->setObjectName(QStringLiteral("btnOK"));
+    btnOK->setDefault(true);
+    btnCancel = buttons->addButton(tr("Cancel"), QDialogButtonBox::RejectRole);
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addWidget(buttons);
+
+    connect(btnBrowse, &QPushButton::clicked, this, &TVideoCfgDlg::btnBrowseClick);
+    connect(btnOK, &QPushButton::clicked, this, &TVideoCfgDlg::btnOKClick);
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TVideoCfgDlg::btnBrowseClick()
+{
+    const QString chosen = QFileDialog::getSaveFileName(
+        this, tr("Save video as"), leFile->text(), tr("MP4 video (*.mp4);;WebM video (*.webm)"), nullptr,
+        QFileDialog::DontConfirmOverwrite);
+    if (!chosen.isEmpty())
+        leFile->setText(chosen);
+}
+
+void TVideoCfgDlg::btnOKClick()
+{
+    QString text = leFile->text().trimmed();
+    if (text.isEmpty()) {
+        platform::MessageBox(this, appTitle(), tr("Please enter the name of the video file."),
+                             platform::MsgIcon::Warning);
+        return;
+    }
+    fs::path target = fs::path(text.toStdString());
+    if (!target.has_extension())
+        target += ".mp4";
+    try {
+        video::containerFor(target);
+    } catch (const std::exception& e) {
+        platform::MessageBox(this, appTitle(), QString::fromUtf8(e.what()), platform::MsgIcon::Warning);
+        return;
+    }
+    target = fs::absolute(target).lexically_normal();
+    std::error_code ec;
+    if (fs::exists(fs::symlink_status(target, ec))) {
+        const QString question = tr("%1 already exists.\nDo you want to replace it?")
+                                     .arg(QString::fromStdString(target.string()));
+        if (platform::MessageBox(this, appTitle(), question, platform::MsgIcon::Question,
+                                 platform::MsgButtons::YesNo, platform::MsgResult::No)
+            != platform::MsgResult::Yes)
+            return;
+    }
+    video::VideoOptions& o = m_config.options;
+    m_config.target = target;
+    const QSize size = m_sizes[static_cast<std::size_t>(std::max(0, cbFrameSize->currentIndex()))];
+    o.width = size.width();
+    o.height = size.height();
+    o.fps = cbFps->currentIndex() == 1 ? 60 : 30;
+    o.secondsPerPicture = seSeconds->value();
+    o.effect = cbTransition->currentData().toInt();
+    o.scaleType = cbScaleType->currentIndex();
+    o.quality = cbQuality->currentIndex() == 1 ? video::VideoQuality::High : video::VideoQuality::Standard;
+    o.captions = cbCaptions->isChecked();
+    o.music = cbMusic->isEnabled() && cbMusic->isChecked();
+    accept();
+}
+
+// ---------------------------------------------------------------------------
+// TVideoProgressDlg
+
+TVideoProgressDlg::TVideoProgressDlg(video::VideoAlbum album, MakeVideoConfig config, QWidget* owner)
+    : QDialog(owner), m_album(std::move(album)), m_config(std::move(config))
+{
+    setObjectName(QStringLiteral("VideoProgressDlg"));
+    setWindowTitle(tr("Making video"));
+    lblPicture = new QLabel(tr("Preparing..."), this);
+    lblPicture->setObjectName(QStringLiteral("lblPicture"));
+    lblPicture->setMinimumWidth(320);
+    pbFrames = new QProgressBar(this);
+    pbFrames->setObjectName(QStringLiteral("pbFrames"));
+    pbFrames->setRange(0, 1000);
+    pbFrames->setValue(0);
+    lblTimeLeft = new QLabel(QString(), this);
+    lblTimeLeft->setObjectName(QStringLiteral("lblTimeLeft"));
+    btnCancel = new QPushButton(tr("Cancel"), this);
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(btnCancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(lblPicture);
+    layout->addWidget(pbFrames);
+    layout->addWidget(lblTimeLeft);
+    layout->addLayout(buttons);
+    connect(btnCancel, &QPushButton::clicked, this, &TVideoProgressDlg::btnCancelClick);
+}
+
+TVideoProgressDlg::~TVideoProgressDlg()
+{
+    if (m_worker) {
+        m_cancel = true;
+        m_worker->wait();
+        delete m_worker;
+    }
+}
+
+int TVideoProgressDlg::exec()
+{
+    QElapsedTimer clock;
+    clock.start();
+    m_running = true;
+    m_worker = QThread::create([this, clock] {
+        try {
+            m_result = video::MakeVideo(m_album, m_config.options, m_config.target, m_cancel,
+                                        [this, clock](const video::VideoProgress& p) {
+                                            // At most ten updates a second reach the window.
+                                            const qint64 now = clock.elapsed();
+                                            if (p.frame < p.frameCount && now - m_lastShown < 100)
+                                                return;
+                                            m_lastShown = now;
+                                            QMetaObject::invokeMethod(
+                                                this,
+                                                [this, p, now] {
+                                                    m_elapsedMs = now;
+                                                    showProgress(p.picture, p.pictureCount, p.frame, p.frameCount);
+                                                },
+                                                Qt::QueuedConnection);
+                                        });
+        } catch (const std::exception& e) {
+            m_failure = QString::fromUtf8(e.what());
+        }
+    });
+    connect(m_worker, &QThread::finished, this, &TVideoProgressDlg::finished, Qt::QueuedConnection);
+    m_worker->start(QThread::LowPriority);
+    return QDialog::exec();
+}
+
+void TVideoProgressDlg::showProgress(int picture, int pictures, qint64 frame, qint64 frames)
+{
+    if (m_cancel)
+        return;
+    lblPicture->setText(tr("Rendering picture %1 of %2").arg(picture).arg(pictures));
+    pbFrames->setValue(frames > 0 ? static_cast<int>(frame * 1000 / frames) : 0);
+    if (frame > 0 && frames > frame) {
+        const double msPerFrame = static_cast<double>(m_elapsedMs) / static_cast<double>(frame);
+        const auto left = static_cast<qint64>(std::ceil(msPerFrame * static_cast<double>(frames - frame) / 1000));
+        lblTimeLeft->setText(tr("About %1 left").arg(clockText(left)));
+    }
+}
+
+void TVideoProgressDlg::btnCancelClick()
+{
+    m_cancel = true;
+    btnCancel->setEnabled(false);
+    lblPicture->setText(tr("Cancelling..."));
+}
+
+void TVideoProgressDlg::reject()
+{
+    // Escape or the close box cancel; the dialog closes when the work ends.
+    if (m_running)
+        btnCancelClick();
+    else
+        QDialog::reject();
+}
+
+void TVideoProgressDlg::finished()
+{
+    m_running = false;
+    if (m_failure.isEmpty() && !m_result.cancelled)
+        accept();
+    else
+        QDialog::reject();
+}
+
+} // namespace pictura::manager

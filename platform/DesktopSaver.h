@@ -1,0 +1,37 @@
+#pragma once
+
+// Making a screen-saver package the desktop's screen saver. The desktops of
+// this system each keep their own setting: XScreenSaver its ~/.xscreensaver
+// file, the xfce4 and MATE screen savers a theme (a desktop file in the
+// user's applications/screensavers folder) chosen in xfconf or GSettings.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace pictura::platform {
+
+// The text of ~/.xscreensaver (empty when there is none) with the package
+// made XScreenSaver's one display mode: every entry of the `programs:` list
+// that runs this package is dropped, the package is put first in the list
+// under `name` with its `-root` command line, and `mode:` and `selected:`
+// choose it. Every other line stays as it was. Throws pictura::Error when
+// the path cannot be written into the file (a line break in it).
+std::string WithXScreenSaverProgram(const std::string& file, const std::string& name,
+                                    const std::filesystem::path& package);
+
+// The desktop file of a screen-saver theme that runs the package (the
+// xfce4 and MATE savers give it their window in $XSCREENSAVER_WINDOW).
+// Throws pictura::Error when the path cannot be written into it.
+std::string ScreenSaverThemeEntry(const std::string& name, const std::filesystem::path& package);
+
+// Makes the package the current screen saver of every supported screen
+// saver found on this system and returns their names for the user; empty
+// when none was found. XScreenSaver when it is installed or the user has its
+// file (a running daemon notices the changed file by itself), the xfce4
+// screen saver when xfconf-query is there, the MATE screen saver when
+// GSettings knows its schema. Throws pictura::Error when a setting cannot be
+// written.
+std::vector<std::string> MakeDesktopScreenSaver(const std::string& name, const std::filesystem::path& package);
+
+} // namespace pictura::platform

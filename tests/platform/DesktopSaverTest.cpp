@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "DesktopSaver.h"
+#include "Error.h"
+
+using namespace pictura;
+
+namespace {
+
+// A file as XScreenSaver's settings write it, shortened.
+const std::string kUserFile =
+    "# XScreenSaver Preferences File\n"
+    "timeout:\t0:10:00\n"
+    "mode:\t\trandom\n"
+    "selected:\t7\n"
+    "\n"
+    "programs:\t\t\t\t\t\t\t\t      \\\n"
+    "\t\t\t\tmaze -root\t\t\t\t    \\n\\\n"
+    "- GL: \t\t\t\tsuperquadrics -root\t\t\t    \\n\\\n"
+    "  \"Old trip\"  '/home/u/trip.scr' -root\t\t\t    \\n\\\n"
+    "\t\t\t\txscreensaver-text -cols 40 | xmatrix -root \\\n"
+    "\t\t\t\t  -font variable\t\t\t    \\n\\\n"
+    "\t\t\t\tattraction -root\t\t\t    \\n\n"
+    "\n"
+    "pointerHysteresis: 10\n";
+
+} // namespace
+
+TEST(DesktopSaver, XScreenSaverFileGetsThePackageAsItsOneMode)
+{
+    struct Case {
+        const char* name;
+        std::string file;
+        std::string package;
+        std::string expected;
+    };
+    const std::string ours = "\t\t\"Garden\" '/home/u/trip.scr' -root";
+    const Case cases[] = {
+        {"our entry replaced, every other line kept", kUserFile, "/home/u/trip.scr",
+         "# XScreenSaver Preferences File\n"
+         "timeout:\t0:10:00\n"
+         "mode:\t\tone\n"
+         "selected:\t0\n"
+         "\n"
+         "programs:\t\t\t\t\t\t\t\t      \\\n"
+             + ours + "\t\\n\\\n"
+         "\t\t\t\tmaze -root\t\t\t\t    \\n\\\n"
+         "- GL: \t\t\t\tsuperquadrics -root\t\t\t    \\n\\\n"
+         "\t\t\t\txscreensaver-text -cols 40 | xmatrix -root \\\n"
+         "\t\t\t\t  -font variable\t\t\t    \\n\\\n"
+         "\t\t\t\tattraction -root\t\t\t    \\n\n"
+         "\n"
+         "pointerHysteresis: 10\n"},
+        {"the file created", "", "/home/u/trip.scr",
+         "mode:\t\tone\n"
+         "selected:\t0\n"
+         "programs:\t\t\t\t\t\t\t\t      \\\n"
+             + ours + "\t\\n\n"},
+        {"a file without a list gets one, its lines kept", "timeout:\t0:05:00\nlock:\t\tFalse\n",
+         "/home/u/trip.scr",
+         "timeout:\t0:05:00\n"
+         "lock:\t\tFalse\n"
+         "mode:\t\tone\n"
+         "selected:\t0\n"
+         "programs:\t\t\t\t\t\t\t\t      \\\n"
+             + ours + "\t\\n\n"},
+        {"a list of our entry only", "programs: \"Old\" '/home/u/trip.scr' -root \\n\n", "/home/u/trip.scr",
+         "programs:\t\t\t\t\t\t\t\t      \\\n"
+             + ours + "\t\\n\n"
+         "mode:\t\tone\n"
+         "selected:\t0\n"},
+        {"a path with a quote and a backslash stays one shell word", "", "/home/u/it's\\odd.scr",
+         "mode:\t\tone\n"
+         "selected:\t0\n"
+         "programs:\t\t\t\t\t\t\t\t      \\\n"
+         "\t\t\"Garden\" '/home/u/it'\\\\''s\\\\odd.scr' -root\t\\n\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string result = platform::WithXScreenSaverProgram(c.file, "Garden", c.package);
+        EXPECT_EQ(result, c.expected);
+        // Done twice, the entry is still there once.
+        EXPECT_EQ(platform::WithXScreenSaverProgram(result, "Garden", c.package), result);
+    }
+}
+
+TEST(DesktopSaver, PathsThatCannotBeWrittenIntoASettingAreRefused)
+{
+    EXPECT_THROW(platform::WithXScreenSaverProgram("", "Garden", "/tmp/a\nb.scr"), Error);
+    EXPECT_THROW(platform::ScreenSaverThemeEntry("Garden", "/tmp/a\rb.scr"), Error);
+}
+
+TEST(DesktopSaver, ThemeEntryRunsThePackageAsOneArgument)
+{
+    EXPECT_EQ(platform::ScreenSaverThemeEntry("Our \"trip\"\n2", "/home/u/My $trip 100%.scr"),
+              "[Desktop Entry]\n"
+              "Type=Application\n"
+              "Name=Our \"trip\" 2\n"
+              "Comment=Pictura screen saver\n"
+              "Exec=\"/home/u/My \\\\$trip 100%%.scr\"\n"
+              "NoDisplay=true\n"
+              "Categories=Screensaver;\n");
+}

@@ -1,0 +1,371 @@
+#include "Videoencoder.h"
+
+// Standard library
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+#include <vector>
+
+// Qt
+#include <QImage>
+
+// Third party
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
+#include <libavutil/opt.h>
+#include <libswscale/swscale.h>
+}
+
+// Project
+#include "Videomusic.h"
+#include "Videoutil.h"
+
+namespace pictura::video {
+
+namespace {
+
+// The codecs of each container, by encoder name, and what the user is told
+// when this system's FFmpeg lacks one.
+struct ContainerCodecs {
+    const char* muxer;
+    const char* video;
+    const char* videoLabel;
+    const char* audio;
+    const char* audioLabel;
+};
+
+ContainerCodecs codecsOf(VideoContainer container)
+{
+    if (container == VideoContainer::WebM)
+        return {"webm", "libvpx-vp9", "VP9 (libvpx-vp9)", "libopus", "Opus (libopus)"};
+    return {"mp4", "libx264", "H.264 (libx264)", "aac", "AAC"};
+}
+
+const AVCodec* findEncoder(const char* name, const char* label)
+{
+    const AVCodec* codec = avcodec_find_encoder_by_name(name);
+    if (!codec)
+        throw Error(std::string("The ") + label
+                    + " encoder is missing from this system's FFmpeg libraries.");
+    return codec;
+}
+
+// The first sample format of the encoder that the sound track can be given
+// in: 32-bit float, planar or interleaved, else 16-bit integers.
+AVSampleFormat sampleFormatFor(const AVCodec* codec)
+{
+    const AVSampleFormat wanted[] = {AV_SAMPLE_FMT_FLTP, AV_SAMPLE_FMT_FLT, AV_SAMPLE_FMT_S16};
+    if (!codec->sample_fmts)
+        return AV_SAMPLE_FMT_FLTP;
+    for (AVSampleFormat format : wanted)
+        for (const AVSampleFormat* f = codec->sample_fmts; *f != AV_SAMPLE_FMT_NONE; ++f)
+            if (*f == format)
+                return format;
+    return AV_SAMPLE_FMT_NONE;
+}
+
+} // namespace
+
+VideoContainer containerFor(const std::filesystem::path& target)
+{
+    const std::string ext = lowerExtension(target);
+    if (ext == ".mp4" || ext == ".m4v" || ext == ".mov")
+        return VideoContainer::Mp4;
+    if (ext == ".webm")
+        return VideoContainer::WebM;
+    throw Error("Cannot make a video of the type \"" + ext
+                + "\": choose a file name ending in .mp4 or .webm.");
+}
+
+struct VideoEncoder::Impl {
+    std::filesystem::path file;
+    EncoderSettings settings;
+    std::unique_ptr<MusicStream> music;
+
+    AVFormatContext* format = nullptr;
+    AVCodecContext* video = nullptr;
+    AVCodecContext* audio = nullptr;
+    AVStream* videoStream = nullptr;
+    AVStream* audioStream = nullptr;
+    SwsContext* convert = nullptr;
+    AVFrame* picture = nullptr;
+    AVFrame* sound = nullptr;
+    AVPacket* packet = nullptr;
+    bool headerWritten = false;
+    bool finished = false;
+    int frames = 0;
+    long long soundFrames = 0;       // stereo sample frames sent so far
+    long long totalSoundFrames = 0;  // the whole sound track
+    std::vector<float> samples;      // one encoder frame, interleaved
+
+    ~Impl()
+    {
+        sws_freeContext(convert);
+        av_frame_free(&picture);
+        av_frame_free(&sound);
+        av_packet_free(&packet);
+        avcodec_free_context(&video);
+        avcodec_free_context(&audio);
+        if (format) {
+            if (format->pb)
+                avio_closep(&format->pb);
+            avformat_free_context(format);
+        }
+    }
+
+    [[noreturn]] void writeFailed(int code) const
+    {
+        throw Error("Cannot write the video \"" + file.string() + "\": " + averror(code));
+    }
+
+    void openVideo(const ContainerCodecs& codecs)
+    {
+        const AVCodec* codec = findEncoder(codecs.video, codecs.videoLabel);
+        video = avcodec_alloc_context3(codec);
+        if (!video)
+            throw Error("Out of memory for the video encoder");
+        video->width = settings.width;
+        video->height = settings.height;
+        video->time_base = AVRational{1, settings.fps};
+        video->framerate = AVRational{settings.fps, 1};
+        video->pix_fmt = AV_PIX_FMT_YUV420P;
+        video->gop_size = settings.fps * 4;
+        video->color_range = AVCOL_RANGE_MPEG;
+        video->colorspace = AVCOL_SPC_BT709;
+        video->color_primaries = AVCOL_PRI_BT709;
+        video->color_trc = AVCOL_TRC_BT709;
+        if (format->oformat->flags & AVFMT_GLOBALHEADER)
+            video->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+        AVDictionary* options = nullptr;
+        const bool high = settings.quality == VideoQuality::High;
+        if (settings.container == VideoContainer::Mp4) {
+            av_dict_set(&options, "preset", high ? "medium" : "veryfast", 0);
+            av_dict_set(&options, "crf", high ? "18" : "23", 0);
+        } else {
+            av_dict_set(&options, "crf", high ? "24" : "32", 0);
+            av_dict_set(&options, "b", "0", 0);
+            av_dict_set(&options, "deadline", "good", 0);
+            av_dict_set(&options, "cpu-used", high ? "2" : "5", 0);
+            av_dict_set(&options, "row-mt", "1", 0);
+        }
+        const int rc = avcodec_open2(video, codec, &options);
+        av_dict_free(&options);
+        if (rc < 0)
+            throw Error(std::string("The ") + codecs.videoLabel + " encoder refused a "
+                        + std::to_string(settings.width) + " x " + std::to_string(settings.height)
+                        + " video: " + averror(rc));
+        videoStream = avformat_new_stream(format, nullptr);
+        if (!videoStream)
+            throw Error("Out of memory for the video stream");
+        videoStream->time_base = video->time_base;
+        avcodec_parameters_from_context(videoStream->codecpar, video);
+
+        picture = av_frame_alloc();
+        if (!picture)
+            throw Error("Out of memory for a video frame");
+        picture->format = video->pix_fmt;
+        picture->width = video->width;
+        picture->height = video->height;
+        if (av_frame_get_buffer(picture, 0) < 0)
+            throw Error("Out of memory for a video frame");
+        convert = sws_getContext(settings.width, settings.height, AV_PIX_FMT_BGRA, settings.width,
+                                 settings.height, AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr, nullptr,
+                                 nullptr);
+        if (!convert)
+            throw Error("The colour conversion for the video cannot start");
+        const int* bt709 = sws_getCoefficients(SWS_CS_ITU709);
+        sws_setColorspaceDetails(convert, bt709, 1, bt709, 0, 0, 1 << 16, 1 << 16);
+    }
+
+    void openAudio(const ContainerCodecs& codecs)
+    {
+        const AVCodec* codec = findEncoder(codecs.audio, codecs.audioLabel);
+        audio = avcodec_alloc_context3(codec);
+        if (!audio)
+            throw Error("Out of memory for the sound encoder");
+        audio->sample_fmt = sampleFormatFor(codec);
+        if (audio->sample_fmt == AV_SAMPLE_FMT_NONE)
+            throw Error(std::string("The ") + codecs.audioLabel + " encoder takes no usable sample format");
+        audio->sample_rate = kMusicRate;
+        av_channel_layout_default(&audio->ch_layout, kMusicChannels);
+        audio->bit_rate = settings.quality == VideoQuality::High ? 192000 : 128000;
+        audio->time_base = AVRational{1, kMusicRate};
+        if (format->oformat->flags & AVFMT_GLOBALHEADER)
+            audio->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+        const int rc = avcodec_open2(audio, codec, nullptr);
+        if (rc < 0)
+            throw Error(std::string("The ") + codecs.audioLabel + " encoder cannot start: " + averror(rc));
+        audioStream = avformat_new_stream(format, nullptr);
+        if (!audioStream)
+            throw Error("Out of memory for the sound stream");
+        audioStream->time_base = audio->time_base;
+        avcodec_parameters_from_context(audioStream->codecpar, audio);
+        sound = av_frame_alloc();
+        if (!sound)
+            throw Error("Out of memory for the sound");
+        totalSoundFrames = settings.durationUs * kMusicRate / 1000000;
+    }
+
+    void writePackets(AVCodecContext* codec, AVStream* stream)
+    {
+        while (true) {
+            const int rc = avcodec_receive_packet(codec, packet);
+            if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF)
+                return;
+            if (rc < 0)
+                throw Error("The video encoder failed: " + averror(rc));
+            // Every video frame lasts one frame time, the last one too: the
+            // container's length and frame rate come from these durations.
+            if (packet->duration == 0 && codec->codec_type == AVMEDIA_TYPE_VIDEO)
+                packet->duration = 1;
+            av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
+            packet->stream_index = stream->index;
+            const int written = av_interleaved_write_frame(format, packet);
+            if (written < 0)
+                writeFailed(written);
+        }
+    }
+
+    void send(AVCodecContext* codec, AVStream* stream, const AVFrame* frame)
+    {
+        const int rc = avcodec_send_frame(codec, frame);
+        if (rc < 0 && rc != AVERROR_EOF)
+            throw Error("The video encoder failed: " + averror(rc));
+        writePackets(codec, stream);
+    }
+
+    // Sends the sound track up to stereo frame `until`; only whole encoder
+    // frames, except for the last one of the track.
+    void writeSound(long long until)
+    {
+        if (!audio)
+            return;
+        until = std::min(until, totalSoundFrames);
+        const int frameSize = audio->frame_size > 0 ? audio->frame_size : 1024;
+        while (soundFrames < until) {
+            const long long left = totalSoundFrames - soundFrames;
+            if (left >= frameSize && until - soundFrames < frameSize)
+                return;  // wait for a whole frame
+            const int n = static_cast<int>(std::min<long long>(frameSize, left));
+            samples.resize(static_cast<std::size_t>(n) * kMusicChannels);
+            music->read(samples.data(), static_cast<std::size_t>(n));
+            applyFadeOut(samples.data(), static_cast<std::size_t>(n), soundFrames, totalSoundFrames);
+            fillSound(n);
+            sound->pts = soundFrames;
+            soundFrames += n;
+            send(audio, audioStream, sound);
+        }
+    }
+
+    void fillSound(int n)
+    {
+        av_frame_unref(sound);
+        sound->format = audio->sample_fmt;
+        sound->sample_rate = kMusicRate;
+        sound->nb_samples = n;
+        av_channel_layout_copy(&sound->ch_layout, &audio->ch_layout);
+        if (av_frame_get_buffer(sound, 0) < 0)
+            throw Error("Out of memory for the sound");
+        // Loud MIDI can go past full scale; clip rather than wrap.
+        for (float& sample : samples)
+            sample = std::clamp(sample, -1.0f, 1.0f);
+        const float* in = samples.data();
+        switch (audio->sample_fmt) {
+        case AV_SAMPLE_FMT_FLTP:
+            for (int c = 0; c < kMusicChannels; ++c) {
+                auto* out = reinterpret_cast<float*>(sound->extended_data[c]);
+                for (int i = 0; i < n; ++i)
+                    out[i] = in[i * kMusicChannels + c];
+            }
+            break;
+        case AV_SAMPLE_FMT_FLT:
+            std::memcpy(sound->data[0], in, static_cast<std::size_t>(n) * kMusicChannels * sizeof(float));
+            break;
+        default: {
+            auto* out = reinterpret_cast<int16_t*>(sound->data[0]);
+            for (int i = 0; i < n * kMusicChannels; ++i)
+                out[i] = static_cast<int16_t>(in[i] * 32767.0f);
+            break;
+        }
+        }
+    }
+};
+
+VideoEncoder::VideoEncoder(const std::filesystem::path& file, const EncoderSettings& settings,
+                           std::unique_ptr<MusicStream> music)
+    : m(std::make_unique<Impl>())
+{
+    // Failures reach the user as errors of ours; the libraries' own chatter
+    // (encoder statistics, warnings) would only clutter the terminal.
+    static std::once_flag quiet;
+    std::call_once(quiet, [] { av_log_set_level(AV_LOG_FATAL); });
+    m->file = file;
+    m->settings = settings;
+    m->music = std::move(music);
+    const ContainerCodecs codecs = codecsOf(settings.container);
+    int rc = avformat_alloc_output_context2(&m->format, nullptr, codecs.muxer, file.c_str());
+    if (rc < 0 || !m->format)
+        throw Error(std::string("The ") + codecs.muxer + " writer is missing from this system's FFmpeg libraries.");
+    m->packet = av_packet_alloc();
+    if (!m->packet)
+        throw Error("Out of memory for the video");
+    m->openVideo(codecs);
+    if (m->music)
+        m->openAudio(codecs);
+    if ((rc = avio_open(&m->format->pb, file.c_str(), AVIO_FLAG_WRITE)) < 0)
+        m->writeFailed(rc);
+    AVDictionary* options = nullptr;
+    if (settings.container == VideoContainer::Mp4)
+        av_dict_set(&options, "movflags", "+faststart", 0);
+    rc = avformat_write_header(m->format, &options);
+    av_dict_free(&options);
+    if (rc < 0)
+        m->writeFailed(rc);
+    m->headerWritten = true;
+}
+
+VideoEncoder::~VideoEncoder() = default;
+
+void VideoEncoder::addFrame(const QImage& screen, bool unchanged)
+{
+    if (!unchanged || m->frames == 0) {
+        if (av_frame_make_writable(m->picture) < 0)
+            throw Error("Out of memory for a video frame");
+        const uint8_t* in[1] = {screen.constBits()};
+        const int stride[1] = {static_cast<int>(screen.bytesPerLine())};
+        sws_scale(m->convert, in, stride, 0, m->settings.height, m->picture->data,
+                  m->picture->linesize);
+    }
+    m->picture->pts = m->frames;
+    m->send(m->video, m->videoStream, m->picture);
+    ++m->frames;
+    m->writeSound(static_cast<long long>(m->frames) * kMusicRate / m->settings.fps);
+}
+
+void VideoEncoder::finish()
+{
+    if (m->finished)
+        return;
+    m->writeSound(m->totalSoundFrames);
+    m->send(m->video, m->videoStream, nullptr);
+    if (m->audio)
+        m->send(m->audio, m->audioStream, nullptr);
+    int rc = av_write_trailer(m->format);
+    if (rc < 0)
+        m->writeFailed(rc);
+    if (m->format->pb->error < 0)
+        m->writeFailed(m->format->pb->error);
+    rc = avio_closep(&m->format->pb);
+    if (rc < 0)
+        m->writeFailed(rc);
+    m->finished = true;
+}
+
+int VideoEncoder::framesWritten() const
+{
+    return m->frames;
+}
+
+} // namespace pictura::video
