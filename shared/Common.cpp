@@ -527,17 +527,6 @@ void PlacePicturePreview(QPainter& canvas, int canvasWidth, int canvasHeight,
                picture);
 }
 
-void PlacePicture(QPainter& canvas, int canvasWidth, int canvasHeight, const QImage& picture,
-                  QSize fullSize, int scaleMode)
-{
-    if (picture.isNull() || fullSize.isEmpty())
-        return;
-    drawPlaced(canvas,
-               PlacementRect(canvasWidth, canvasHeight, fullSize.width(), fullSize.height(),
-                             scaleMode, false),
-               picture);
-}
-
 void PlacePicture(QImage& canvas, const QImage& picture, int scaleMode)
 {
     QPainter painter(&canvas);

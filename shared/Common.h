@@ -186,11 +186,6 @@ void PlacePicture(QPainter& canvas, int canvasWidth, int canvasHeight, const QIm
 // The comment preview's variant (see PlacementRect).
 void PlacePicturePreview(QPainter& canvas, int canvasWidth, int canvasHeight,
                          const QImage& picture, int scaleMode);
-// Draws a picture that was decoded reduced (LoadPictureForCanvas) where a
-// fullSize picture would be drawn, stretched nearest-neighbour into that
-// rectangle.
-void PlacePicture(QPainter& canvas, int canvasWidth, int canvasHeight, const QImage& picture,
-                  QSize fullSize, int scaleMode);
 // Convenience: the canvas is a whole image.
 void PlacePicture(QImage& canvas, const QImage& picture, int scaleMode);
 
