@@ -85,9 +85,9 @@ public:
     int done = 0;
     bool eventFilter(QObject*, QEvent* e) override
     {
-        if (e->type() == static_cast<QEvent::Type>(manager::WM_PROGRESS_END))
+        if (e->type() == static_cast<QEvent::Type>(WM_PROGRESS_END))
             ++ended;
-        if (e->type() == static_cast<QEvent::Type>(manager::WM_THUMBNAIL_DONE))
+        if (e->type() == static_cast<QEvent::Type>(WM_THUMBNAIL_DONE))
             ++done;
         return false;
     }

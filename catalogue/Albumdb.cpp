@@ -85,7 +85,7 @@ std::int32_t AlbumDB::AllocateNode(std::int32_t parentId, const std::string& nam
         entry.id = m_header.nextNodeId++;
         entry.parentId = parentId;
         entry.kind = kind;
-        entry.name = truncateUtf8(name, kNameSize - 1);
+        entry.name = truncateUtf8(name, kAlbumNameFieldSize - 1);
         entry.recordOffset = recordOffset;
         m_nodes[i] = entry;
         m_counts[i] = 0;
@@ -125,9 +125,9 @@ std::int32_t AlbumDB::InsertAlbum(std::int32_t parentId, const AlbumData& data)
     Change change(*this);
     makeRoomForNode();
     AlbumRecord record;
-    record.name = truncateUtf8(data.name, kNameSize - 1);
-    record.music = truncateUtf8(data.music, kMusicSize - 1);
-    record.comment = truncateUtf8(data.comment, kCommentSize - 1);
+    record.name = truncateUtf8(data.name, kAlbumNameFieldSize - 1);
+    record.music = truncateUtf8(data.music, kMusicPathFieldSize - 1);
+    record.comment = truncateUtf8(data.comment, kAlbumCommentFieldSize - 1);
     record.created = now();
     const std::int32_t offset = fileOffset(m_file.size());
     checkBlockFree(m_nodes.size(), offset, offset + static_cast<long long>(kAlbumRecordSize));
@@ -137,11 +137,6 @@ std::int32_t AlbumDB::InsertAlbum(std::int32_t parentId, const AlbumData& data)
     MarkTailAlbum();
     change.commit();
     return id;
-}
-
-std::int32_t AlbumDB::InsertAlbum(std::int32_t parentId, const char* albumData)
-{
-    return InsertAlbum(parentId, AlbumData::fromBuffer(albumData));
 }
 
 std::int32_t AlbumDB::InsertFolder(std::int32_t parentId, const std::string& name)
@@ -290,7 +285,7 @@ void AlbumDB::AddPictures(const std::vector<std::string>& paths)
     records.reserve(paths.size() * kPictureRecordSize);
     for (const std::string& path : paths) {
         PictureRecord picture;
-        picture.path = truncateUtf8(path, kPathSize - 1);
+        picture.path = truncateUtf8(path, kPicturePathFieldSize - 1);
         picture.pictureId = m_header.nextPictureId++;
         const auto bytes = picture.encode();
         records.insert(records.end(), bytes.begin(), bytes.end());
@@ -357,12 +352,12 @@ void AlbumDB::UpdatePicture(std::int32_t pictureId, const CaptionBlock& caption,
         m_file.read(at, piece.data(), count * kPictureRecordSize);
         for (std::size_t i = 0; i < count; ++i) {
             std::uint8_t* bytes = &piece[i * kPictureRecordSize];
-            if (getI32(&bytes[256]) != pictureId)
+            if (getI32(&bytes[picture_field::PictureId]) != pictureId)
                 continue;
             // Replace only the caption block and the colour; everything else
             // keeps its bytes.
-            std::memcpy(&bytes[260], caption.data(), kCaptionBlockSize);
-            putI32(&bytes[860], backgroundColour);
+            std::memcpy(&bytes[picture_field::Caption], caption.data(), kCaptionBlockSize);
+            putI32(&bytes[picture_field::BackgroundColour], backgroundColour);
             m_file.write(at + static_cast<long long>(i * kPictureRecordSize), bytes, kPictureRecordSize);
             change.commit();
             return;
@@ -372,12 +367,12 @@ void AlbumDB::UpdatePicture(std::int32_t pictureId, const CaptionBlock& caption,
 
 void AlbumDB::SetAlbumMusic(std::int32_t albumId, const std::string& path)
 {
-    setAlbumText(albumId, &AlbumRecord::music, kMusicSize - 1, path);
+    setAlbumText(albumId, &AlbumRecord::music, kMusicPathFieldSize - 1, path);
 }
 
 void AlbumDB::SetAlbumComment(std::int32_t albumId, const std::string& text)
 {
-    setAlbumText(albumId, &AlbumRecord::comment, kCommentSize - 1, text);
+    setAlbumText(albumId, &AlbumRecord::comment, kAlbumCommentFieldSize - 1, text);
 }
 
 void AlbumDB::setAlbumText(std::int32_t albumId, std::string AlbumRecord::*field, std::size_t maxBytes,

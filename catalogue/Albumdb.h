@@ -14,6 +14,7 @@
 #include "Albumfile.h"
 #include "Bytes.h"
 #include "Journalledfile.h"
+#include "Recordfields.h"
 
 // The album catalogue album.adb: a 384-byte header, a node table of 32-entry
 // blocks, then album blocks (an album record followed by its picture
@@ -28,14 +29,22 @@ inline constexpr std::size_t kNodesPerBlock = 32;
 inline constexpr std::size_t kNodeBlockSize = kNodeEntrySize * kNodesPerBlock;   // 2816
 inline constexpr std::size_t kAlbumRecordSize = 848;
 inline constexpr std::size_t kPictureRecordSize = 868;
-inline constexpr std::size_t kCaptionBlockSize = 600;
-inline constexpr std::size_t kAlbumDataSize = 1024;
 
-// Field sizes (including the terminating zero).
-inline constexpr std::size_t kNameSize = 64;
-inline constexpr std::size_t kMusicSize = 256;
-inline constexpr std::size_t kCommentSize = 512;
-inline constexpr std::size_t kPathSize = 256;
+// Field offsets of the records (text field sizes: Recordfields.h).
+namespace catalogue_header {
+inline constexpr std::size_t Magic = 0, Version = 4, CreatedTime = 8, CreatedTimeHalved = 12,
+                             LastOpened = 16, BlockCount = 44, NodeCount = 48, NextNodeId = 52,
+                             NextPictureId = 56, TailAlbumId = 60;
+} // namespace catalogue_header
+namespace node_field {
+inline constexpr std::size_t Id = 0, ParentId = 4, Kind = 8, Name = 12, RecordOffset = 76;
+} // namespace node_field
+namespace album_field {
+inline constexpr std::size_t Name = 0, Music = 64, Comment = 320, PictureCount = 832, Created = 836;
+} // namespace album_field
+namespace picture_field {
+inline constexpr std::size_t Path = 0, PictureId = 256, Caption = 260, BackgroundColour = 860;
+} // namespace picture_field
 
 inline constexpr std::int32_t kKindFolder = 0;
 inline constexpr std::int32_t kKindAlbum = 1;
@@ -45,10 +54,6 @@ inline long long albumBlockBytes(std::int32_t pictureCount)
 {
     return static_cast<long long>(kAlbumRecordSize) + static_cast<long long>(pictureCount) * static_cast<long long>(kPictureRecordSize);
 }
-
-// The picture's caption (author, comment, style). The catalogue only stores
-// and copies it whole.
-using CaptionBlock = std::array<std::uint8_t, kCaptionBlockSize>;
 
 // Header, 384 bytes at offset 0. Reserved bytes are written as zero.
 struct AlbumHeader {
@@ -72,7 +77,7 @@ struct NodeEntry {
     std::int32_t id = 0;
     std::int32_t parentId = 0;
     std::int32_t kind = kKindFolder;
-    std::string name;                 // at most 63 bytes
+    std::string name;                 // at most kAlbumNameFieldSize - 1 bytes
     std::int32_t recordOffset = 0;    // album record offset; 0 for a folder
 
     bool isFree() const { return id == 0; }
@@ -111,10 +116,6 @@ struct AlbumData {
     std::string name;
     std::string music;
     std::string comment;
-
-    // From the dialogs' 1024-byte buffer: name at 0, music at 256, comment at
-    // 512, each zero-terminated within its own slice of the buffer.
-    static AlbumData fromBuffer(const char* buffer);
 };
 
 // The data a tree node carries: copied from the node entry.
@@ -137,10 +138,6 @@ struct TreeNode {
 
     AlbumTreeItemData itemData() const { return {id, parentId, kind}; }
     bool isAlbum() const { return kind == kKindAlbum; }
-    // Image indexes of the tree's image list: folder 0 (selected 1),
-    // album 2 (selected 3).
-    int imageIndex() const { return isAlbum() ? 2 : 0; }
-    int selectedImageIndex() const { return isAlbum() ? 3 : 1; }
 };
 
 // The tree of a node table: live top-level entries in table order, each
@@ -181,8 +178,6 @@ public:
     // New album under `parentId` (0 = top level); it becomes the current
     // album and the tail album. Returns its id.
     std::int32_t InsertAlbum(std::int32_t parentId, const AlbumData& data);
-    // The same from the dialogs' 1024-byte album-data buffer.
-    std::int32_t InsertAlbum(std::int32_t parentId, const char* albumData);
     // New folder; the current album stays current. Returns its id.
     std::int32_t InsertFolder(std::int32_t parentId, const std::string& name);
 

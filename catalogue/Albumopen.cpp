@@ -171,7 +171,7 @@ void AlbumDB::loadCounts()
         if (e.isFree() || !e.isAlbum() || e.recordOffset < 0 || e.recordOffset + static_cast<long long>(kAlbumRecordSize) > size)
             continue;
         std::array<std::uint8_t, 4> count{};
-        m_file.read(e.recordOffset + 832, count.data(), count.size());
+        m_file.read(e.recordOffset + album_field::PictureCount, count.data(), count.size());
         m_counts[i] = std::max(0, getI32(count.data()));
     }
 }

@@ -86,11 +86,12 @@ std::int32_t convertDosDateTime(std::uint32_t value)
 CaptionBlock convertLegacyCaption(const std::uint8_t* picture)
 {
     CaptionBlock caption{};
-    copyTextField(&caption[0], 20, readTextField(&picture[264], 21));
-    copyTextField(&caption[20], 512, readTextField(&picture[285], 501));
-    putI32(&caption[532], static_cast<std::int32_t>(static_cast<std::int8_t>(picture[786])));
-    std::memcpy(&caption[536], &picture[792], 60);
-    std::memcpy(&caption[596], &picture[852], 4);
+    namespace f = caption_field;
+    copyTextField(&caption[f::Author], f::AuthorSize, readTextField(&picture[264], 21));
+    copyTextField(&caption[f::Comment], f::CommentSize, readTextField(&picture[285], 501));
+    putI32(&caption[f::Position], static_cast<std::int32_t>(static_cast<std::int8_t>(picture[786])));
+    std::memcpy(&caption[f::Font], &picture[792], f::FontSize);
+    std::memcpy(&caption[f::Colour], &picture[852], 4);
     return caption;
 }
 
@@ -132,9 +133,9 @@ bool AlbumDB::ImportLegacyCatalogue()
             FileSeek(legacy, entry.offset, Origin::Begin);
             ReadChecked(legacy, record.data(), record.size());
             entry.pictureCount = getU16(&record[768]);
-            entry.record.name = truncateUtf8(readTextField(&record[0], 256), kNameSize - 1);
-            entry.record.music = truncateUtf8(readTextField(&record[256], 256), kMusicSize - 1);
-            entry.record.comment = truncateUtf8(readTextField(&record[512], 256), kCommentSize - 1);
+            entry.record.name = truncateUtf8(readTextField(&record[0], 256), kAlbumNameFieldSize - 1);
+            entry.record.music = truncateUtf8(readTextField(&record[256], 256), kMusicPathFieldSize - 1);
+            entry.record.comment = truncateUtf8(readTextField(&record[512], 256), kAlbumCommentFieldSize - 1);
             entry.record.pictureCount = entry.pictureCount;
             entry.record.created = convertDosDateTime(getU32(&record[772]));
             const long long block = static_cast<long long>(kLegacyAlbumSize)
@@ -168,7 +169,7 @@ bool AlbumDB::ImportLegacyCatalogue()
         node.id = legacyEntry.id;
         node.parentId = legacyEntry.parentId;
         node.kind = legacyEntry.album ? kKindAlbum : kKindFolder;
-        node.name = truncateUtf8(legacyEntry.name, kNameSize - 1);
+        node.name = truncateUtf8(legacyEntry.name, kAlbumNameFieldSize - 1);
         node.recordOffset = 0;
         maxNodeId = std::max(maxNodeId, node.id);
         if (!legacyEntry.album)
@@ -185,7 +186,7 @@ bool AlbumDB::ImportLegacyCatalogue()
         for (std::int32_t p = 0; p < legacyEntry.pictureCount; ++p) {
             ReadChecked(legacy, legacyPicture.data(), legacyPicture.size());
             PictureRecord picture;
-            picture.path = truncateUtf8(readTextField(&legacyPicture[0], 256), kPathSize - 1);
+            picture.path = truncateUtf8(readTextField(&legacyPicture[0], 256), kPicturePathFieldSize - 1);
             picture.pictureId = getU16(&legacyPicture[260]);
             picture.caption = convertLegacyCaption(legacyPicture.data());
             maxPictureId = std::max(maxPictureId, picture.pictureId);

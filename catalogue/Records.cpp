@@ -6,106 +6,105 @@
 
 namespace pictura {
 
+namespace H = catalogue_header;
+namespace N = node_field;
+namespace A = album_field;
+namespace P = picture_field;
+
 std::array<std::uint8_t, kHeaderSize> AlbumHeader::encode() const
 {
     std::array<std::uint8_t, kHeaderSize> b{};
-    putU32(&b[0], magic);
-    putI32(&b[4], version);
-    putI32(&b[8], createdTime);
-    putI32(&b[12], createdTimeHalved);
-    putI32(&b[16], lastOpened);
-    putI32(&b[44], blockCount);
-    putI32(&b[48], nodeCount);
-    putI32(&b[52], nextNodeId);
-    putI32(&b[56], nextPictureId);
-    putI32(&b[60], tailAlbumId);
+    putU32(&b[H::Magic], magic);
+    putI32(&b[H::Version], version);
+    putI32(&b[H::CreatedTime], createdTime);
+    putI32(&b[H::CreatedTimeHalved], createdTimeHalved);
+    putI32(&b[H::LastOpened], lastOpened);
+    putI32(&b[H::BlockCount], blockCount);
+    putI32(&b[H::NodeCount], nodeCount);
+    putI32(&b[H::NextNodeId], nextNodeId);
+    putI32(&b[H::NextPictureId], nextPictureId);
+    putI32(&b[H::TailAlbumId], tailAlbumId);
     return b;
 }
 
 AlbumHeader AlbumHeader::decode(const std::uint8_t* b)
 {
     AlbumHeader h;
-    h.magic = getU32(&b[0]);
-    h.version = getI32(&b[4]);
-    h.createdTime = getI32(&b[8]);
-    h.createdTimeHalved = getI32(&b[12]);
-    h.lastOpened = getI32(&b[16]);
-    h.blockCount = getI32(&b[44]);
-    h.nodeCount = getI32(&b[48]);
-    h.nextNodeId = getI32(&b[52]);
-    h.nextPictureId = getI32(&b[56]);
-    h.tailAlbumId = getI32(&b[60]);
+    h.magic = getU32(&b[H::Magic]);
+    h.version = getI32(&b[H::Version]);
+    h.createdTime = getI32(&b[H::CreatedTime]);
+    h.createdTimeHalved = getI32(&b[H::CreatedTimeHalved]);
+    h.lastOpened = getI32(&b[H::LastOpened]);
+    h.blockCount = getI32(&b[H::BlockCount]);
+    h.nodeCount = getI32(&b[H::NodeCount]);
+    h.nextNodeId = getI32(&b[H::NextNodeId]);
+    h.nextPictureId = getI32(&b[H::NextPictureId]);
+    h.tailAlbumId = getI32(&b[H::TailAlbumId]);
     return h;
 }
 
 std::array<std::uint8_t, kNodeEntrySize> NodeEntry::encode() const
 {
     std::array<std::uint8_t, kNodeEntrySize> b{};
-    putI32(&b[0], id);
-    putI32(&b[4], parentId);
-    putI32(&b[8], kind);
-    copyTextField(&b[12], kNameSize, name);
-    putI32(&b[76], recordOffset);
+    putI32(&b[N::Id], id);
+    putI32(&b[N::ParentId], parentId);
+    putI32(&b[N::Kind], kind);
+    copyTextField(&b[N::Name], kAlbumNameFieldSize, name);
+    putI32(&b[N::RecordOffset], recordOffset);
     return b;
 }
 
 NodeEntry NodeEntry::decode(const std::uint8_t* b)
 {
     NodeEntry e;
-    e.id = getI32(&b[0]);
-    e.parentId = getI32(&b[4]);
-    e.kind = getI32(&b[8]);
-    e.name = readTextField(&b[12], kNameSize);
-    e.recordOffset = getI32(&b[76]);
+    e.id = getI32(&b[N::Id]);
+    e.parentId = getI32(&b[N::ParentId]);
+    e.kind = getI32(&b[N::Kind]);
+    e.name = readTextField(&b[N::Name], kAlbumNameFieldSize);
+    e.recordOffset = getI32(&b[N::RecordOffset]);
     return e;
 }
 
 std::array<std::uint8_t, kAlbumRecordSize> AlbumRecord::encode() const
 {
     std::array<std::uint8_t, kAlbumRecordSize> b{};
-    copyTextField(&b[0], kNameSize, name);
-    copyTextField(&b[64], kMusicSize, music);
-    copyTextField(&b[320], kCommentSize, comment);
-    putI32(&b[832], pictureCount);
-    putI32(&b[836], created);
+    copyTextField(&b[A::Name], kAlbumNameFieldSize, name);
+    copyTextField(&b[A::Music], kMusicPathFieldSize, music);
+    copyTextField(&b[A::Comment], kAlbumCommentFieldSize, comment);
+    putI32(&b[A::PictureCount], pictureCount);
+    putI32(&b[A::Created], created);
     return b;
 }
 
 AlbumRecord AlbumRecord::decode(const std::uint8_t* b)
 {
     AlbumRecord r;
-    r.name = readTextField(&b[0], kNameSize);
-    r.music = readTextField(&b[64], kMusicSize);
-    r.comment = readTextField(&b[320], kCommentSize);
-    r.pictureCount = getI32(&b[832]);
-    r.created = getI32(&b[836]);
+    r.name = readTextField(&b[A::Name], kAlbumNameFieldSize);
+    r.music = readTextField(&b[A::Music], kMusicPathFieldSize);
+    r.comment = readTextField(&b[A::Comment], kAlbumCommentFieldSize);
+    r.pictureCount = getI32(&b[A::PictureCount]);
+    r.created = getI32(&b[A::Created]);
     return r;
 }
 
 std::array<std::uint8_t, kPictureRecordSize> PictureRecord::encode() const
 {
     std::array<std::uint8_t, kPictureRecordSize> b{};
-    copyTextField(&b[0], kPathSize, path);
-    putI32(&b[256], pictureId);
-    std::memcpy(&b[260], caption.data(), kCaptionBlockSize);
-    putI32(&b[860], backgroundColour);
+    copyTextField(&b[P::Path], kPicturePathFieldSize, path);
+    putI32(&b[P::PictureId], pictureId);
+    std::memcpy(&b[P::Caption], caption.data(), kCaptionBlockSize);
+    putI32(&b[P::BackgroundColour], backgroundColour);
     return b;
 }
 
 PictureRecord PictureRecord::decode(const std::uint8_t* b)
 {
     PictureRecord r;
-    r.path = readTextField(&b[0], kPathSize);
-    r.pictureId = getI32(&b[256]);
-    std::memcpy(r.caption.data(), &b[260], kCaptionBlockSize);
-    r.backgroundColour = getI32(&b[860]);
+    r.path = readTextField(&b[P::Path], kPicturePathFieldSize);
+    r.pictureId = getI32(&b[P::PictureId]);
+    std::memcpy(r.caption.data(), &b[P::Caption], kCaptionBlockSize);
+    r.backgroundColour = getI32(&b[P::BackgroundColour]);
     return r;
-}
-
-AlbumData AlbumData::fromBuffer(const char* buffer)
-{
-    const auto* b = reinterpret_cast<const std::uint8_t*>(buffer);
-    return {readTextField(b, 256), readTextField(b + 256, 256), readTextField(b + 512, 512)};
 }
 
 std::vector<TreeNode> TreeOrder(const std::vector<NodeEntry>& table)

@@ -1,7 +1,6 @@
 #include "Dialogtext.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include <QFontMetrics>
 #include <QLabel>
@@ -9,8 +8,6 @@
 #include <QPlainTextEdit>
 #include <QSignalBlocker>
 #include <QTextCursor>
-
-#include "Albumdb.h"
 
 namespace pictura::manager {
 
@@ -27,18 +24,6 @@ QString storedToMemo(const std::string& text)
     QString shown = QString::fromUtf8(text.c_str());
     shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     return shown;
-}
-
-void writeBufferField(char* field, std::size_t fieldSize, std::size_t maxBytes, const std::string& text)
-{
-    const std::string cut = truncateUtf8(text, std::min(maxBytes, fieldSize - 1));
-    std::memset(field, 0, fieldSize);
-    std::memcpy(field, cut.data(), cut.size());
-}
-
-std::string readBufferField(const char* field, std::size_t fieldSize)
-{
-    return std::string(field, strnlen(field, fieldSize));
 }
 
 void limitMemoLength(QPlainTextEdit* memo, int maxChars)

@@ -17,6 +17,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include "Colorref.h"
 #include "Common.h"
 #include "MessageBox.h"
 #include "Preview.h"
@@ -71,18 +72,6 @@ QRadioButton* makeRadio(QGroupBox* box, const char* name, const QString& caption
 }
 
 } // namespace
-
-QColor colorFromRef(std::uint32_t colorRef)
-{
-    return QColor(static_cast<int>(colorRef & 0xFF), static_cast<int>((colorRef >> 8) & 0xFF),
-                  static_cast<int>((colorRef >> 16) & 0xFF));
-}
-
-std::uint32_t colorToRef(const QColor& color)
-{
-    return static_cast<std::uint32_t>(color.red()) | (static_cast<std::uint32_t>(color.green()) << 8)
-        | (static_cast<std::uint32_t>(color.blue()) << 16);
-}
 
 QRect DemoImageRect(QSize picture, QSize screen, QSize panel)
 {

@@ -26,10 +26,6 @@ class QRadioButton;
 
 namespace pictura::manager {
 
-// 0x00BBGGRR colours as the catalogue keeps them, and back.
-QColor colorFromRef(std::uint32_t colorRef);
-std::uint32_t colorToRef(const QColor& color);
-
 // Where the editor's picture box lies on a panel that stands for the screen:
 // the picture as the show's fit-visible mode places it on a screen of
 // screenSize (unchanged when it fits), scaled to the panel by the panel's and

@@ -14,37 +14,12 @@
 #include <QSize>
 #include <QWaitCondition>
 
+#include "Recordfields.h"
+#include "Windowmessage.h"
+
 class QObject;
 
 namespace pictura::manager {
-
-// Messages posted to the main window (numbers as the window knows them).
-enum WindowMessageNumber : int {
-    WM_THUMBNAIL_DONE = 1125,    // wParam = lParam = item index
-    WM_LOADER_BEGIN = 1126,
-    WM_LOADER_END = 1127,
-    WM_PLAYMUSIC = 1128,         // wParam 1 = start, other = stop
-    WM_PROGRESS_START = 1129,    // wParam = number of items
-    WM_PROGRESS_END = 1130,
-    WM_PROGRESS_STEP = 1131,
-    WM_THUMBSIZE_CHANGED = 1132,
-    WM_BKCOLOR_CHANGED = 1133,
-    WM_SHOWFINISHED = 1134,
-};
-
-// A posted window message: a QEvent whose type is the message number.
-class WindowMessage : public QEvent {
-public:
-    explicit WindowMessage(int number, qintptr wParam = 0, qintptr lParam = 0)
-        : QEvent(static_cast<QEvent::Type>(number)), m_wParam(wParam), m_lParam(lParam) {}
-    int number() const { return static_cast<int>(type()); }
-    qintptr wParam() const { return m_wParam; }
-    qintptr lParam() const { return m_lParam; }
-
-private:
-    qintptr m_wParam;
-    qintptr m_lParam;
-};
 
 // The data of one picture of the picture list. The window writes every field
 // before a loader starts; the loader writes only the size text and the
@@ -54,7 +29,7 @@ struct ListItemData {
     std::string path;                             // full path of the picture file
     std::string sizeText;                         // "w x h", empty until loaded
     std::int32_t pictureId = 0;                   // 0 for a browsed folder
-    std::array<unsigned char, 600> captionBlock{};
+    CaptionBlock captionBlock{};
     QImage thumbnail;                             // null until loaded
     bool broken = false;                          // the picture did not decode
     std::int32_t backgroundColor = 0;

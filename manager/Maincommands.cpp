@@ -573,9 +573,9 @@ void TMainFrm::NewAlbumOrFolder(bool album, QTreeWidgetItem* node)
     std::int32_t id = 0;
     try {
         if (album)
-            id = m_db.InsertAlbum(parentId, buffer.data());
+            id = m_db.InsertAlbum(parentId, albumDataFromBuffer(buffer.data()));
         else
-            id = m_db.InsertFolder(parentId, std::string(buffer.data(), strnlen(buffer.data(), kBufferNameSize)));
+            id = m_db.InsertFolder(parentId, albumDataFromBuffer(buffer.data()).name);
     } catch (const std::exception& e) {
         showError(QString::fromUtf8(e.what()));
         return;

@@ -35,9 +35,11 @@
 #include "Albumdb.h"
 #include "Albumini.h"
 #include "Brokenpicture.h"
+#include "Colorref.h"
 #include "Exif.h"
 #include "MediaPlayer.h"
 #include "MessageBox.h"
+#include "Recordfields.h"
 #include "StringTable.h"
 #include "Systreeviewmain.h"
 
@@ -66,23 +68,6 @@ QString str(int number)
 QString qstr(const std::string& s)
 {
     return QString::fromStdString(s);
-}
-
-QColor fromColorRef(int value)
-{
-    const auto v = static_cast<unsigned int>(value);
-    return QColor(v & 0xFF, (v >> 8) & 0xFF, (v >> 16) & 0xFF);
-}
-
-// The comment text of a caption block: 20 bytes of author, then the 512-byte
-// comment.
-std::string commentOf(const std::array<unsigned char, 600>& caption)
-{
-    const auto* start = reinterpret_cast<const char*>(caption.data() + 20);
-    size_t n = 0;
-    while (n < 512 && start[n] != '\0')
-        ++n;
-    return std::string(start, n);
 }
 
 // The system's time format (with seconds) without its time-zone name.
@@ -191,7 +176,7 @@ public:
             tip += written.date().toString(QStringLiteral("yyyy-M-d")) + " "
                  + written.time().toString(timeFormatWithoutZone());
         }
-        const std::string comment = commentOf(data.captionBlock);
+        const std::string comment = CaptionComment(data.captionBlock);
         if (!comment.empty())
             tip += "\n" + QString::fromUtf8(comment.c_str());
         return tip;
@@ -662,7 +647,7 @@ bool TMainFrm::AddPictureItem(const std::string& path, const PictureRecord* reco
         data->path = path;
         if (record) {
             data->pictureId = record->pictureId;
-            std::copy(record->caption.begin(), record->caption.end(), data->captionBlock.begin());
+            data->captionBlock = record->caption;
             data->backgroundColor = record->backgroundColour;
         }
         {
@@ -804,7 +789,7 @@ void TMainFrm::ShowExifOf(const std::string& path)
         switch (row.colour) {
         case ExifRowColour::Background: break;
         case ExifRowColour::InfoBackground: colour = infoBackground; break;
-        default: colour = fromColorRef(static_cast<int>(exifColourValue(row.colour))); break;
+        default: colour = colorFromRef(exifColourValue(row.colour)); break;
         }
         auto* label = new QTableWidgetItem(QString::fromUtf8(row.label.c_str()));
         auto* value = new QTableWidgetItem(QString::fromUtf8(row.value.c_str()));
@@ -897,7 +882,7 @@ void TMainFrm::SetThumbnailSize()
 
 void TMainFrm::applyBackgroundColor()
 {
-    const QColor colour = fromColorRef(Settings.BackGroundColor);
+    const QColor colour = colorFromRef(static_cast<std::uint32_t>(Settings.BackGroundColor));
     for (QAbstractItemView* view : {static_cast<QAbstractItemView*>(m_albumLV), static_cast<QAbstractItemView*>(m_exifView)}) {
         QPalette palette = view->palette();
         palette.setColor(QPalette::Base, colour);

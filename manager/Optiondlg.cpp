@@ -16,6 +16,7 @@
 #include <QSlider>
 #include <QStyle>
 
+#include "Colorref.h"
 #include "Loadimage.h"
 #include "Formwidgets.h"
 #include "MessageBox.h"
@@ -80,17 +81,6 @@ void fitControls(QWidget* dialog)
 }
 
 } // namespace
-
-QColor TOptDlg::toQColor(int bgr)
-{
-    const auto v = static_cast<unsigned>(bgr);
-    return QColor(static_cast<int>(v & 0xFF), static_cast<int>((v >> 8) & 0xFF), static_cast<int>((v >> 16) & 0xFF));
-}
-
-int TOptDlg::fromQColor(const QColor& color)
-{
-    return color.red() | (color.green() << 8) | (color.blue() << 16);
-}
 
 TOptDlg::TOptDlg(QWidget* owner, AlbumSettings& settings, std::filesystem::path settingsFile)
     : QDialog(owner)
@@ -208,7 +198,7 @@ void TOptDlg::setPanelColor(int bgr)
 {
     m_panelColor = bgr & 0xFFFFFF;
     QPalette palette = m_bgColor->palette();
-    palette.setColor(QPalette::Window, toQColor(m_panelColor));
+    palette.setColor(QPalette::Window, colorFromRef(static_cast<std::uint32_t>(m_panelColor)));
     m_bgColor->setPalette(palette);
 }
 
@@ -234,8 +224,8 @@ bool TOptDlg::eventFilter(QObject* watched, QEvent* event)
 
 void TOptDlg::BgColorClick()
 {
-    if (std::optional<QColor> chosen = m_colorPicker(this, toQColor(m_panelColor)))
-        setPanelColor(fromQColor(*chosen));
+    if (std::optional<QColor> chosen = m_colorPicker(this, colorFromRef(static_cast<std::uint32_t>(m_panelColor))))
+        setPanelColor(static_cast<int>(colorToRef(*chosen)));
 }
 
 void TOptDlg::ResetClick()

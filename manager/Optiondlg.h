@@ -37,8 +37,6 @@ public:
     // The panel's colour as 0x00BBGGRR.
     int panelColor() const { return m_panelColor; }
 
-    static QColor toQColor(int bgr);
-    static int fromQColor(const QColor& color);
 
     static constexpr int DefaultThumbSize = 100;
     static constexpr int DefaultBackGroundColor = 15719359;

@@ -5,31 +5,19 @@
 
 namespace pictura {
 
-void putText(std::uint8_t* field, std::size_t fieldSize, std::string_view text, std::size_t maxChars)
-{
-    const std::string kept = truncateUtf8(text, std::min(fieldSize - 1, maxChars));
-    std::memset(field, 0, fieldSize);
-    std::memcpy(field, kept.data(), kept.size());
-}
-
-std::string getText(const std::uint8_t* field, std::size_t fieldSize)
-{
-    return readTextField(field, fieldSize);
-}
-
 PackageHeaderBytes encodeHeader(const PackageHeader& h)
 {
     namespace f = header_field;
     PackageHeaderBytes b{};
-    putText(&b[f::AlbumName], f::AlbumNameSize, h.albumName);
-    putText(&b[f::MusicPath], f::MusicPathSize, h.musicPath);
+    copyTextField(&b[f::AlbumName], f::AlbumNameSize, h.albumName);
+    copyTextField(&b[f::MusicPath], f::MusicPathSize, h.musicPath);
     putU32(&b[f::MusicLength], h.musicLength);
-    putText(&b[f::Comment], f::CommentSize, h.albumComment);
+    copyTextField(&b[f::Comment], f::CommentSize, h.albumComment);
     putU32(&b[f::PictureCount], static_cast<std::uint32_t>(h.pictureCount));
     b[f::PasswordFlag] = h.passwordFlag;
     b[f::ScrambleByte] = h.scrambleByte;
     std::copy(h.scrambledPassword.begin(), h.scrambledPassword.end(), &b[f::Password]);
-    putText(&b[f::Hint], f::HintSize, h.hint, f::HintMaxChars);
+    copyTextField(&b[f::Hint], f::HintSize, h.hint, f::HintMaxChars);
     return b;
 }
 
@@ -37,15 +25,15 @@ PackageHeader decodeHeader(const PackageHeaderBytes& b)
 {
     namespace f = header_field;
     PackageHeader h;
-    h.albumName = getText(&b[f::AlbumName], f::AlbumNameSize);
-    h.musicPath = getText(&b[f::MusicPath], f::MusicPathSize);
+    h.albumName = readTextField(&b[f::AlbumName], f::AlbumNameSize);
+    h.musicPath = readTextField(&b[f::MusicPath], f::MusicPathSize);
     h.musicLength = getU32(&b[f::MusicLength]);
-    h.albumComment = getText(&b[f::Comment], f::CommentSize);
+    h.albumComment = readTextField(&b[f::Comment], f::CommentSize);
     h.pictureCount = static_cast<std::int32_t>(getU32(&b[f::PictureCount]));
     h.passwordFlag = b[f::PasswordFlag];
     h.scrambleByte = b[f::ScrambleByte];
     std::copy_n(&b[f::Password], kPasswordLength, h.scrambledPassword.begin());
-    h.hint = getText(&b[f::Hint], f::HintSize);
+    h.hint = readTextField(&b[f::Hint], f::HintSize);
     return h;
 }
 
@@ -53,7 +41,7 @@ PackageRecordBytes encodeRecord(const PackagePictureRecord& r)
 {
     namespace f = record_field;
     PackageRecordBytes b{};
-    putText(&b[f::FileName], f::FileNameSize, r.fileName);
+    copyTextField(&b[f::FileName], f::FileNameSize, r.fileName);
     putU32(&b[f::DataLength], r.dataLength);
     std::copy(r.caption.begin(), r.caption.end(), &b[f::Caption]);
     return b;
@@ -65,9 +53,9 @@ PackagePictureRecord decodeRecord(const PackageRecordBytes& b)
     PackagePictureRecord r;
     // The writer always leaves a terminator in the field; a name without one
     // is cut to the 255 bytes a file name can have.
-    r.fileName = getText(&b[f::FileName], f::FileNameSize - 1);
+    r.fileName = readTextField(&b[f::FileName], f::FileNameSize - 1);
     r.dataLength = getU32(&b[f::DataLength]);
-    std::copy_n(&b[f::Caption], kRecordCaptionSize, r.caption.begin());
+    std::copy_n(&b[f::Caption], kCaptionBlockSize, r.caption.begin());
     return r;
 }
 

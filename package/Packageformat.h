@@ -18,6 +18,7 @@
 #include <string_view>
 
 #include "Bytes.h"
+#include "Recordfields.h"
 
 namespace pictura {
 
@@ -36,22 +37,20 @@ inline constexpr std::string_view kSaveshowMarker = PICTURA_SAVESHOW_MARKER;
 
 inline constexpr std::size_t kPackageHeaderSize = 944;
 inline constexpr std::size_t kPackageRecordSize = 860;
-inline constexpr std::size_t kRecordCaptionSize = 600;
 inline constexpr std::size_t kPasswordLength = 20;
 // Password flag value of a package that asks for its password ("N").
 inline constexpr std::uint8_t kPasswordAsked = 78;
 
-using CaptionBytes = std::array<std::uint8_t, kRecordCaptionSize>;
 using ScrambledPassword = std::array<std::uint8_t, kPasswordLength>;
 using PackageHeaderBytes = std::array<std::uint8_t, kPackageHeaderSize>;
 using PackageRecordBytes = std::array<std::uint8_t, kPackageRecordSize>;
 
 // Field offsets and sizes of the payload header.
 namespace header_field {
-inline constexpr std::size_t AlbumName = 0, AlbumNameSize = 64;
-inline constexpr std::size_t MusicPath = 64, MusicPathSize = 256;
+inline constexpr std::size_t AlbumName = 0, AlbumNameSize = kAlbumNameFieldSize;
+inline constexpr std::size_t MusicPath = 64, MusicPathSize = kMusicPathFieldSize;
 inline constexpr std::size_t MusicLength = 320;
-inline constexpr std::size_t Comment = 324, CommentSize = 512;
+inline constexpr std::size_t Comment = 324, CommentSize = kAlbumCommentFieldSize;
 inline constexpr std::size_t PictureCount = 836;
 inline constexpr std::size_t PasswordFlag = 840;
 inline constexpr std::size_t ScrambleByte = 841;
@@ -63,7 +62,7 @@ inline constexpr std::size_t HintMaxChars = 79;
 
 // Field offsets and sizes of a package picture record.
 namespace record_field {
-inline constexpr std::size_t FileName = 0, FileNameSize = 256;
+inline constexpr std::size_t FileName = 0, FileNameSize = kPicturePathFieldSize;
 inline constexpr std::size_t DataLength = 256;
 inline constexpr std::size_t Caption = 260;
 } // namespace record_field
@@ -88,15 +87,8 @@ struct PackageHeader {
 struct PackagePictureRecord {
     std::string fileName;
     std::uint32_t dataLength = 0;
-    CaptionBytes caption{};
+    CaptionBlock caption{};
 };
-
-// Stores text in a fixed field: at most maxChars bytes (never more than the
-// field size minus one, never splitting a UTF-8 character), the rest zero.
-void putText(std::uint8_t* field, std::size_t fieldSize, std::string_view text,
-             std::size_t maxChars = SIZE_MAX);
-// The text of a fixed field up to its first zero byte, never past the field.
-std::string getText(const std::uint8_t* field, std::size_t fieldSize);
 
 PackageHeaderBytes encodeHeader(const PackageHeader& header);
 PackageHeader decodeHeader(const PackageHeaderBytes& bytes);

@@ -1,5 +1,6 @@
 #include "Bytes.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace pictura {
@@ -43,12 +44,12 @@ std::string truncateUtf8(std::string_view text, std::size_t maxBytes)
     return std::string(text.substr(0, cut));
 }
 
-void copyTextField(std::uint8_t* field, std::size_t size, std::string_view text)
+void copyTextField(std::uint8_t* field, std::size_t size, std::string_view text, std::size_t maxBytes)
 {
     std::memset(field, 0, size);
     if (size == 0)
         return;
-    const std::string kept = truncateUtf8(text, size - 1);
+    const std::string kept = truncateUtf8(text, std::min(size - 1, maxBytes));
     std::memcpy(field, kept.data(), kept.size());
 }
 

@@ -43,8 +43,10 @@ inline void putI32(std::uint8_t* at, std::int32_t value)
 std::string truncateUtf8(std::string_view text, std::size_t maxBytes);
 
 // Copies `text` into a fixed field of `size` bytes the way the files want it:
-// at most size - 1 bytes, never splitting a UTF-8 character, rest zero.
-void copyTextField(std::uint8_t* field, std::size_t size, std::string_view text);
+// at most size - 1 bytes (and at most maxBytes), never splitting a UTF-8
+// character, rest zero.
+void copyTextField(std::uint8_t* field, std::size_t size, std::string_view text,
+                   std::size_t maxBytes = SIZE_MAX);
 
 // The text of a fixed field: up to the first zero or the field's end.
 std::string readTextField(const std::uint8_t* field, std::size_t size);

@@ -39,7 +39,7 @@ bool TPlayMusicForm::event(QEvent* event)
         return true;
     }
     if (type == WM_PLAYMUSIC) {
-        const auto* message = dynamic_cast<ShowMessageEvent*>(event);
+        const auto* message = dynamic_cast<WindowMessage*>(event);
         PlayMusic(message ? message->wParam() : 0);
         return true;
     }

@@ -25,9 +25,8 @@ class RegistryKey;
 
 namespace pictura::saver {
 
-// Private messages of the hidden main window, posted or sent as
-// ShowMessageEvents of these types (WM_PLAYMUSIC is the show's, 1128).
-inline constexpr int WM_OPENALBUM = 1135;
+// The hidden main window takes WM_OPENALBUM and WM_PLAYMUSIC as
+// WindowMessages, posted or sent.
 
 class TPlayMusicForm : public QWidget {
     Q_OBJECT

@@ -58,7 +58,7 @@ int runShow(const SaverCommand& command, SaverEnvironment& env, TPlayMusicForm& 
 
     // The main window opens the package and reads the settings before the
     // show window exists.
-    ShowMessageEvent open(WM_OPENALBUM, 0);
+    WindowMessage open(WM_OPENALBUM, 0);
     QCoreApplication::sendEvent(&form, &open);
 
     // Music plays in the full-screen saver and in XScreenSaver's full-size

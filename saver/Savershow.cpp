@@ -323,7 +323,7 @@ void SaverShowWindow::postToOwner(int message, int wParam)
             return;
         m_musicRequested = true;
     }
-    QCoreApplication::postEvent(m_options.musicTarget, new ShowMessageEvent(message, wParam));
+    QCoreApplication::postEvent(m_options.musicTarget, new WindowMessage(message, wParam));
 }
 
 void SaverShowWindow::closeShow()

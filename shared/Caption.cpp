@@ -11,18 +11,14 @@
 #include <QString>
 
 #include "Bytes.h"
+#include "Colorref.h"
 #include "Error.h"
 
 namespace pictura {
 
 namespace {
 
-// Byte offsets inside the 600-byte block and the 60-byte font record.
-constexpr std::size_t kAuthorOffset = 0;
-constexpr std::size_t kCommentOffset = 20;
-constexpr std::size_t kPositionOffset = 532;
-constexpr std::size_t kFontOffset = 536;
-constexpr std::size_t kColorOffset = 596;
+// Byte offset of the face name inside the 60-byte font record.
 constexpr std::size_t kFaceNameOffset = 28;
 
 // Flags of the caption's text: word breaking, no mnemonics ("&" stays "&").
@@ -222,11 +218,11 @@ Caption Caption::fromBytes(const CaptionBlock& bytes)
 {
     const std::uint8_t* p = bytes.data();
     Caption b;
-    std::memcpy(b.author.data(), p + kAuthorOffset, kAuthorFieldSize);
-    std::memcpy(b.comment.data(), p + kCommentOffset, kCommentFieldSize);
-    b.position = getI32(p + kPositionOffset);
-    b.font = LogFont::fromBytes(std::span<const std::uint8_t, kLogFontSize>(p + kFontOffset, kLogFontSize));
-    b.textColor = getU32(p + kColorOffset);
+    std::memcpy(b.author.data(), p + caption_field::Author, kAuthorFieldSize);
+    std::memcpy(b.comment.data(), p + caption_field::Comment, kCommentFieldSize);
+    b.position = getI32(p + caption_field::Position);
+    b.font = LogFont::fromBytes(std::span<const std::uint8_t, kLogFontSize>(p + caption_field::Font, kLogFontSize));
+    b.textColor = getU32(p + caption_field::Colour);
     return b;
 }
 
@@ -243,11 +239,11 @@ CaptionBlock Caption::toBytes() const
 {
     CaptionBlock out{};
     std::uint8_t* p = out.data();
-    std::memcpy(p + kAuthorOffset, author.data(), kAuthorFieldSize);
-    std::memcpy(p + kCommentOffset, comment.data(), kCommentFieldSize);
-    putI32(p + kPositionOffset, position);
-    font.toBytes(std::span<std::uint8_t, kLogFontSize>(p + kFontOffset, kLogFontSize));
-    putU32(p + kColorOffset, textColor);
+    std::memcpy(p + caption_field::Author, author.data(), kAuthorFieldSize);
+    std::memcpy(p + caption_field::Comment, comment.data(), kCommentFieldSize);
+    putI32(p + caption_field::Position, position);
+    font.toBytes(std::span<std::uint8_t, kLogFontSize>(p + caption_field::Font, kLogFontSize));
+    putU32(p + caption_field::Colour, textColor);
     return out;
 }
 
@@ -295,9 +291,7 @@ void DrawCaption(QPainter& dc, const Caption& block, int W, int H)
     dc.setFont(captionFont(block.font));
     const QRect rect = placeCaption(block, dc.fontMetrics(), text, W, H);
     dc.setBackgroundMode(Qt::TransparentMode);
-    const std::uint32_t c = block.textColor;
-    dc.setPen(QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF),
-                     static_cast<int>((c >> 16) & 0xFF)));
+    dc.setPen(colorFromRef(block.textColor));
     // Lay out at the measuring width so the lines break exactly as measured.
     dc.drawText(QRect(rect.left(), rect.top(), std::max(W / 2, 0), rect.height()), kCaptionTextFlags, text);
     dc.restore();

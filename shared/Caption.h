@@ -14,18 +14,18 @@
 
 #include <QRect>
 
+#include "Recordfields.h"
+
 class QFont;
 class QString;
 class QPainter;
 
 namespace pictura {
 
-// The caption block as the catalogue and packages keep it: 600 raw bytes.
-// (The catalogue declares the same alias; both name the same type.)
-using CaptionBlock = std::array<std::uint8_t, 600>;
-inline constexpr std::size_t kLogFontSize = 60;
-inline constexpr std::size_t kAuthorFieldSize = 20;
-inline constexpr std::size_t kCommentFieldSize = 512;
+// The block's text fields and font record (CaptionBlock, caption_field).
+inline constexpr std::size_t kLogFontSize = caption_field::FontSize;
+inline constexpr std::size_t kAuthorFieldSize = caption_field::AuthorSize;
+inline constexpr std::size_t kCommentFieldSize = caption_field::CommentSize;
 inline constexpr std::size_t kFaceNameFieldSize = 32;
 
 // Corner of the caption as stored in the block. Any other stored value is

@@ -212,7 +212,7 @@ void ShowWindow::postToOwner(int message, int wParam)
     if (m_poster)
         m_poster(message, wParam);
     else if (m_owner)
-        QCoreApplication::postEvent(m_owner, new ShowMessageEvent(message, wParam));
+        QCoreApplication::postEvent(m_owner, new WindowMessage(message, wParam));
 }
 
 void ShowWindow::closeShow()

@@ -70,7 +70,7 @@ struct ShowWindowOptions {
     // Size of the window; unset: the primary screen.
     std::optional<QSize> size{};
     // Delivers WM_PLAYMUSIC and WM_SHOWFINISHED to the owner; unset: a
-    // ShowMessageEvent posted to the owner. A program with its own posted
+    // WindowMessage posted to the owner. A program with its own posted
     // message class passes a function that posts that.
     std::function<void(int message, int wParam)> poster{};
 };
@@ -132,7 +132,7 @@ void RegisterShowClass();
 
 // Opens the show window over the primary screen and returns at once; the
 // show runs on the owner's event loop. mode 1: automatic, 0: manual. The
-// owner receives WM_PLAYMUSIC and WM_SHOWFINISHED as ShowMessageEvents (or
+// owner receives WM_PLAYMUSIC and WM_SHOWFINISHED as WindowMessages (or
 // through options.poster).
 ShowWindow* OpenShowWindow(QWidget* owner, int mode, std::unique_ptr<FetchShowPicture> source,
                            const ShowSettings& settings, ShowWindowOptions options = {});

@@ -7,6 +7,7 @@
 #include <QColor>
 #include <QPainter>
 
+#include "Colorref.h"
 #include "Common.h"
 #include "Error.h"
 #include "Switchpic.h"
@@ -20,12 +21,6 @@ constexpr QImage::Format kFrameFormat = QImage::Format_RGB32;
 
 ShowEngine* g_current = nullptr;
 
-QRgb colorRefToRgb(std::uint32_t c)
-{
-    return qRgb(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF),
-                static_cast<int>((c >> 16) & 0xFF));
-}
-
 } // namespace
 
 int playDelayMs(int playDelayTime)
@@ -35,7 +30,7 @@ int playDelayMs(int playDelayTime)
 
 void ComposeFrame(QImage& frame, const ShowPicture& picture, const ShowSettings& settings)
 {
-    frame.fill(colorRefToRgb(picture.backgroundColor));
+    frame.fill(colorFromRef(picture.backgroundColor));
     QPainter painter(&frame);
     const QSize full = picture.fullSize.isEmpty() ? picture.picture.size() : picture.fullSize;
     PlacePicture(painter, frame.width(), frame.height(), picture.picture, full,

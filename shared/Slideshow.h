@@ -29,25 +29,11 @@
 
 #include "Caption.h"
 #include "Common.h"
+#include "Windowmessage.h"
 
 namespace pictura {
 
 class TransitionEngine;
-
-// Private messages the show posts to its owner, as QEvents of these types.
-inline constexpr int WM_PLAYMUSIC = 1128;    // wParam 1: start the music, 0: stop it
-inline constexpr int WM_SHOWFINISHED = 1134; // the source ran out of pictures
-
-// A posted window message: a QEvent whose type is the message number.
-class ShowMessageEvent : public QEvent {
-public:
-    ShowMessageEvent(int message, int wParam)
-        : QEvent(static_cast<QEvent::Type>(message)), m_wParam(wParam) {}
-    int wParam() const { return m_wParam; }
-
-private:
-    int m_wParam;
-};
 
 // Window timers of the show, by id.
 inline constexpr int kStartTimer = 3;  // 50 ms, stopped at its first tick

@@ -67,10 +67,9 @@ QString fromUtf8(const std::string& text)
 }
 
 // The comment of a caption block, with its line breaks as the tip shows them.
-QString commentOf(const CaptionBytes& block)
+QString commentOf(const CaptionBlock& block)
 {
-    const Caption caption = Caption::fromBytes(block);
-    QString text = fromUtf8(caption.commentText());
+    QString text = fromUtf8(CaptionComment(block));
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     return text;
 }
@@ -420,7 +419,7 @@ bool TExeMainForm::event(QEvent* event)
         emit loaderFinished();
         return true;
     case WM_PLAYMUSIC:
-        if (auto* posted = dynamic_cast<ShowMessageEvent*>(event))
+        if (auto* posted = dynamic_cast<WindowMessage*>(event))
             playMusic(posted->wParam() == 1);
         return true;
     case WM_SHOWFINISHED:

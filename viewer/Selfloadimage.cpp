@@ -60,7 +60,7 @@ SelfLoadImage::SelfLoadImage(QObject* receiver, std::shared_ptr<PackageStream> s
         LoadPackageThumbnails(*stream, payloadOffset, [this](std::unique_ptr<ListItemData> item) {
             return !m_stop.load() && post(new PictureLoadedEvent(std::move(item)));
         });
-        post(new QEvent(static_cast<QEvent::Type>(WM_LOADERDONE)));
+        post(new WindowMessage(WM_LOADERDONE));
     });
 }
 

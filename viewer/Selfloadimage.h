@@ -17,6 +17,7 @@
 #include <QImage>
 
 #include "Packageformat.h"
+#include "Windowmessage.h"
 
 class QObject;
 
@@ -34,16 +35,12 @@ struct ListItemData {
     std::string name;                 // file name from the package record, as stored
     std::string sizeText;             // "w x h" of the full picture
     std::int64_t recordPosition = 0;  // stream position of the picture's record
-    CaptionBytes captionBlock{};
+    CaptionBlock captionBlock{};
     QImage thumbnail;                 // null when the picture does not decode
 };
 
-// Events posted by the loader to the window.
-enum LoaderEventType : int {
-    WM_PICTURELOADED = 1136, // one finished ListItemData
-    WM_LOADERDONE = 1137,    // the loader has ended; no more items follow
-};
-
+// The loader posts one WM_PICTURELOADED event per picture, then a
+// WM_LOADERDONE WindowMessage.
 class PictureLoadedEvent : public QEvent {
 public:
     explicit PictureLoadedEvent(std::unique_ptr<ListItemData> item)

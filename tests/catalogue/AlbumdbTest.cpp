@@ -200,14 +200,10 @@ TEST_F(AlbumDBTest, LongNamesAreCutToTheirFields)
     EXPECT_EQ(db->CurrentAlbumRecord().comment, std::string(511, 'c'));
 }
 
-TEST_F(AlbumDBTest, InsertAlbumFromTheDialogBuffer)
+TEST_F(AlbumDBTest, InsertAlbumStoresNameMusicAndComment)
 {
     auto db = open();
-    std::array<char, kAlbumDataSize> buffer{};
-    std::strcpy(&buffer[0], "Alps");
-    std::strcpy(&buffer[256], "/music/alps.mp3");
-    std::strcpy(&buffer[512], "Snow and sun");
-    const std::int32_t id = db->InsertAlbum(0, buffer.data());
+    const std::int32_t id = db->InsertAlbum(0, AlbumData{"Alps", "/music/alps.mp3", "Snow and sun"});
     AlbumRecord record;
     ASSERT_TRUE(db->GetAlbumRecord(id, record));
     EXPECT_EQ(record.name, "Alps");

@@ -43,9 +43,7 @@ public:
         writeJpeg(m_pics / "sub" / "e.Jpeg", 16, 16, Qt::darkCyan);
         m_db = std::make_unique<AlbumDB>(m_data.path());
         m_db->OpenDatabase();
-        char buffer[1024] = {};
-        std::snprintf(buffer, sizeof buffer, "Trip");
-        m_album = m_db->InsertAlbum(0, buffer);
+        m_album = m_db->InsertAlbum(0, AlbumData{"Trip", "", ""});
         m_db->AddPictures({"/old/first.jpg"});
         m_previous = platform::setMessageHandler([this](const platform::MessageRequest& r) {
             m_messages.push_back(r);

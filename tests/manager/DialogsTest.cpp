@@ -18,6 +18,7 @@
 #include <QToolButton>
 
 #include "About.h"
+#include "Albumbuffer.h"
 #include "Albumdb.h"
 #include "Albumproperty.h"
 #include "Caption.h"
@@ -118,7 +119,7 @@ TEST_F(NewAlbumTest, OkNeedsANameThenFillsTheBufferForTheCatalogue)
     test::TempDir data;
     AlbumDB db(data.path());
     db.OpenDatabase();
-    const std::int32_t id = db.InsertAlbum(0, m_buffer.data());
+    const std::int32_t id = db.InsertAlbum(0, albumDataFromBuffer(m_buffer.data()));
     AlbumRecord record;
     ASSERT_TRUE(db.GetAlbumRecord(id, record));
     EXPECT_EQ(record.name, "Summer 2026");

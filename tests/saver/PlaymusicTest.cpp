@@ -70,7 +70,7 @@ TEST(SaverMusic, ExtractedOncePlayedOnceAndRemovedAtTheEnd)
         const std::int64_t atFirstPicture = form.package()->tell();
         EXPECT_EQ(atFirstPicture, kOffset + 944 + 3000);
 
-        ShowMessageEvent start(WM_PLAYMUSIC, 1);
+        WindowMessage start(WM_PLAYMUSIC, 1);
         QCoreApplication::sendEvent(&form, &start);
         EXPECT_EQ(test::readFile(file), music);
         EXPECT_EQ(form.package()->tell(), atFirstPicture);
@@ -79,7 +79,7 @@ TEST(SaverMusic, ExtractedOncePlayedOnceAndRemovedAtTheEnd)
         EXPECT_EQ(player.plays, std::vector<bool>{false}); // once, not repeated
         EXPECT_TRUE(form.playing());
 
-        ShowMessageEvent stop(WM_PLAYMUSIC, 0);
+        WindowMessage stop(WM_PLAYMUSIC, 0);
         QCoreApplication::sendEvent(&form, &stop);
         EXPECT_EQ(player.stops, 1);
         EXPECT_FALSE(form.playing());

@@ -56,7 +56,7 @@ public:
     bool event(QEvent* event) override
     {
         if (static_cast<int>(event->type()) == WM_PLAYMUSIC) {
-            received.push_back(static_cast<ShowMessageEvent*>(event)->wParam());
+            received.push_back(static_cast<WindowMessage*>(event)->wParam());
             return true;
         }
         return QObject::event(event);

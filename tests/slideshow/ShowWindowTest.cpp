@@ -21,7 +21,7 @@ public:
     bool event(QEvent* e) override
     {
         if (e->type() == WM_PLAYMUSIC || e->type() == WM_SHOWFINISHED) {
-            messages.push_back({static_cast<int>(e->type()), static_cast<ShowMessageEvent*>(e)->wParam()});
+            messages.push_back({static_cast<int>(e->type()), static_cast<WindowMessage*>(e)->wParam()});
             return true;
         }
         return QWidget::event(e);

@@ -21,10 +21,6 @@ namespace pictura::cli {
 
 namespace {
 
-// Caption block fields shown by package-info: author and comment texts.
-constexpr std::size_t kCaptionAuthorSize = 20;
-constexpr std::size_t kCaptionCommentOffset = 20, kCaptionCommentSize = 512;
-
 // Texts may hold line breaks and tabs (comments do); escape them so that each
 // record stays on one line of tab-separated fields.
 std::string escaped(const std::string& text)
@@ -162,8 +158,8 @@ int packageInfo(Context& c)
     while (ReadPackageRecord(*p.stream, r)) {
         p.stream->seek(p.stream->tell() + r.dataLength);
         std::cout << escaped(r.fileName) << '\t' << r.dataLength << '\t'
-                  << escaped(getText(&r.caption[0], kCaptionAuthorSize)) << '\t'
-                  << escaped(getText(&r.caption[kCaptionCommentOffset], kCaptionCommentSize)) << '\n';
+                  << escaped(readTextField(&r.caption[caption_field::Author], caption_field::AuthorSize)) << '\t'
+                  << escaped(CaptionComment(r.caption)) << '\n';
     }
     return 0;
 }

@@ -74,7 +74,7 @@ public:
     {
         if (e->type() == WM_PLAYMUSIC) {
             std::fprintf(stderr, "showtrial: music %s\n",
-                         static_cast<ShowMessageEvent*>(e)->wParam() ? "start" : "stop");
+                         static_cast<WindowMessage*>(e)->wParam() ? "start" : "stop");
             return true;
         }
         if (e->type() == WM_SHOWFINISHED) {
