@@ -69,8 +69,10 @@ TConfigDlg::TConfigDlg(QWidget* owner, platform::RegistryKey& key, UrlOpener ope
     auto* layout = new QVBoxLayout;
     layout->addLayout(top);
     layout->addWidget(cbAutoRotate);
-    layout->addWidget(form::rule(this, "Bevel1"));
-    layout->addWidget(HomePage);
+    if (*kHomePageUrl != '\0') {
+        layout->addWidget(form::rule(this, "Bevel1"));
+        layout->addWidget(HomePage);
+    }
 
     connect(btnOK, &QPushButton::clicked, this, &TConfigDlg::btnOKClick);
     connect(btnCancel, &QPushButton::clicked, this, &TConfigDlg::btnCancelClick);

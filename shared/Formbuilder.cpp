@@ -8,8 +8,10 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 namespace pictura::form {
@@ -56,6 +58,25 @@ QFormLayout* captionForm()
     form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     form->setRowWrapPolicy(QFormLayout::DontWrapRows);
     return form;
+}
+
+QLabel* valueLabel(QWidget* parent, const char* name)
+{
+    auto* label = named(new QLabel(parent), name);
+    label->setTextFormat(Qt::PlainText);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    // One line high, also for a value that ends in a line break.
+    label->setFixedHeight(label->fontMetrics().height());
+    return label;
+}
+
+void memoLines(QPlainTextEdit* memo, int lines)
+{
+    const QMargins margins = memo->contentsMargins();
+    memo->setMinimumHeight(memo->fontMetrics().lineSpacing() * lines + 2 * static_cast<int>(memo->document()->documentMargin())
+                           + margins.top() + margins.bottom());
+    memo->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
 }
 
 QGroupBox* groupBox(QWidget* parent, const char* name, const QString& title, QLayout* content)

@@ -12,6 +12,7 @@ class QGroupBox;
 class QHBoxLayout;
 class QLabel;
 class QLayout;
+class QPlainTextEdit;
 class QPushButton;
 class QVBoxLayout;
 class QWidget;
@@ -44,6 +45,14 @@ QVBoxLayout* buttonColumn(std::initializer_list<QWidget*> buttons, Qt::Alignment
 // A form of captions and values: one caption column, right-aligned, every
 // caption at the dialog's font; the values take the rest of the width.
 QFormLayout* captionForm();
+
+// A one-line label showing a value in plain text. It never widens the
+// dialog: a long value is cut (give it a tool tip where that matters).
+QLabel* valueLabel(QWidget* parent, const char* name);
+
+// Lets a memo ask for room for `lines` lines only: it takes what the dialog
+// has beyond that, but never makes the dialog taller by itself.
+void memoLines(QPlainTextEdit* memo, int lines);
 
 // A group box with a title around `content`.
 QGroupBox* groupBox(QWidget* parent, const char* name, const QString& title, QLayout* content);

@@ -24,19 +24,6 @@ QString FileSizeText(long long bytes)
 
 namespace {
 
-// A value never widens the dialog: a long one is cut (its tool tip, where
-// it has one, shows it whole). One line high: the file size ends in a line
-// break.
-QLabel* value(QWidget* parent, const char* name)
-{
-    auto* l = form::named(new QLabel(parent), name);
-    l->setTextFormat(Qt::PlainText);
-    l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    l->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-    l->setFixedHeight(l->fontMetrics().height());
-    return l;
-}
-
 // The comment is stored with "\r\n" line breaks.
 QString memoText(const std::string& stored)
 {
@@ -64,11 +51,11 @@ TPictureProper::TPictureProper(const QString& path, const QString& sizeText, con
         {&Label2, {"Label2", CommStrId::PropertyFileSize}}, {&Label3, {"Label3", CommStrId::PropertyDate}},
         {&Label5, {"Label5", CommStrId::PropertyAuthor}},
     };
-    labelName = value(this, "labelName");
-    LabelPictureSize = value(this, "LabelPictureSize");
-    LabelFileSize = value(this, "LabelFileSize");
-    LabelDateTime = value(this, "LabelDateTime");
-    labelAuthor = value(this, "labelAuthor");
+    labelName = form::valueLabel(this, "labelName");
+    LabelPictureSize = form::valueLabel(this, "LabelPictureSize");
+    LabelFileSize = form::valueLabel(this, "LabelFileSize");
+    LabelDateTime = form::valueLabel(this, "LabelDateTime");
+    labelAuthor = form::valueLabel(this, "labelAuthor");
     QLabel* values[] = {labelName, LabelPictureSize, LabelFileSize, LabelDateTime, labelAuthor};
     for (std::size_t i = 0; i < std::size(captions); ++i) {
         const auto& [field, what] = captions[i];
@@ -77,6 +64,7 @@ TPictureProper::TPictureProper(const QString& path, const QString& sizeText, con
     }
     Label6 = form::named(new QLabel(CommStr(CommStrId::PropertyComment), this), "Label6");
     memoComment = form::named(new QPlainTextEdit(this), "memoComment");
+    form::memoLines(memoComment, 6);
     memoComment->setReadOnly(true);
     auto* box = new QVBoxLayout;
     box->addLayout(rows);
