@@ -7,14 +7,12 @@
 
 #include "Albumbuffer.h"
 
-class QLabel;
 class QPlainTextEdit;
 class QWidget;
 
 // Small helpers the manager's dialogs share: the conversion between a memo's
 // text and the stored 8-bit text (lines joined by "\r\n" as the catalogue
-// keeps them) and the dialogs' fixed layout; the album-data buffer's fields
-// are in Albumbuffer.h.
+// keeps them); the album-data buffer's fields are in Albumbuffer.h.
 namespace pictura::manager {
 
 // A memo's text as stored: UTF-8 with "\r\n" line breaks.
@@ -25,10 +23,6 @@ QString storedToMemo(const std::string& text);
 // Keeps a memo at most maxChars characters long: text typed or pasted past
 // the limit is dropped.
 void limitMemoLength(QPlainTextEdit* memo, int maxChars);
-
-// Places a right-aligned caption that ends at x `right` on row y, starting no
-// further left than `left`; a text too wide for that room gets a smaller font.
-void fitCaption(QLabel* label, int left, int right, int y);
 
 // A flat, read-looking memo: no frame, the window's button-face colour, not a
 // tab stop.
