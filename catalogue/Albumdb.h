@@ -243,6 +243,7 @@ public:
 
 private:
     class Change;
+    class Growth;   // the steps of GrowNodeTable
 
     // Creates a new album.adb (legacy import, else the sample album). The
     // file appears under its name only once it is complete.

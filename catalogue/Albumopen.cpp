@@ -129,6 +129,7 @@ void AlbumDB::tidyFolder()
 
 void AlbumDB::readDatabase(int handle)
 {
+    files::FileHandle owned(handle);
     try {
         std::array<std::uint8_t, kHeaderSize> bytes{};
         ReadChecked(handle, bytes.data(), bytes.size());
@@ -150,11 +151,10 @@ void AlbumDB::readDatabase(int handle)
         header.lastOpened = now();
         m_header = header;
     } catch (...) {
-        files::closeFile(handle);
         m_nodes.clear();
         throw;
     }
-    m_file.attach(handle, DatabasePath().string());
+    m_file.attach(owned.release(), DatabasePath().string());
     m_current = -1;
     m_album = {};
     loadCounts();
@@ -275,91 +275,132 @@ void AlbumDB::WriteDemoAlbum()
     WriteHeader();
 }
 
-void AlbumDB::GrowNodeTable()
-{
-    requireOpen();
-    if (m_header.blockCount >= INT32_MAX / static_cast<std::int32_t>(kNodeBlockSize))
-        damaged("the node table cannot grow further");
+// The growth of the node table by one block, in named steps: plan the copy,
+// write it into a new file, then swap that in for album.adb, which stays as
+// the backup. The operation that needed the room goes on in the new file.
+class AlbumDB::Growth {
+public:
+    explicit Growth(AlbumDB& db) : m_db(db) {}
 
-    // The rewrite needs room for itself beside the old file.
-    CheckFreeSpace(DatabasePath().string());
+    // Every live album's block must lie in the file, and together they
+    // cannot be larger than the file (blocks never overlap); the grown file
+    // must still fit the 32-bit offsets.
+    void plan()
+    {
+        if (m_db.m_header.blockCount >= INT32_MAX / static_cast<std::int32_t>(kNodeBlockSize))
+            damaged("the node table cannot grow further");
+        // The rewrite needs room for itself beside the old file.
+        CheckFreeSpace(m_db.DatabasePath().string());
 
-    // Plan the copy: every live album's block must lie in the file, and
-    // together they cannot be larger than the file (blocks never overlap).
-    const long long size = m_file.size();
-    std::vector<std::int32_t> counts(m_nodes.size(), 0);
-    long long total = 0;
-    for (std::size_t i = 0; i < m_nodes.size(); ++i) {
-        const NodeEntry& e = m_nodes[i];
-        if (e.isFree() || !e.isAlbum())
-            continue;
-        AlbumRecord record;
-        readAlbumRecordAt(e.recordOffset, record);
-        checkAlbumBlock(e, record.pictureCount);
-        counts[i] = record.pictureCount;
-        total += albumBlockBytes(record.pictureCount);
-        if (total > size)
-            damaged("album blocks overlap");
+        const long long size = m_db.m_file.size();
+        m_counts.assign(m_db.m_nodes.size(), 0);
+        long long total = 0;
+        for (std::size_t i = 0; i < m_db.m_nodes.size(); ++i) {
+            const NodeEntry& e = m_db.m_nodes[i];
+            if (e.isFree() || !e.isAlbum())
+                continue;
+            AlbumRecord record;
+            m_db.readAlbumRecordAt(e.recordOffset, record);
+            m_db.checkAlbumBlock(e, record.pictureCount);
+            m_counts[i] = record.pictureCount;
+            total += albumBlockBytes(record.pictureCount);
+            if (total > size)
+                damaged("album blocks overlap");
+        }
+        m_header = m_db.m_header;
+        m_header.blockCount += 1;
+        m_nodes.assign(static_cast<std::size_t>(m_header.blockCount) * kNodesPerBlock, NodeEntry{});
+        m_newCounts.assign(m_nodes.size(), 0);
+        fileOffset(tableEnd(m_header.blockCount) + total);
     }
 
-    AlbumHeader header = m_header;
-    header.blockCount += 1;
-    std::vector<NodeEntry> nodes(static_cast<std::size_t>(header.blockCount) * kNodesPerBlock);
-    std::vector<std::int32_t> newCounts(nodes.size(), 0);
-    fileOffset(tableEnd(header.blockCount) + total);
+    // The new file under a temporary name: the live entries packed at the
+    // start of the larger table, each album's block copied after it in table
+    // order, the last one becoming the tail album. A failure removes it.
+    void write()
+    {
+        const int handle = files::createUniqueFile(m_db.m_folder.string(), "album.adb.", m_temporary);
+        if (handle < 0)
+            RaiseSystemError(str::CreateDbError, errno);
+        m_file = files::FileHandle(handle);
+        try {
+            const long long mode = files::fileMode(m_db.DatabasePath().string());
+            if (mode >= 0)
+                files::setMode(handle, static_cast<unsigned>(mode));
+            copyBlocks();
+            writeTable();
+        } catch (...) {
+            m_file = files::FileHandle();
+            files::removeFile(m_temporary);
+            throw;
+        }
+    }
 
-    // The new file is written under a temporary name; the operation that
-    // needed the room goes on in it, and it replaces album.adb when that
-    // operation is done.
-    std::string temporary;
-    const int handle = files::createUniqueFile(m_folder.string(), "album.adb.", temporary);
-    if (handle < 0)
-        RaiseSystemError(str::CreateDbError, errno);
-    try {
-        const long long mode = files::fileMode(DatabasePath().string());
-        if (mode >= 0)
-            files::setMode(handle, static_cast<unsigned>(mode));
+    // Replaces album.adb with the new file (the old one becomes the backup)
+    // and makes the instance follow it.
+    void swap()
+    {
+        m_db.m_file.replaceWith(m_file.release(), m_temporary, JournalledFile::Replace::Grow,
+                                m_db.BackupPath().string());
+        const std::int32_t current = m_db.CurrentAlbumId();
+        m_db.m_header = m_header;
+        m_db.m_nodes = std::move(m_nodes);
+        m_db.m_counts = std::move(m_newCounts);
+        m_db.m_current = current == 0 ? -1 : m_db.findEntryIndex(current);
+    }
 
-        long long end = tableEnd(header.blockCount);
+private:
+    void copyBlocks()
+    {
+        long long end = tableEnd(m_header.blockCount);
         std::int32_t lastAlbum = 0;
-        std::size_t next = 0;
-        for (std::size_t i = 0; i < m_nodes.size(); ++i) {
-            if (m_nodes[i].isFree())
+        for (std::size_t i = 0; i < m_db.m_nodes.size(); ++i) {
+            if (m_db.m_nodes[i].isFree())
                 continue;
-            NodeEntry entry = m_nodes[i];
+            NodeEntry entry = m_db.m_nodes[i];
             if (entry.isAlbum()) {
-                const long long length = albumBlockBytes(counts[i]);
-                CopyRange(m_file.handle(), entry.recordOffset, handle, end, length);
+                const long long length = albumBlockBytes(m_counts[i]);
+                CopyRange(m_db.m_file.handle(), entry.recordOffset, m_file.get(), end, length);
                 entry.recordOffset = static_cast<std::int32_t>(end);
                 end += length;
                 lastAlbum = entry.id;
-                newCounts[next] = counts[i];
+                m_newCounts[m_used] = m_counts[i];
             }
-            nodes[next++] = entry;
+            m_nodes[m_used++] = entry;
         }
-        header.tailAlbumId = lastAlbum;
+        m_header.tailAlbumId = lastAlbum;
+    }
 
-        std::vector<std::uint8_t> start(static_cast<std::size_t>(tableEnd(header.blockCount)), 0);
-        const auto headerBytes = header.encode();
+    void writeTable()
+    {
+        std::vector<std::uint8_t> start(static_cast<std::size_t>(tableEnd(m_header.blockCount)), 0);
+        const auto headerBytes = m_header.encode();
         std::memcpy(start.data(), headerBytes.data(), headerBytes.size());
-        for (std::size_t i = 0; i < next; ++i) {
-            const auto bytes = nodes[i].encode();
+        for (std::size_t i = 0; i < m_used; ++i) {
+            const auto bytes = m_nodes[i].encode();
             std::memcpy(&start[kHeaderSize + i * kNodeEntrySize], bytes.data(), bytes.size());
         }
-        if (!files::writeFileAt(handle, start.data(), start.size(), 0))
+        if (!m_file.writeAll(0, start.data(), start.size()))
             RaiseSystemError(str::WriteDbError, errno);
-    } catch (...) {
-        files::closeFile(handle);
-        files::removeFile(temporary);
-        throw;
     }
-    m_file.replaceWith(handle, temporary, JournalledFile::Replace::Grow, BackupPath().string());
 
-    const std::int32_t current = CurrentAlbumId();
-    m_header = header;
-    m_nodes = std::move(nodes);
-    m_counts = std::move(newCounts);
-    m_current = current == 0 ? -1 : findEntryIndex(current);
+    AlbumDB& m_db;
+    std::vector<std::int32_t> m_counts;      // picture counts by old entry
+    AlbumHeader m_header;                    // of the new file
+    std::vector<NodeEntry> m_nodes;          // of the new file
+    std::vector<std::int32_t> m_newCounts;   // by new entry
+    std::size_t m_used = 0;                  // entries of the new table in use
+    files::FileHandle m_file;
+    std::string m_temporary;
+};
+
+void AlbumDB::GrowNodeTable()
+{
+    requireOpen();
+    Growth growth(*this);
+    growth.plan();
+    growth.write();
+    growth.swap();
 }
 
 } // namespace pictura

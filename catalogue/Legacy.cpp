@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <optional>
 #include <unordered_map>
 
 #include "StringTable.h"
@@ -29,12 +30,6 @@ struct LegacyEntry {
     long long offset;
     std::int32_t pictureCount = 0;
     AlbumRecord record;
-};
-
-// Closes the legacy file on every way out.
-struct HandleGuard {
-    int handle;
-    ~HandleGuard() { files::closeFile(handle); }
 };
 
 [[noreturn]] void damagedLegacy(const std::string& what)
@@ -95,30 +90,64 @@ CaptionBlock convertLegacyCaption(const std::uint8_t* picture)
     return caption;
 }
 
-bool AlbumDB::ImportLegacyCatalogue()
-{
-    const int legacy = OpenChecked(LegacyPath().string(), Access::ReadOnly);
-    HandleGuard guard{legacy};
+namespace {
 
+// What a legacy file holds, read and checked whole before anything is
+// written, so that a damaged file imports nothing rather than half a
+// catalogue.
+struct LegacyCatalogue {
+    std::size_t entryCount = 0;
+    std::int32_t nextNodeId = 0;
+    std::int32_t nextPictureId = 0;
+    std::vector<LegacyEntry> entries;   // the live ones, in table order
+};
+
+// The album record of an entry, and the check that its block lies in the
+// file. Adds the block's length to albumBytes.
+void readLegacyAlbum(int legacy, long long size, LegacyEntry& entry, long long& albumBytes)
+{
+    if (entry.offset < 0 || entry.offset + static_cast<long long>(kLegacyAlbumSize) > size)
+        RaiseEndOfFile();
+    std::array<std::uint8_t, kLegacyAlbumSize> record{};
+    FileSeek(legacy, entry.offset, Origin::Begin);
+    ReadChecked(legacy, record.data(), record.size());
+    entry.pictureCount = getU16(&record[768]);
+    entry.record.name = truncateUtf8(readTextField(&record[0], 256), kAlbumNameFieldSize - 1);
+    entry.record.music = truncateUtf8(readTextField(&record[256], 256), kMusicPathFieldSize - 1);
+    entry.record.comment = truncateUtf8(readTextField(&record[512], 256), kAlbumCommentFieldSize - 1);
+    entry.record.pictureCount = entry.pictureCount;
+    entry.record.created = convertDosDateTime(getU32(&record[772]));
+    const long long block = static_cast<long long>(kLegacyAlbumSize)
+        + static_cast<long long>(entry.pictureCount) * static_cast<long long>(kLegacyPictureSize);
+    if (entry.offset + block > size)
+        RaiseEndOfFile();
+    // Albums of a sound file never share bytes; albums that do would
+    // multiply the file on import.
+    albumBytes += block;
+    if (albumBytes > size)
+        damagedLegacy("album records overlap");
+}
+
+// Reads the legacy file; nullopt when it is not a legacy catalogue at all.
+std::optional<LegacyCatalogue> readLegacyCatalogue(int legacy)
+{
     std::array<std::uint8_t, kLegacyHeaderSize> header{};
     ReadChecked(legacy, header.data(), header.size());
     if (readTextField(header.data(), 8) != "albumdb" || getU16(&header[8]) != kLegacyVersion)
-        return false;
-    const std::size_t entryCount = getU16(&header[16]);
-    const std::int32_t nextNodeId = getU16(&header[20]);
-    const std::int32_t nextPictureId = getU16(&header[24]);
+        return std::nullopt;
+    LegacyCatalogue file;
+    file.entryCount = getU16(&header[16]);
+    file.nextNodeId = getU16(&header[20]);
+    file.nextPictureId = getU16(&header[24]);
 
-    // Everything is checked against the file before anything is written, so
-    // a damaged file imports nothing rather than half a catalogue.
     const long long size = FileSizeChecked(legacy);
-    if (static_cast<long long>(kLegacyHeaderSize + entryCount * kLegacyEntrySize) > size)
+    if (static_cast<long long>(kLegacyHeaderSize + file.entryCount * kLegacyEntrySize) > size)
         RaiseEndOfFile();
-    std::vector<std::uint8_t> table(entryCount * kLegacyEntrySize);
+    std::vector<std::uint8_t> table(file.entryCount * kLegacyEntrySize);
     ReadChecked(legacy, table.data(), table.size());
 
-    std::vector<LegacyEntry> entries;
     long long albumBytes = 0;
-    for (std::size_t i = 0; i < entryCount; ++i) {
+    for (std::size_t i = 0; i < file.entryCount; ++i) {
         const std::uint8_t* e = &table[i * kLegacyEntrySize];
         std::string name = readTextField(&e[12], 256);
         const std::int32_t id = getU16(&e[0]);
@@ -126,45 +155,50 @@ bool AlbumDB::ImportLegacyCatalogue()
             continue;
         LegacyEntry entry{id, getU16(&e[4]), getU16(&e[8]) == 1, std::move(name),
                           static_cast<std::int32_t>(getU32(&e[268])), 0, {}};
-        if (entry.album) {
-            if (entry.offset < 0 || entry.offset + static_cast<long long>(kLegacyAlbumSize) > size)
-                RaiseEndOfFile();
-            std::array<std::uint8_t, kLegacyAlbumSize> record{};
-            FileSeek(legacy, entry.offset, Origin::Begin);
-            ReadChecked(legacy, record.data(), record.size());
-            entry.pictureCount = getU16(&record[768]);
-            entry.record.name = truncateUtf8(readTextField(&record[0], 256), kAlbumNameFieldSize - 1);
-            entry.record.music = truncateUtf8(readTextField(&record[256], 256), kMusicPathFieldSize - 1);
-            entry.record.comment = truncateUtf8(readTextField(&record[512], 256), kAlbumCommentFieldSize - 1);
-            entry.record.pictureCount = entry.pictureCount;
-            entry.record.created = convertDosDateTime(getU32(&record[772]));
-            const long long block = static_cast<long long>(kLegacyAlbumSize)
-                + static_cast<long long>(entry.pictureCount) * static_cast<long long>(kLegacyPictureSize);
-            if (entry.offset + block > size)
-                RaiseEndOfFile();
-            // Albums of a sound file never share bytes; albums that do would
-            // multiply the file on import.
-            albumBytes += block;
-            if (albumBytes > size)
-                damagedLegacy("album records overlap");
-        }
-        entries.push_back(std::move(entry));
+        if (entry.album)
+            readLegacyAlbum(legacy, size, entry, albumBytes);
+        file.entries.push_back(std::move(entry));
     }
-    checkLegacyTree(entries);
+    checkLegacyTree(file.entries);
+    return file;
+}
 
-    if (entryCount > kNodesPerBlock) {
-        m_header.blockCount = static_cast<std::int32_t>(entryCount / kNodesPerBlock + 1);
+// The catalogue's picture record of a legacy picture record.
+PictureRecord convertLegacyPicture(const std::uint8_t* legacyPicture)
+{
+    PictureRecord picture;
+    picture.path = truncateUtf8(readTextField(&legacyPicture[0], 256), kPicturePathFieldSize - 1);
+    picture.pictureId = getU16(&legacyPicture[260]);
+    picture.caption = convertLegacyCaption(legacyPicture);
+    return picture;
+}
+
+} // namespace
+
+bool AlbumDB::ImportLegacyCatalogue()
+{
+    // Closed on every way out.
+    const files::FileHandle file(OpenChecked(LegacyPath().string(), Access::ReadOnly));
+    const int legacy = file.get();
+    const std::optional<LegacyCatalogue> read = readLegacyCatalogue(legacy);
+    if (!read)
+        return false;
+
+    // A table large enough for every entry.
+    if (read->entryCount > kNodesPerBlock) {
+        m_header.blockCount = static_cast<std::int32_t>(read->entryCount / kNodesPerBlock + 1);
         WriteHeader();
         m_nodes.assign(static_cast<std::size_t>(m_header.blockCount) * kNodesPerBlock, NodeEntry{});
         m_counts.assign(m_nodes.size(), 0);
         WriteNodeTable();
     }
 
+    // The entries in table order, each album's record and pictures appended.
     std::int32_t maxNodeId = 0;
     std::int32_t maxPictureId = 0;
     std::size_t next = 0;
     std::array<std::uint8_t, kLegacyPictureSize> legacyPicture{};
-    for (const LegacyEntry& legacyEntry : entries) {
+    for (const LegacyEntry& legacyEntry : read->entries) {
         NodeEntry& node = m_nodes[next++];
         node.id = legacyEntry.id;
         node.parentId = legacyEntry.parentId;
@@ -185,10 +219,7 @@ bool AlbumDB::ImportLegacyCatalogue()
         FileSeek(legacy, legacyEntry.offset + static_cast<long long>(kLegacyAlbumSize), Origin::Begin);
         for (std::int32_t p = 0; p < legacyEntry.pictureCount; ++p) {
             ReadChecked(legacy, legacyPicture.data(), legacyPicture.size());
-            PictureRecord picture;
-            picture.path = truncateUtf8(readTextField(&legacyPicture[0], 256), kPicturePathFieldSize - 1);
-            picture.pictureId = getU16(&legacyPicture[260]);
-            picture.caption = convertLegacyCaption(legacyPicture.data());
+            const PictureRecord picture = convertLegacyPicture(legacyPicture.data());
             maxPictureId = std::max(maxPictureId, picture.pictureId);
             const auto bytes = picture.encode();
             m_file.write(offset, bytes.data(), bytes.size());
@@ -199,9 +230,9 @@ bool AlbumDB::ImportLegacyCatalogue()
 
     // The counters come from the legacy header, but never below what the
     // imported entries use, so new ids stay unique.
-    m_header.nodeCount = static_cast<std::int32_t>(entries.size());
-    m_header.nextNodeId = std::max(nextNodeId, maxNodeId + 1);
-    m_header.nextPictureId = std::max(nextPictureId, maxPictureId + 1);
+    m_header.nodeCount = static_cast<std::int32_t>(read->entries.size());
+    m_header.nextNodeId = std::max(read->nextNodeId, maxNodeId + 1);
+    m_header.nextPictureId = std::max(read->nextPictureId, maxPictureId + 1);
     m_header.tailAlbumId = 0;
     WriteHeader();
     return true;

@@ -11,11 +11,7 @@ install(TARGETS pictura pictura-cli RUNTIME DESTINATION ${PICTURA_INSTALL_DIR})
 # The stubs are the padded files the build leaves in build/bin, not the
 # linker's output: install them byte for byte (nothing strips them later:
 # their length is their payload offset).
-foreach(stub runshow saveshow)
-  if(TARGET ${stub})
-    install(PROGRAMS ${PICTURA_BIN_DIR}/${stub} DESTINATION ${PICTURA_INSTALL_DIR})
-  endif()
-endforeach()
+install(PROGRAMS ${PICTURA_BIN_DIR}/runshow ${PICTURA_BIN_DIR}/saveshow DESTINATION ${PICTURA_INSTALL_DIR})
 
 install(DIRECTORY ${PICTURA_BIN_DIR}/sample DESTINATION ${PICTURA_INSTALL_DIR} OPTIONAL
         FILES_MATCHING PATTERN "*.jpg")

@@ -217,6 +217,39 @@ bool writeFileAt(int handle, const void* buffer, std::size_t count, long long of
     }));
 }
 
+FileHandle& FileHandle::operator=(FileHandle&& other) noexcept
+{
+    if (this != &other) {
+        if (m_handle >= 0)
+            closeFile(m_handle);
+        m_handle = other.release();
+    }
+    return *this;
+}
+
+FileHandle::~FileHandle()
+{
+    if (m_handle >= 0)
+        closeFile(m_handle);
+}
+
+int FileHandle::release()
+{
+    const int handle = m_handle;
+    m_handle = -1;
+    return handle;
+}
+
+bool FileHandle::readAll(long long offset, void* buffer, std::size_t count) const
+{
+    return readFileAt(m_handle, buffer, count, offset) == static_cast<long long>(count);
+}
+
+bool FileHandle::writeAll(long long offset, const void* buffer, std::size_t count) const
+{
+    return writeFileAt(m_handle, buffer, count, offset);
+}
+
 bool truncateFile(int handle, long long length)
 {
     if (injected(Op::Truncate))

@@ -56,6 +56,33 @@ int openLockFile(const std::string& path);
 
 void closeFile(int handle);
 
+// An open handle that closes itself when it goes out of scope, unless it was
+// released to another owner first. It moves but is never copied.
+class FileHandle {
+public:
+    FileHandle() = default;
+    explicit FileHandle(int handle) : m_handle(handle) {}
+    FileHandle(FileHandle&& other) noexcept : m_handle(other.release()) {}
+    FileHandle& operator=(FileHandle&& other) noexcept;
+    FileHandle(const FileHandle&) = delete;
+    FileHandle& operator=(const FileHandle&) = delete;
+    ~FileHandle();
+
+    int get() const { return m_handle; }
+    bool isOpen() const { return m_handle >= 0; }
+    // Gives the handle up without closing it.
+    int release();
+
+    // Reads exactly `count` bytes at `offset`; false when fewer are there or
+    // the read fails. The file position does not move.
+    bool readAll(long long offset, void* buffer, std::size_t count) const;
+    // Writes all `count` bytes at `offset`; false on failure.
+    bool writeAll(long long offset, const void* buffer, std::size_t count) const;
+
+private:
+    int m_handle = -1;
+};
+
 // Reads up to `count` bytes, retrying short reads until end of file.
 // Returns the bytes read (less than count only at end of file) or -1.
 long long readFile(int handle, void* buffer, std::size_t count);

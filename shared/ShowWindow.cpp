@@ -6,7 +6,6 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
-#include <QMessageBox>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPalette>
@@ -16,9 +15,7 @@
 #include "ShowInhibit.h"
 #include "Switchpic.h"
 
-#if PICTURA_HAVE_MESSAGEBOX
 #include "MessageBox.h"
-#endif
 
 namespace pictura {
 
@@ -44,11 +41,7 @@ QRect primaryScreenGeometry()
 
 void defaultReport(QWidget* parent, const QString& text)
 {
-#if PICTURA_HAVE_MESSAGEBOX
     platform::MessageBox(parent, QGuiApplication::applicationDisplayName(), text, platform::MsgIcon::Error);
-#else
-    QMessageBox::critical(parent, QGuiApplication::applicationDisplayName(), text);
-#endif
 }
 
 } // namespace

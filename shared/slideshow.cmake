@@ -1,8 +1,5 @@
-# The show engine and the full-screen show window. It needs the picture
-# decoder and the transition engine.
-if(NOT TARGET pictura_common OR NOT TARGET pictura_switchpic)
-  return()
-endif()
+# The show engine and the full-screen show window: the picture decoder, the
+# transition engine, and the programs' message box for failures.
 add_library(pictura_slideshow STATIC
   Slideshow.h Slideshow.cpp
   ShowWindow.h ShowWindow.cpp
@@ -11,7 +8,7 @@ add_library(pictura_slideshow STATIC
 target_include_directories(pictura_slideshow PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(pictura_slideshow
   PUBLIC pictura_caption pictura_common pictura_switchpic Qt6::Widgets
-  PRIVATE pictura_platform_core PkgConfig::XCB)
+  PRIVATE pictura_platform PkgConfig::XCB)
 # The desktop's screen saver is held off through the session bus when QtDBus
 # is there; without it only the X server's own saver is kept away.
 find_package(Qt6 QUIET COMPONENTS DBus)
@@ -20,13 +17,5 @@ if(TARGET Qt6::DBus)
   target_compile_definitions(pictura_slideshow PRIVATE PICTURA_HAVE_QTDBUS=1)
 else()
   target_compile_definitions(pictura_slideshow PRIVATE PICTURA_HAVE_QTDBUS=0)
-endif()
-# Failure messages go through the programs' message box function when the
-# platform layer offers it.
-if(TARGET pictura_platform)
-  target_link_libraries(pictura_slideshow PRIVATE pictura_platform)
-  target_compile_definitions(pictura_slideshow PRIVATE PICTURA_HAVE_MESSAGEBOX=1)
-else()
-  target_compile_definitions(pictura_slideshow PRIVATE PICTURA_HAVE_MESSAGEBOX=0)
 endif()
 pictura_warnings(pictura_slideshow)
