@@ -103,8 +103,8 @@ void TAlbumProper::btnOKClick()
 {
     if (m_modified) {
         const auto answer = ShowMessage(this, QString::fromUtf8(LoadStr(str::CommentModified)),
-                                                 platform::MsgIcon::Question, platform::MsgButtons::YesNo,
-                                                 platform::MsgResult::Yes);
+                                        platform::MsgIcon::Question, platform::MsgButtons::YesNo,
+                                        platform::MsgResult::Yes);
         if (answer == platform::MsgResult::Yes) {
             try {
                 m_db.SetAlbumComment(m_albumId, memoToStored(memoComment->toPlainText()));

@@ -36,7 +36,8 @@ enum class Press { Default, Plain };
 QPushButton* button(QWidget* parent, const char* name, const QString& text, Press press = Press::Plain);
 
 // The buttons side by side, pushed to the right end of the row (or kept in
-// its middle with Qt::AlignHCenter).
+// its middle with Qt::AlignHCenter, or sharing the whole row with
+// Qt::AlignJustify).
 QHBoxLayout* buttonRow(std::initializer_list<QWidget*> buttons, Qt::Alignment where = Qt::AlignRight);
 // The buttons one under the other at the top of a column (at its bottom with
 // Qt::AlignBottom).
