@@ -62,6 +62,12 @@ QFrame* framed(QWidget* parent, const char* name, int style, QLayout* content);
 // A sunken line across a form.
 QFrame* rule(QWidget* parent, const char* name = "");
 
+// The body of a property dialog: a sunken sheet (Bevel1) holding the
+// caption rows, then the memo's caption and the memo, which takes the spare
+// height; `close` centred under the sheet.
+QVBoxLayout* propertySheet(QWidget* parent, QFormLayout* rows, QLabel* memoCaption, QPlainTextEdit* memo,
+                           QPushButton* close);
+
 // Gives the dialog its layout and makes it a fixed size: what the layout
 // needs at the dialog's font, never less than `least` (the size the dialog
 // was drawn at). The controls are placed at once, so their geometry holds
