@@ -107,6 +107,31 @@ QSize JpegFrameSize(const unsigned char* data, std::size_t size);
 void LoadThumbnail(const std::filesystem::path& path, int maxWidth, int maxHeight,
                    QImage& thumbnail, QSize& pictureSize);
 
+// What a picture file's head says: its size as stored and its EXIF
+// orientation tag (1 ... 8; 1 when there is none).
+struct PictureHead {
+    QSize storedSize;
+    int orientation = 1;
+};
+
+// A picture's thumbnail as the camera held it, whatever the setting of
+// Orientation.h: what a shared thumbnail cache holds.
+struct UprightThumbnail {
+    QImage image;                 // kPictureFormat, upright
+    PictureHead head;
+};
+
+// The upright thumbnail of a picture file for a side x side box, never
+// enlarged, scaled smoothly, its sides rounded (not truncated): from the
+// EXIF thumbnail when it is at least as large as the box on its longer side
+// and of the picture's shape, else from a DCT-reduced decode (anything but a
+// JPEG: decoded whole). Throws PictureError as LoadPicture does.
+UprightThumbnail LoadUprightThumbnail(const std::filesystem::path& path, int side);
+
+// A picture file's head, read without decoding pixels. Throws as
+// ReadPictureSize.
+PictureHead ReadPictureHead(const std::filesystem::path& path);
+
 // The size of a picture file from its header, as stored, without decoding
 // pixels.
 // Throws PictureError as LoadPicture does, and for a picture over the size
