@@ -1,7 +1,9 @@
 // Time from selecting an album of 200 twelve-megapixel pictures in the
 // manager's window to the list shown, and to the last thumbnail drawn, for
-// pictures with and without embedded EXIF thumbnails; and the peak resident
-// memory of the whole run.
+// pictures with and without embedded EXIF thumbnails; each album first with
+// an empty shared thumbnail cache (cold), then a second time (warm, the
+// cache filled by the first listing); and the peak resident memory of the
+// whole run. The cache is a fresh folder of the run's own.
 //
 // Run: QT_QPA_PLATFORM=offscreen build/bench/bench_listing [pictures]
 //
@@ -121,6 +123,7 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    setenv("XDG_CACHE_HOME", (root / "cache").c_str(), 1);
     QApplication app(argc, argv);
     platform::setMessageHandler([](const platform::MessageRequest&) { return platform::MsgResult::Ok; });
     {
@@ -147,7 +150,10 @@ int main(int argc, char** argv)
         int expectedEnds = 1;  // the sample album listed at start-up
         while (watch.ended < expectedEnds)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        for (const char* name : {"exif", "plain"}) {
+        const char* const runs[][2] = {
+            {"exif", "cold"}, {"plain", "cold"}, {"exif", "warm"}, {"plain", "warm"}};
+        for (const auto& run : runs) {
+            const char* name = run[0];
             QTreeWidgetItem* node = tree->findItems(name, Qt::MatchExactly).front();
             watch.done = 0;
             const auto start = Clock::now();
@@ -159,8 +165,8 @@ int main(int argc, char** argv)
                 QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
             list->viewport()->repaint();
             const auto drawn = Clock::now();
-            std::printf("%-28s %d pictures: list shown %8.1f ms, last thumbnail drawn %8.1f ms (%.1f ms per picture, %d thumbnails)\n",
-                        std::string(name) == "exif" ? "with EXIF thumbnails" : "without EXIF thumbnails",
+            std::printf("%s, %-24s %d pictures: list shown %8.1f ms, last thumbnail drawn %8.1f ms (%.1f ms per picture, %d thumbnails)\n",
+                        run[1], std::string(name) == "exif" ? "with EXIF thumbnails" : "without EXIF thumbnails",
                         list->count(), ms(start, listed), ms(start, drawn), ms(start, drawn) / count, watch.done);
         }
         window.close();

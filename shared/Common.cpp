@@ -431,28 +431,8 @@ QSize ReadPictureSize(const std::filesystem::path& path)
 void LoadPictureForCanvas(const std::filesystem::path& path, int canvasWidth, int canvasHeight,
                           int scaleMode, QImage& bitmap, QSize& fullSize)
 {
-    if (!isJpegName(path.native())) {
-        loadBitmapFile(path, bitmap);
-        fullSize = bitmap.size();
-        return;
-    }
-    FilePtr file = openPicture(path);
-    const std::string name = displayName(path);
-    const int orientation = shownOrientationOf(path);
-    const QSize stored = jpeg::readSize(fileSource(file.get()), name);
-    std::rewind(file.get());
-    // The geometry is the shown picture's; the decoder works on the stored
-    // one, so the rectangle to cover is turned back before decoding.
-    const QSize shown = OrientedSize(stored, orientation);
-    const QRect target =
-        PlacementRect(canvasWidth, canvasHeight, shown.width(), shown.height(), scaleMode, false);
-    // Original size draws the picture unscaled: nothing to reduce.
-    const QSize cover = target.size() == shown ? stored
-                                               : OrientedSize(target.size(), orientation).boundedTo(stored);
-    QSize decodedFull;
-    const QImage reduced = jpeg::decodeCovering(fileSource(file.get()), cover, name, &decodedFull, false);
-    bitmap = OrientImage(reduced, orientation);
-    fullSize = OrientedSize(decodedFull, orientation);
+    QImage buffer;
+    FileFrameDecoder(path)(QSize(canvasWidth, canvasHeight), scaleMode, buffer, bitmap, fullSize);
 }
 
 void LoadThumbnailFromMemory(const unsigned char* data, std::size_t size,

@@ -139,13 +139,8 @@ PictureHead ReadPictureHead(const std::filesystem::path& path);
 QSize ReadPictureSize(const std::filesystem::path& path);
 
 // Decodes a picture file for drawing on a canvasWidth x canvasHeight canvas
-// in the given scale mode, no larger than needed: a JPEG is decoded with
-// libjpeg-turbo's DCT scaling at the smallest scale that still covers the
-// rectangle PlacementRect gives its full size (full quality, not the
-// thumbnails' fast mode); anything else at full size. Turned as shown, like
-// LoadPicture. fullSize receives the picture's own size as shown, which
-// PlacePicture's geometry must use. Throws
-// PictureError as LoadPicture does.
+// in the given scale mode, no larger than needed: FileFrameDecoder's decode
+// (below) for a frame of that size, with memory of its own.
 void LoadPictureForCanvas(const std::filesystem::path& path, int canvasWidth, int canvasHeight,
                           int scaleMode, QImage& bitmap, QSize& fullSize);
 

@@ -128,6 +128,9 @@ void writeEntry(const fs::path& entry, QImage image, const FileState& state, con
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, "png");
+    // Light compression: a thumbnail is small either way, and the fastest
+    // levels cost a fraction of the default's time.
+    writer.setQuality(90);
     if (!writer.write(image))
         return;
 
