@@ -118,7 +118,9 @@ using ThumbnailMaker = std::function<void(const std::string& path, int bound, QI
 // The manager's decoders: the fast thumbnail path (an embedded EXIF
 // thumbnail when the JPEG has one, else a reduced decode). The thumbnail
 // maker goes through the desktop's shared thumbnail cache while that is on
-// (SharedThumbnails): entries are read when current and written when made.
+// (SharedThumbnails): entries are read when current and written when made
+// from a decode of the picture (a camera's EXIF thumbnail is as quick to
+// read as an entry).
 PictureDecoder pictureDecoder();
 ThumbnailMaker thumbnailMaker();
 

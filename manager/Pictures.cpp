@@ -19,7 +19,8 @@ PictureDecoder pictureDecoder()
 
 ThumbnailMaker thumbnailMaker()
 {
-    auto cache = std::make_shared<ThumbnailCache>();
+    auto cache = std::make_shared<ThumbnailCache>(ThumbnailCache::DefaultRoot(), LoadUprightThumbnail,
+                                                  ThumbnailCache::Store::DecodedOnly);
     return [cache](const std::string& path, int bound, QImage& thumbnail, QSize& size) {
         if (!SharedThumbnails()) {
             LoadThumbnail(std::filesystem::path(path), bound, bound, thumbnail, size);

@@ -373,6 +373,7 @@ UprightThumbnail LoadUprightThumbnail(const std::filesystem::path& path, int sid
             && std::max(exifThumb.width(), exifThumb.height()) >= side
             && sameShape(exifThumb.size(), result.head.storedSize)) {
             picture = std::move(exifThumb);
+            result.fromExif = true;
         } else {
             ReleaseExif(info);
             const QSize box = boxFit(result.head.storedSize, side);

@@ -119,6 +119,7 @@ struct PictureHead {
 struct UprightThumbnail {
     QImage image;                 // kPictureFormat, upright
     PictureHead head;
+    bool fromExif = false;        // made from the camera's EXIF thumbnail
 };
 
 // The upright thumbnail of a picture file for a side x side box, never

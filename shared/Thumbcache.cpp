@@ -188,8 +188,8 @@ std::string FileUri(const fs::path& path)
     return uri;
 }
 
-ThumbnailCache::ThumbnailCache(fs::path root, Maker maker)
-    : m_root(std::move(root)), m_maker(std::move(maker))
+ThumbnailCache::ThumbnailCache(fs::path root, Maker maker, Store store)
+    : m_root(std::move(root)), m_maker(std::move(maker)), m_store(store)
 {
 }
 
@@ -270,7 +270,8 @@ ThumbnailCache::Result ThumbnailCache::get(const fs::path& file, ThumbFlavor fla
         }
         return result;
     }
-    writeEntry(entry, result.thumbnail.image, state, result.thumbnail.head);
+    if (m_store == Store::Everything || !result.thumbnail.fromExif)
+        writeEntry(entry, result.thumbnail.image, state, result.thumbnail.head);
     result.outcome = Outcome::Made;
     return result;
 }

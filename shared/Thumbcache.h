@@ -47,9 +47,14 @@ public:
     // Makes an entry's thumbnail for a side x side box.
     using Maker = std::function<UprightThumbnail(const std::filesystem::path& path, int side)>;
 
+    // What is written: every thumbnail made, or only those that needed the
+    // picture decoded (a camera's EXIF thumbnail is read as fast as an
+    // entry, so a list need not store it).
+    enum class Store { Everything, DecodedOnly };
+
     // The cache in root (the thumbnails folder); entries are made by maker.
     explicit ThumbnailCache(std::filesystem::path root = DefaultRoot(),
-                            Maker maker = LoadUprightThumbnail);
+                            Maker maker = LoadUprightThumbnail, Store store = Store::Everything);
 
     // $XDG_CACHE_HOME/thumbnails, or ~/.cache/thumbnails.
     static std::filesystem::path DefaultRoot();
@@ -73,6 +78,7 @@ public:
 private:
     std::filesystem::path m_root;
     Maker m_maker;
+    Store m_store;
 };
 
 // Whether the manager keeps its thumbnails in the shared cache (process-wide,

@@ -95,6 +95,27 @@ TEST_F(ThumbcacheTest, AnEntryIsReadBackInsteadOfDecodingUntilThePictureChanges)
     EXPECT_EQ(decodes, 4);
 }
 
+TEST_F(ThumbcacheTest, ACameraThumbnailIsStoredOnlyWhenEverythingIs)
+{
+    auto fromCamera = [this](const fs::path&, int side) {
+        ++decodes;
+        UprightThumbnail made;
+        made.image = QImage(side, side * 3 / 4, kPictureFormat);
+        made.head.storedSize = QSize(4000, 3000);
+        made.fromExif = true;
+        return made;
+    };
+    const ThumbnailCache list(root, fromCamera, ThumbnailCache::Store::DecodedOnly);
+    EXPECT_EQ(list.get(picture, ThumbFlavor::Normal).outcome, ThumbnailCache::Outcome::Made);
+    EXPECT_EQ(list.get(picture, ThumbFlavor::Normal).outcome, ThumbnailCache::Outcome::Made);
+    EXPECT_FALSE(fs::exists(list.entryPath(FileUri(picture), ThumbFlavor::Normal)));
+
+    const ThumbnailCache everything(root, fromCamera);
+    EXPECT_EQ(everything.get(picture, ThumbFlavor::Normal).outcome, ThumbnailCache::Outcome::Made);
+    EXPECT_EQ(list.get(picture, ThumbFlavor::Normal).outcome, ThumbnailCache::Outcome::Cached);
+    EXPECT_EQ(decodes, 3);
+}
+
 TEST_F(ThumbcacheTest, EntriesFollowTheCacheRules)
 {
     ASSERT_EQ(cache().get(picture, ThumbFlavor::Normal).outcome, ThumbnailCache::Outcome::Made);
