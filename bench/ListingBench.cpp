@@ -5,7 +5,7 @@
 // cache filled by the first listing); and the peak resident memory of the
 // whole run. The cache is a fresh folder of the run's own.
 //
-// Run: QT_QPA_PLATFORM=offscreen build/bench/bench_listing [pictures]
+// Run: QT_QPA_PLATFORM=offscreen build/bench/bench_listing [--no-cache] [pictures]
 //
 // The pictures are written by a child process first, so the memory figure
 // is the window's alone.
@@ -95,6 +95,16 @@ public:
     }
 };
 
+// CPU time of the whole process (all threads), user and system, in ms: the
+// work done, whatever else the machine runs meanwhile.
+double cpuMs()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3
+        + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+}
+
 double ms(Clock::time_point a, Clock::time_point b)
 {
     return std::chrono::duration<double, std::milli>(b - a).count();
@@ -105,7 +115,11 @@ double ms(Clock::time_point a, Clock::time_point b)
 int main(int argc, char** argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    const int count = argc > 1 ? std::atoi(argv[1]) : 200;
+    // --no-cache: thumbnails made as without the shared cache (the setting
+    // SharedThumbnails off), for the work of every listing without it.
+    const bool noCache = argc > 1 && std::string(argv[1]) == "--no-cache";
+    const int first = noCache ? 2 : 1;
+    const int count = argc > first ? std::atoi(argv[first]) : 200;
     char templ[] = "/tmp/pictura-bench-XXXXXX";
     if (!mkdtemp(templ))
         return 1;
@@ -137,6 +151,8 @@ int main(int argc, char** argv)
             db.AddPictures(paths);
         }
     }
+    if (noCache)
+        std::ofstream(root / "pictura.ini") << "[View]\nSharedThumbnails=0\n";
     manager::setSettingsFile(root / "pictura.ini");
     AlbumDB db(root);
     EndWatch watch;
@@ -156,6 +172,7 @@ int main(int argc, char** argv)
             const char* name = run[0];
             QTreeWidgetItem* node = tree->findItems(name, Qt::MatchExactly).front();
             watch.done = 0;
+            const double cpuStart = cpuMs();
             const auto start = Clock::now();
             tree->setCurrentItem(node);
             list->viewport()->repaint();
@@ -165,9 +182,9 @@ int main(int argc, char** argv)
                 QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
             list->viewport()->repaint();
             const auto drawn = Clock::now();
-            std::printf("%s, %-24s %d pictures: list shown %8.1f ms, last thumbnail drawn %8.1f ms (%.1f ms per picture, %d thumbnails)\n",
+            std::printf("%s, %-24s %d pictures: list shown %8.1f ms, last thumbnail drawn %8.1f ms (%.1f ms per picture, %d thumbnails), CPU %.0f ms\n",
                         run[1], std::string(name) == "exif" ? "with EXIF thumbnails" : "without EXIF thumbnails",
-                        list->count(), ms(start, listed), ms(start, drawn), ms(start, drawn) / count, watch.done);
+                        list->count(), ms(start, listed), ms(start, drawn), ms(start, drawn) / count, watch.done, cpuMs() - cpuStart);
         }
         window.close();
     }
