@@ -162,6 +162,7 @@ void TLoadImageThread::Execute(LoaderShared& shared, const ThumbnailMaker& maker
                     result.broken = true;
                     result.thumbnail = QImage();
                 }
+                result.thumbnail.setDevicePixelRatio(shared.thumbRatio.load());
                 char text[20];
                 std::snprintf(text, sizeof text, "%d x %d", size.width(), size.height());
                 if (!result.broken)

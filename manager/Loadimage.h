@@ -90,7 +90,8 @@ public:
     QMutex thumbnailLock;                  // guards thumbnail and size text of every item
     AutoResetEvent loaderFinished{true};
     std::atomic<bool> stopFlag{true};      // true while no loader runs
-    std::atomic<int> thumbSize{80};        // bound of thumbnail width and height
+    std::atomic<int> thumbSize{80};        // bound of thumbnail width and height, device pixels
+    std::atomic<double> thumbRatio{1.0};   // device pixel ratio the thumbnails are drawn at
 
     // Posts a window message to the receiver; dropped when there is none.
     void post(int number, qintptr wParam = 0, qintptr lParam = 0);

@@ -82,6 +82,9 @@ int parseInt(const QString& text, int fallback)
 // for a missing or damaged entry).
 bool readEntry(const fs::path& entry, const FileState& state, QImage& image)
 {
+    // Most lookups of a first listing miss: a system call says so cheaply.
+    if (::access(entry.c_str(), R_OK) != 0)
+        return false;
     QImageReader reader(qtPath(entry), "png");
     const QSize size = reader.size();
     if (!size.isValid() || size.width() > kMaxEntrySide || size.height() > kMaxEntrySide)
