@@ -236,9 +236,9 @@ bool ReadPackagePicture(PackageStream& stream, MemoryStream& memory, PackagePict
     return true;
 }
 
-bool ReadNextPackagePicture(PackageStream* stream, MemoryStream& memory, bool loop,
-                            std::int64_t payloadOffset, PackageHeader& header,
-                            PackagePictureRecord& record)
+bool ReadNextPackagePictureBytes(PackageStream* stream, MemoryStream& memory, bool loop,
+                                 std::int64_t payloadOffset, PackageHeader& header,
+                                 PackagePictureRecord& record)
 {
     if (!stream)
         return false;

@@ -97,9 +97,9 @@ bool ReadPackagePicture(PackageStream& stream, MemoryStream& memory, PackagePict
 // starts again at the first one; false when no picture can be read (or when
 // there is no stream). The bytes are left undecoded in `memory`; the shared
 // picture library decodes them.
-bool ReadNextPackagePicture(PackageStream* stream, MemoryStream& memory, bool loop,
-                            std::int64_t payloadOffset, PackageHeader& header,
-                            PackagePictureRecord& record);
+bool ReadNextPackagePictureBytes(PackageStream* stream, MemoryStream& memory, bool loop,
+                                 std::int64_t payloadOffset, PackageHeader& header,
+                                 PackagePictureRecord& record);
 
 // Unpacks the package's music into the private temporary folder under the
 // plain name of the header's music path and returns that path; empty when

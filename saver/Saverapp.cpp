@@ -15,6 +15,7 @@
 #include "MediaPlayer.h"
 #include "MessageBox.h"
 #include "Orientation.h"
+#include "Packagepicture.h"
 #include "RegistryKey.h"
 #include "Playmusic.h"
 #include "ScreenSaverServices.h"
@@ -76,7 +77,7 @@ int runShow(const SaverCommand& command, SaverEnvironment& env, TPlayMusicForm& 
         QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
     };
 
-    auto source = std::make_unique<SaverPictureSource>(form.package(), env.payloadOffset);
+    auto source = std::make_unique<PackagePictureSource>(form.package(), env.payloadOffset, true);
     SetAutoRotate(form.settings().AutoRotate != 0);
     SaverShowWindow* window = SaverShowWindow::create(std::move(source), SaverShowSettings(form.settings()),
                                                       env.services, std::move(options));

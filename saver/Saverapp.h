@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include "Config.h"
+#include "Packagereader.h"
 #include "Savermode.h"
 #include "Savershow.h"
 

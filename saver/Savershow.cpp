@@ -14,7 +14,6 @@
 #include <QTimer>
 #include <QWindow>
 
-#include "Packagepicture.h"
 #include "ScreenSaverServices.h"
 #include "ShowWindow.h"
 #include "Switchpic.h"
@@ -50,26 +49,6 @@ QColor classBackground()
 }
 
 } // namespace
-
-SaverPictureSource::SaverPictureSource(PackageStream* stream, std::int64_t payloadOffset)
-    : m_stream(stream)
-    , m_payloadOffset(payloadOffset)
-{
-}
-
-bool SaverPictureSource::fetch(ShowPicture& next)
-{
-    const std::int64_t position = m_stream ? m_stream->tell() : 0;
-    if (!ReadNextPackagePicture(m_stream, m_memory, true, m_payloadOffset, m_header, m_record))
-        return false;
-    // Records are told apart by name and place, so a broken picture is
-    // reported once however often the loop comes back to it.
-    next.id = m_record.fileName + "@" + std::to_string(position);
-    next.decode = PackageFrameDecoder(m_record.fileName, m_memory);
-    next.caption = Caption::fromBytes(m_record.caption);
-    next.backgroundColor = kSaverBackground;
-    return true;
-}
 
 SaverShowWindow::SaverShowWindow(std::unique_ptr<FetchShowPicture> source, const ShowSettings& settings,
                                  platform::ScreenSaverServices& services, SaverShowOptions options)

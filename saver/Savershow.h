@@ -16,8 +16,6 @@
 #include <QSize>
 #include <QWidget>
 
-#include "Packageformat.h"
-#include "Packagereader.h"
 #include "Saverending.h"
 #include "Slideshow.h"
 
@@ -34,27 +32,8 @@ class ScreenSaverServices;
 
 namespace pictura::saver {
 
-// The colour around pictures that do not cover the frame.
-inline constexpr std::uint32_t kSaverBackground = 0x00000000;
 // How often the foreign parent window is checked (gone or resized).
 inline constexpr int kParentCheckMs = 500;
-
-// The pictures of the saver's package, one after another without end:
-// after the last one the first follows again, whatever the settings say.
-class SaverPictureSource : public FetchShowPicture {
-public:
-    // The stream belongs to the caller and must outlive the source; nullptr
-    // gives no pictures.
-    SaverPictureSource(PackageStream* stream, std::int64_t payloadOffset);
-    bool fetch(ShowPicture& next) override;
-
-private:
-    PackageStream* m_stream;
-    std::int64_t m_payloadOffset;
-    MemoryStream m_memory;
-    PackageHeader m_header;
-    PackagePictureRecord m_record;
-};
 
 enum class SaverShowKind { FullScreen, Preview, XScreenSaver };
 

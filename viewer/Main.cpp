@@ -75,43 +75,6 @@ QString commentOf(const CaptionBytes& block)
     return text;
 }
 
-// The viewer's picture source: the package's pictures read through the
-// show's own stream, from its current position on.
-class PackageShowSource : public FetchShowPicture {
-public:
-    PackageShowSource(std::unique_ptr<PackageStream> stream, const PackageHeader& header, bool loop,
-                      std::int64_t payloadOffset)
-        : m_stream(std::move(stream)), m_header(header), m_loop(loop), m_payloadOffset(payloadOffset)
-    {
-    }
-
-    bool fetch(ShowPicture& next) override
-    {
-        PackagePictureRecord record;
-        const std::int64_t position = m_stream->tell();
-        if (!pictura::ReadNextPackagePicture(m_stream.get(), m_memory, m_loop, m_payloadOffset, m_header,
-                                             record))
-            return false;
-        // After a wrap the record read is the first one: name it by where it
-        // really started.
-        const std::int64_t start = m_stream->tell() - static_cast<std::int64_t>(kPackageRecordSize)
-                                 - static_cast<std::int64_t>(record.dataLength);
-        next.id = record.fileName + "@" + std::to_string(std::max(position, start));
-        next.caption = Caption::fromBytes(record.caption);
-        // Package records carry no background colour: frames are black.
-        next.backgroundColor = 0;
-        next.decode = PackageFrameDecoder(record.fileName, m_memory);
-        return true;
-    }
-
-private:
-    std::unique_ptr<PackageStream> m_stream;
-    PackageHeader m_header;
-    MemoryStream m_memory;
-    bool m_loop;
-    std::int64_t m_payloadOffset;
-};
-
 // ListViewCustomDrawItem and ListViewInfoTip: the list's own drawing is
 // never used.
 class ItemDrawer : public QAbstractItemDelegate {
@@ -522,8 +485,7 @@ void TExeMainForm::openShow(const ListItemData* from)
     };
     if (m_showOptionsHook)
         m_showOptionsHook(options);
-    auto source = std::make_unique<PackageShowSource>(std::move(stream), header, settings.LoopPlay,
-                                                      m_options.payloadOffset);
+    auto source = PackagePictureSource::owning(std::move(stream), m_options.payloadOffset, settings.LoopPlay);
     m_show = OpenShowWindow(this, from ? 0 : 1, std::move(source), settings, std::move(options));
 }
 

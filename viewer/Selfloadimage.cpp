@@ -24,7 +24,7 @@ void LoadPackageThumbnails(PackageStream& stream, std::int64_t payloadOffset,
         const std::int64_t position = stream.tell();
         PackagePictureRecord record;
         try {
-            if (!ReadNextPackagePicture(&stream, memory, false, payloadOffset, header, record))
+            if (!ReadNextPackagePictureBytes(&stream, memory, false, payloadOffset, header, record))
                 return;
         } catch (const std::exception&) {
             // A record that cannot be read leaves no way to the next one.

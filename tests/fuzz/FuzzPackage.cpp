@@ -59,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     MemoryStream memory;
     PackagePictureRecord record;
     // Loop on would go round a readable package for ever: read a bounded number.
-    for (int i = 0; i < 64 && ReadNextPackagePicture(stream.get(), memory, i % 2 == 1, offset, header, record); ++i) {
+    for (int i = 0; i < 64 && ReadNextPackagePictureBytes(stream.get(), memory, i % 2 == 1, offset, header, record); ++i) {
         const std::string name = PlainFileName(record.fileName, "picture");
         if (name.empty() || name == "." || name == ".." || name.find_first_of("/\\") != std::string::npos)
             __builtin_trap();

@@ -95,14 +95,46 @@ TEST(PackagePicture, ReadsDecodedPicturesInOrderWithLoop)
     PackagePictureRecord r;
     std::vector<QSize> sizes;
     for (int i = 0; i < 5; ++i) {
-        ASSERT_TRUE(ReadNextPackagePicture(stream.get(), bitmap, m, true, 123, h, r));
+        ASSERT_TRUE(DecodeNextPackagePicture(stream.get(), bitmap, m, true, 123, h, r));
         sizes.push_back(bitmap.size());
     }
     EXPECT_EQ(sizes, (std::vector<QSize>{{16, 8}, {4, 4}, {16, 8}, {4, 4}, {16, 8}}));
     // Loop off ends after the last picture.
     RewindPayload(*stream, 123, h);
     int count = 0;
-    while (ReadNextPackagePicture(stream.get(), bitmap, m, false, 123, h, r))
+    while (DecodeNextPackagePicture(stream.get(), bitmap, m, false, 123, h, r))
         ++count;
     EXPECT_EQ(count, 2);
+}
+
+TEST(PackagePicture, ShowSourceNamesEachRecordByItsPlaceAcrossWraps)
+{
+    PackageBuilder b(123);
+    b.picture("one.jpg", jpegBytes(16, 8)).picture("two.bmp", bmpBytes(4, 4));
+    const std::string bytes = b.bytes();
+    auto stream = PackageStream::fromBytes(bytes.data(), bytes.size());
+    PackageHeader h;
+    ASSERT_TRUE(RewindPayload(*stream, 123, h));
+    const std::int64_t first = stream->tell();
+    const std::int64_t second = first + static_cast<std::int64_t>(kPackageRecordSize + jpegBytes(16, 8).size());
+
+    PackagePictureSource looping(stream.get(), 123, true);
+    std::vector<std::string> ids;
+    for (int i = 0; i < 5; ++i) {
+        ShowPicture picture;
+        ASSERT_TRUE(looping.fetch(picture));
+        ids.push_back(picture.id);
+    }
+    const std::string one = "one.jpg@" + std::to_string(first);
+    const std::string two = "two.bmp@" + std::to_string(second);
+    EXPECT_EQ(ids, (std::vector<std::string>{one, two, one, two, one}));
+
+    // Without the loop the source ends after the last picture.
+    ASSERT_TRUE(RewindPayload(*stream, 123, h));
+    PackagePictureSource once(stream.get(), 123, false);
+    ShowPicture picture;
+    EXPECT_TRUE(once.fetch(picture));
+    EXPECT_TRUE(once.fetch(picture));
+    EXPECT_FALSE(once.fetch(picture));
+    EXPECT_FALSE(PackagePictureSource(nullptr, 123, true).fetch(picture));
 }

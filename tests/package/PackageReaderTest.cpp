@@ -73,7 +73,7 @@ TEST(PackageReader, ReadsEveryPictureInOrderAndLoopsOnlyWhenAsked)
         std::vector<std::string> names;
         for (int i = 0; i < 3; ++i) {
             positions.push_back(stream->tell());
-            ASSERT_TRUE(ReadNextPackagePicture(stream.get(), m, loop, 333, h, r));
+            ASSERT_TRUE(ReadNextPackagePictureBytes(stream.get(), m, loop, 333, h, r));
             names.push_back(r.fileName);
             EXPECT_EQ(m.position, 0u);
             EXPECT_EQ(r.caption[599], static_cast<std::uint8_t>(0xA1 + 0x11 * i));
@@ -83,7 +83,7 @@ TEST(PackageReader, ReadsEveryPictureInOrderAndLoopsOnlyWhenAsked)
         EXPECT_EQ(positions[1], 333 + 944 + 860 + 1000);
         EXPECT_TRUE(m.bytes.empty());
 
-        const bool again = ReadNextPackagePicture(stream.get(), m, loop, 333, h, r);
+        const bool again = ReadNextPackagePictureBytes(stream.get(), m, loop, 333, h, r);
         EXPECT_EQ(again, loop);
         if (loop) {
             EXPECT_EQ(r.fileName, "a.jpg");
@@ -99,7 +99,7 @@ TEST(PackageReader, ReadsEveryPictureInOrderAndLoopsOnlyWhenAsked)
     MemoryStream m;
     PackageHeader h;
     PackagePictureRecord r;
-    EXPECT_FALSE(ReadNextPackagePicture(nullptr, m, true, 0, h, r));
+    EXPECT_FALSE(ReadNextPackagePictureBytes(nullptr, m, true, 0, h, r));
 }
 
 TEST(PackageReader, APackageWithoutPicturesEndsEvenWithLoopOn)
@@ -112,7 +112,7 @@ TEST(PackageReader, APackageWithoutPicturesEndsEvenWithLoopOn)
     EXPECT_EQ(h.pictureCount, 4);
     MemoryStream m;
     PackagePictureRecord r;
-    EXPECT_FALSE(ReadNextPackagePicture(stream.get(), m, true, 10, h, r));
+    EXPECT_FALSE(ReadNextPackagePictureBytes(stream.get(), m, true, 10, h, r));
 }
 
 TEST(PackageReader, HostilePayloadsEndThePicturesWithoutHarm)
@@ -157,7 +157,7 @@ TEST(PackageReader, HostilePayloadsEndThePicturesWithoutHarm)
         MemoryStream m;
         PackagePictureRecord r;
         int read = 0;
-        while (ReadNextPackagePicture(stream.get(), m, false, 64, h, r)) {
+        while (ReadNextPackagePictureBytes(stream.get(), m, false, 64, h, r)) {
             EXPECT_EQ(text(m), good);
             ++read;
         }
@@ -167,7 +167,7 @@ TEST(PackageReader, HostilePayloadsEndThePicturesWithoutHarm)
             EXPECT_EQ(r.fileName, "ok.jpg");
         }
         // With loop on the readable pictures come round again; none means the end.
-        const bool looped = ReadNextPackagePicture(stream.get(), m, true, 64, h, r);
+        const bool looped = ReadNextPackagePictureBytes(stream.get(), m, true, 64, h, r);
         EXPECT_EQ(looped, c.readable > 0);
     }
 }
@@ -186,7 +186,7 @@ TEST(PackageReader, AShortHeaderIsNotReadAndLeavesTheCallersHeader)
         EXPECT_EQ(h.albumName, "before");
         MemoryStream m;
         PackagePictureRecord r;
-        EXPECT_FALSE(ReadNextPackagePicture(stream.get(), m, true, 100, h, r));
+        EXPECT_FALSE(ReadNextPackagePictureBytes(stream.get(), m, true, 100, h, r));
     }
 }
 
@@ -203,7 +203,7 @@ TEST(PackageReader, ReadsAPackageFileAndItsOwnProgramFile)
     ASSERT_TRUE(RewindPayload(*stream, 2048, h));
     MemoryStream m;
     PackagePictureRecord r;
-    ASSERT_TRUE(ReadNextPackagePicture(stream.get(), m, false, 2048, h, r));
+    ASSERT_TRUE(ReadNextPackagePictureBytes(stream.get(), m, false, 2048, h, r));
     EXPECT_EQ(text(m), patternBytes(70000, 8));
     EXPECT_FALSE(PackageStream::openFile(dir / "missing.exe"));
     EXPECT_FALSE(PackageStream::openFile(dir.path()));

@@ -230,15 +230,15 @@ TEST_F(PackageWriter, TheReaderGivesBackEveryByte)
 
     MemoryStream m;
     PackagePictureRecord r;
-    ASSERT_TRUE(ReadNextPackagePicture(stream.get(), m, false, L, h, r));
+    ASSERT_TRUE(ReadNextPackagePictureBytes(stream.get(), m, false, L, h, r));
     EXPECT_EQ(r.fileName, "one.jpg");
     EXPECT_EQ(std::string(m.bytes.begin(), m.bytes.end()), one);
     EXPECT_EQ(r.caption, captionFilled(1));
-    ASSERT_TRUE(ReadNextPackagePicture(stream.get(), m, false, L, h, r));
+    ASSERT_TRUE(ReadNextPackagePictureBytes(stream.get(), m, false, L, h, r));
     EXPECT_EQ(r.fileName, "Three.JPEG");
     EXPECT_EQ(std::string(m.bytes.begin(), m.bytes.end()), three);
     EXPECT_EQ(r.caption, captionFilled(3));
-    EXPECT_FALSE(ReadNextPackagePicture(stream.get(), m, false, L, h, r));
+    EXPECT_FALSE(ReadNextPackagePictureBytes(stream.get(), m, false, L, h, r));
 
     fs::remove(platform::privateTempFolder() / "song.mp3");
     const std::string extracted = ExtractPackageMusic(*stream, L, h);

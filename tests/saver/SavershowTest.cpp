@@ -14,6 +14,7 @@
 
 #include "MemoryRegistryKey.h"
 #include "PackageBuilder.h"
+#include "Packagepicture.h"
 #include "Packagereader.h"
 #include "Playmusic.h"
 #include "SaverTestSupport.h"
@@ -109,7 +110,7 @@ struct ShowRig {
         bytes = packageOf(colors);
         stream = PackageStream::fromBytes(bytes.data(), bytes.size());
         RewindPayload(*stream, kOffset, header);
-        return new SaverShowWindow(std::make_unique<SaverPictureSource>(stream.get(), kOffset), settings, services,
+        return new SaverShowWindow(std::make_unique<PackagePictureSource>(stream.get(), kOffset, true), settings, services,
                                    showOptions);
     }
 };
@@ -133,7 +134,7 @@ TEST(SaverShow, PackagePicturesLoopWithoutEnd)
     auto stream = PackageStream::fromBytes(bytes.data(), bytes.size());
     PackageHeader header;
     ASSERT_TRUE(RewindPayload(*stream, kOffset, header));
-    SaverPictureSource source(stream.get(), kOffset);
+    PackagePictureSource source(stream.get(), kOffset, true);
     const QRgb expected[] = {qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255), qRgb(255, 0, 0),
                              qRgb(0, 255, 0), qRgb(0, 0, 255), qRgb(255, 0, 0)};
     for (QRgb color : expected) {
@@ -150,8 +151,8 @@ TEST(SaverShow, PackagePicturesLoopWithoutEnd)
     auto emptyStream = PackageStream::fromBytes(empty.data(), empty.size());
     ASSERT_TRUE(RewindPayload(*emptyStream, kOffset, header));
     ShowPicture none;
-    EXPECT_FALSE(SaverPictureSource(emptyStream.get(), kOffset).fetch(none));
-    EXPECT_FALSE(SaverPictureSource(nullptr, kOffset).fetch(none));
+    EXPECT_FALSE(PackagePictureSource(emptyStream.get(), kOffset, true).fetch(none));
+    EXPECT_FALSE(PackagePictureSource(nullptr, kOffset, true).fetch(none));
 }
 
 TEST(SaverShow, FullScreenShowLoopsAndEndsOnInputWithMusic)
@@ -267,7 +268,7 @@ TEST(SaverShow, PreviewIsSilentUntouchableAndAReducedFrame)
         auto again = PackageStream::fromBytes(rig.bytes.data(), rig.bytes.size());
         PackageHeader header;
         RewindPayload(*again, kOffset, header);
-        ASSERT_TRUE(SaverPictureSource(again.get(), kOffset).fetch(picture));
+        ASSERT_TRUE(PackagePictureSource(again.get(), kOffset, true).fetch(picture));
     }
     QImage buffer;
     picture.decode(QSize(640, 480), settings.ShowPictureType, buffer, picture.picture, picture.fullSize);
