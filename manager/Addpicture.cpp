@@ -17,10 +17,10 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include "Appmessage.h"
 #include "Albumdb.h"
 #include "Imageex.h"
-#include "Formwidgets.h"
-#include "MessageBox.h"
+#include "Formbuilder.h"
 #include "StringTable.h"
 
 namespace pictura::manager {
@@ -119,30 +119,30 @@ TAddPictureDlg::TAddPictureDlg(QWidget* owner, AlbumDB& db, std::int32_t albumId
 
     // Three framed columns: the folder's picture files, the files chosen, the
     // preview with the dialog's buttons under it. Sizes follow the font.
-    auto* label2 = label(this, "Label2", tr("Select picture files:"), 0, 0, 0);
-    m_driveComboBox = make<QComboBox>(this, "DriveComboBox", 0, 0, 0, 0);
+    auto* label2 = form::named(new QLabel(tr("Select picture files:"), this), "Label2");
+    m_driveComboBox = form::named(new QComboBox(this), "DriveComboBox");
     m_driveComboBox->addItems(drives());
-    m_directoryListBox = make<QListWidget>(this, "DirectoryListBox", 0, 0, 0, 0);
-    m_fileListBox = make<QListWidget>(this, "FileListBox", 0, 0, 0, 0);
+    m_directoryListBox = form::named(new QListWidget(this), "DirectoryListBox");
+    m_fileListBox = form::named(new QListWidget(this), "FileListBox");
     m_fileListBox->setSelectionMode(QAbstractItemView::SingleSelection);
     m_select = button(this, "Select", tr("Add to album >>"));
 
-    auto* label3 = label(this, "Label3", tr("Selected picture files:"), 0, 0, 0);
-    m_selectedList = make<QListWidget>(this, "SelectedList", 0, 0, 0, 0);
+    auto* label3 = form::named(new QLabel(tr("Selected picture files:"), this), "Label3");
+    m_selectedList = form::named(new QListWidget(this), "SelectedList");
     m_selectedList->setSelectionMode(QAbstractItemView::SingleSelection);
     m_remove = button(this, "Remove", tr("Delete"));
     m_clear = button(this, "Clear", tr("Clear"));
 
-    auto* panel2 = make<QFrame>(this, "Panel2", 0, 0, 0, 0);
+    auto* panel2 = form::named(new QFrame(this), "Panel2");
     panel2->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    m_fileName = label(panel2, "FileName", QString(), 0, 0, 0);
+    m_fileName = form::named(new QLabel(QString(), panel2), "FileName");
     m_fileName->setAlignment(Qt::AlignCenter);
-    auto* panel1 = make<QFrame>(panel2, "Panel1", 0, 0, 0, 0);
+    auto* panel1 = form::named(new QFrame(panel2), "Panel1");
     panel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    m_prevImage = make<TImageEx>(panel1, "PrevImage", 0, 0, 0, 0);
+    m_prevImage = form::named(new TImageEx(panel1), "PrevImage");
     m_prevImage->setMinimumSize(169, 169);
     m_prevImage->SetBrush(palette().color(QPalette::Button));
-    m_picInfo = label(panel2, "PicInfo", QString(), 0, 0, 0);
+    m_picInfo = form::named(new QLabel(QString(), panel2), "PicInfo");
     m_picInfo->setAlignment(Qt::AlignCenter);
 
     QPushButton* cancel = button(this, "Cancel", tr("Cancel"));
@@ -253,7 +253,7 @@ void TAddPictureDlg::DriveComboBoxChange(int index)
 {
     const QString root = m_driveComboBox->itemText(index);
     if (!QFileInfo(root).isDir()) {
-        platform::MessageBox(this, text(str::AppTitle), tr("Cannot open %1").arg(root), platform::MsgIcon::Error);
+        ShowMessage(this, tr("Cannot open %1").arg(root), platform::MsgIcon::Error);
         syncDrive();
         return;
     }
@@ -333,7 +333,7 @@ void TAddPictureDlg::loadPreview(const QString& path)
     try {
         m_prevImage->LoadFromFile(path.toStdString());
     } catch (const std::exception& e) {
-        platform::MessageBox(this, text(str::AppTitle), QString::fromUtf8(e.what()), platform::MsgIcon::Error);
+        ShowMessage(this, QString::fromUtf8(e.what()), platform::MsgIcon::Error);
     }
 }
 
@@ -429,14 +429,14 @@ void TAddPictureDlg::PrevImagePictureChange()
 void TAddPictureDlg::CreateClick()
 {
     if (m_selectedList->count() == 0) {
-        platform::MessageBox(this, text(str::AppTitle), text(str::NoPictureSelected), platform::MsgIcon::Error);
+        ShowMessage(this, text(str::NoPictureSelected), platform::MsgIcon::Error);
         return;
     }
     try {
         m_db.OpenAlbum(m_albumId);
         m_db.AddPictures(chosenPaths());
     } catch (const std::exception& e) {
-        platform::MessageBox(this, text(str::AppTitle), QString::fromUtf8(e.what()), platform::MsgIcon::Error);
+        ShowMessage(this, QString::fromUtf8(e.what()), platform::MsgIcon::Error);
         return;
     }
     accept();
@@ -450,7 +450,7 @@ void TAddPictureDlg::CancelClick()
 void TAddPictureDlg::reject()
 {
     if (m_selectedList->count() != 0
-        && platform::MessageBox(this, text(str::AppTitle), text(str::QuitWithoutSave), platform::MsgIcon::Question,
+        && ShowMessage(this, text(str::QuitWithoutSave), platform::MsgIcon::Question,
                                 platform::MsgButtons::YesNo, platform::MsgResult::No)
                != platform::MsgResult::Yes)
         return;

@@ -2,16 +2,19 @@
 
 #include <ctime>
 
+#include <QFormLayout>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QVBoxLayout>
 
+#include "Appmessage.h"
 #include "Albumdb.h"
 #include "Dialogtext.h"
 #include "Error.h"
-#include "MessageBox.h"
+#include "Formbuilder.h"
 #include "StringTable.h"
 
 namespace pictura::manager {
@@ -26,57 +29,36 @@ QString albumTimeText(std::int32_t time)
                              local.tm_hour, local.tm_min, local.tm_sec);
 }
 
-namespace {
-
-QLabel* caption(QWidget* parent, const QString& text, int y)
-{
-    auto* label = new QLabel(text, parent);
-    fitCaption(label, 20, 113, y);
-    return label;
-}
-
-QLabel* value(QWidget* parent, const char* name, int y)
-{
-    auto* label = new QLabel(parent);
-    label->setObjectName(QLatin1String(name));
-    label->setGeometry(118, y, 222, 16);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
-
-} // namespace
-
 TAlbumProper::TAlbumProper(AlbumDB& db, std::int32_t albumId, QWidget* owner)
     : QDialog(owner), m_db(db), m_albumId(albumId)
 {
     setObjectName(QStringLiteral("AlbumProper"));
-    setFixedSize(361, 324);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
                    | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
 
-    auto* bevel = new QFrame(this);
-    bevel->setFrameStyle(QFrame::Box | QFrame::Sunken);
-    bevel->setGeometry(16, 8, 329, 273);
-    caption(this, QStringLiteral("Album name:"), 13);
-    caption(this, QStringLiteral("Background music:"), 30);
-    caption(this, QStringLiteral("Picture count:"), 47);
-    caption(this, QStringLiteral("Create time:"), 64);
-    labelName = value(this, "labelName", 13);
-    labelMusic = value(this, "labelMusic", 30);
-    labelCount = value(this, "labelCount", 47);
-    labelTime = value(this, "labelTime", 64);
+    labelName = form::valueLabel(this, "labelName");
+    labelMusic = form::valueLabel(this, "labelMusic");
+    labelCount = form::valueLabel(this, "labelCount");
+    labelTime = form::valueLabel(this, "labelTime");
+    QFormLayout* rows = form::captionForm();
+    rows->addRow(QStringLiteral("Album name:"), labelName);
+    rows->addRow(QStringLiteral("Background music:"), labelMusic);
+    rows->addRow(QStringLiteral("Picture count:"), labelCount);
+    rows->addRow(QStringLiteral("Create time:"), labelTime);
     auto* commentLabel = new QLabel(QStringLiteral("Comment:"), this);
-    commentLabel->move(24, 82);
-    commentLabel->adjustSize();
-    memoComment = new QPlainTextEdit(this);
-    memoComment->setObjectName(QStringLiteral("memoComment"));
-    memoComment->setGeometry(24, 96, 313, 177);
+    memoComment = form::named(new QPlainTextEdit(this), "memoComment");
+    form::memoLines(memoComment, 6);
     makeFlatMemo(memoComment);
     limitMemoLength(memoComment, 256);
-    btnOK = new QPushButton(QStringLiteral("OK"), this);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnOK->setGeometry(136, 290, 75, 23);
-    btnOK->setDefault(true);
+    auto* box = new QVBoxLayout;
+    box->addLayout(rows);
+    box->addWidget(commentLabel);
+    box->addWidget(memoComment, 1);
+    btnOK = form::button(this, "btnOK", QStringLiteral("OK"), form::Press::Default);
+    auto* layout = new QVBoxLayout;
+    layout->addWidget(form::framed(this, "Bevel1", QFrame::Box | QFrame::Sunken, box), 1);
+    layout->addLayout(form::buttonRow({btnOK}, Qt::AlignHCenter));
+    form::fixSize(this, layout, QSize(361, 324));
 
     AlbumRecord record;
     if (m_db.GetAlbumRecord(m_albumId, record)) {
@@ -99,8 +81,7 @@ TAlbumProper::TAlbumProper(AlbumDB& db, std::int32_t albumId, QWidget* owner)
 void TAlbumProper::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    if (QWidget* owner = parentWidget())
-        move(owner->window()->frameGeometry().center() - rect().center());
+    form::centre(this);
 }
 
 void TAlbumProper::memoCommentChange()
@@ -121,16 +102,14 @@ void TAlbumProper::keyPressEvent(QKeyEvent* event)
 void TAlbumProper::btnOKClick()
 {
     if (m_modified) {
-        const auto answer = platform::MessageBox(this, QString::fromUtf8(LoadStr(str::AppTitle)),
-                                                 QString::fromUtf8(LoadStr(str::CommentModified)),
+        const auto answer = ShowMessage(this, QString::fromUtf8(LoadStr(str::CommentModified)),
                                                  platform::MsgIcon::Question, platform::MsgButtons::YesNo,
                                                  platform::MsgResult::Yes);
         if (answer == platform::MsgResult::Yes) {
             try {
                 m_db.SetAlbumComment(m_albumId, memoToStored(memoComment->toPlainText()));
             } catch (const Error& error) {
-                platform::MessageBox(this, QString::fromUtf8(LoadStr(str::AppTitle)),
-                                     QString::fromUtf8(error.what()), platform::MsgIcon::Error);
+                ShowMessage(this, QString::fromUtf8(error.what()), platform::MsgIcon::Error);
             }
         }
     }

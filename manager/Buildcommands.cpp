@@ -1,5 +1,6 @@
 // The package builder commands of the main window: make a self-running
 // album or a screen saver from the current album.
+#include "Appmessage.h"
 #include "Mainform.h"
 
 #include <cstdint>
@@ -15,7 +16,6 @@
 #include "Albumdb.h"
 #include "DesktopSaver.h"
 #include "Execfg.h"
-#include "MessageBox.h"
 #include "Packagewriter.h"
 #include "RegistryKey.h"
 #include "Scrcfg.h"
@@ -74,7 +74,7 @@ bool writePackageReporting(QWidget* owner, AlbumDB& db, const std::string& targe
     }
     QApplication::restoreOverrideCursor();
     if (!failure.isNull()) {
-        platform::MessageBox(owner, str(str::AppTitle), failure, platform::MsgIcon::Error);
+        ShowMessage(owner, failure, platform::MsgIcon::Error);
         return false;
     }
     return true;
@@ -117,7 +117,7 @@ void TMainFrm::menuMakeselfexeClick()
     std::error_code ec;
     if (fs::exists(fs::symlink_status(config.path, ec))) {
         const QString question = QString::fromStdString(config.path) + str(str::AlreadyExists);
-        if (platform::MessageBox(this, str(str::AppTitle), question, platform::MsgIcon::Question,
+        if (ShowMessage(this, question, platform::MsgIcon::Question,
                                  platform::MsgButtons::YesNo)
             != platform::MsgResult::Yes)
             return;
@@ -126,7 +126,7 @@ void TMainFrm::menuMakeselfexeClick()
     if (!writePackageReporting(this, m_db, config.path, m_programFolder / "runshow", album->id, config.hint,
                                config.password, config.askPassword, config.includeMusic))
         return;
-    platform::MessageBox(this, str(str::AppTitle), str(str::ExeCreated), platform::MsgIcon::Information);
+    ShowMessage(this, str(str::ExeCreated), platform::MsgIcon::Information);
 }
 
 void TMainFrm::menuMakescreensaverClick()
@@ -153,7 +153,7 @@ void TMainFrm::menuMakescreensaverClick()
     QString done = str(str::ScrCreated);
     if (config.makeCurrent)
         done += QStringLiteral("\n\n") + desktopSaverOutcome(album->name, config.path);
-    platform::MessageBox(this, str(str::AppTitle), done, platform::MsgIcon::Information);
+    ShowMessage(this, done, platform::MsgIcon::Information);
 }
 
 QString TMainFrm::desktopSaverOutcome(const std::string& name, const std::string& package)

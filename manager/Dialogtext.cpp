@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include <QFontMetrics>
-#include <QLabel>
 #include <QPalette>
 #include <QPlainTextEdit>
 #include <QSignalBlocker>
@@ -57,18 +55,6 @@ void limitMemoLength(QPlainTextEdit* memo, int maxChars)
         cursor.setPosition(position);
         memo->setTextCursor(cursor);
     });
-}
-
-void fitCaption(QLabel* label, int left, int right, int y)
-{
-    QFont font = label->font();
-    const int room = right - left;
-    while (QFontMetrics(font).horizontalAdvance(label->text()) > room && font.pointSizeF() > 6)
-        font.setPointSizeF(font.pointSizeF() - 0.5);
-    label->setFont(font);
-    const int width = std::min(room, QFontMetrics(font).horizontalAdvance(label->text()) + 2);
-    label->setGeometry(right - width, y, width, 16);
-    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 }
 
 void makeFlatMemo(QPlainTextEdit* memo)

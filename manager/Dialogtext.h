@@ -5,13 +5,12 @@
 
 #include <QString>
 
-class QLabel;
 class QPlainTextEdit;
 class QWidget;
 
 // Small helpers the manager's dialogs share: the conversion between a memo's
 // text and the stored 8-bit text (lines joined by "\r\n" as the catalogue
-// keeps them), the album-data buffer's fields, and the dialogs' fixed layout.
+// keeps them), and the album-data buffer's fields.
 namespace pictura::manager {
 
 // Offsets and sizes of the 1024-byte album-data buffer the album and folder
@@ -37,10 +36,6 @@ std::string readBufferField(const char* field, std::size_t fieldSize);
 // Keeps a memo at most maxChars characters long: text typed or pasted past
 // the limit is dropped.
 void limitMemoLength(QPlainTextEdit* memo, int maxChars);
-
-// Places a right-aligned caption that ends at x `right` on row y, starting no
-// further left than `left`; a text too wide for that room gets a smaller font.
-void fitCaption(QLabel* label, int left, int right, int y);
 
 // A flat, read-looking memo: no frame, the window's button-face colour, not a
 // tab stop.

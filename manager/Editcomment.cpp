@@ -17,10 +17,10 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include "Appmessage.h"
 #include "Common.h"
-#include "MessageBox.h"
+#include "Formbuilder.h"
 #include "Preview.h"
-#include "StringTable.h"
 
 namespace pictura::manager {
 
@@ -53,21 +53,6 @@ int scaledSide(int side, int panelSide, int screenSide)
 {
     const float ratio = static_cast<float>(side) / static_cast<float>(std::max(screenSide, 1));
     return std::max(1, static_cast<int>(static_cast<double>(panelSide) * static_cast<double>(ratio)));
-}
-
-QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption)
-{
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setAutoDefault(false);
-    return button;
-}
-
-QRadioButton* makeRadio(QGroupBox* box, const char* name, const QString& caption)
-{
-    auto* radio = new QRadioButton(caption, box);
-    radio->setObjectName(QString::fromLatin1(name));
-    return radio;
 }
 
 } // namespace
@@ -121,36 +106,25 @@ TCaptionFontDlg::TCaptionFontDlg(const LogFont& font, std::uint32_t color, QWidg
     setObjectName(QStringLiteral("FontDialog1"));
     setWindowTitle(QStringLiteral("Font"));
 
-    m_fonts = new QFontDialog(this);
-    m_fonts->setObjectName(QStringLiteral("fontChooser"));
+    m_fonts = form::named(new QFontDialog(this), "fontChooser");
     m_fonts->setWindowFlags(Qt::Widget);
     m_fonts->setOptions(QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog
                         | QFontDialog::ScalableFonts | QFontDialog::NonScalableFonts
                         | QFontDialog::ProportionalFonts | QFontDialog::MonospacedFonts);
 
     auto* colorLabel = new QLabel(QStringLiteral("Color:"), this);
-    m_swatch = new QLabel(this);
-    m_swatch->setObjectName(QStringLiteral("colorSwatch"));
+    m_swatch = form::named(new QLabel(this), "colorSwatch");
     m_swatch->setFixedSize(48, 21);
     m_swatch->setFrameShape(QFrame::Box);
     m_swatch->setAutoFillBackground(true);
-    m_btnColor = new QPushButton(QStringLiteral("Color ..."), this);
-    m_btnColor->setObjectName(QStringLiteral("btnColor"));
-    m_btnColor->setAutoDefault(false);
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    ok->setObjectName(QStringLiteral("btnOK"));
-    ok->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    cancel->setObjectName(QStringLiteral("btnCancel"));
-    cancel->setAutoDefault(false);
+    m_btnColor = form::button(this, "btnColor", QStringLiteral("Color ..."));
+    auto* ok = form::button(this, "btnOK", QStringLiteral("OK"), form::Press::Default);
+    auto* cancel = form::button(this, "btnCancel", QStringLiteral("Cancel"));
 
-    auto* bottom = new QHBoxLayout;
-    bottom->addWidget(colorLabel);
-    bottom->addWidget(m_swatch);
-    bottom->addWidget(m_btnColor);
-    bottom->addStretch(1);
-    bottom->addWidget(ok);
-    bottom->addWidget(cancel);
+    auto* bottom = form::buttonRow({ok, cancel});
+    bottom->insertWidget(0, colorLabel);
+    bottom->insertWidget(1, m_swatch);
+    bottom->insertWidget(2, m_btnColor);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_fonts);
     layout->addLayout(bottom);
@@ -230,14 +204,12 @@ TEditCommentForm::TEditCommentForm(ListItemData& item, QWidget* owner)
 
     // The panel stands for the screen: it keeps the screen's proportions and
     // grows with the window inside its area.
-    m_panelArea = new QWidget(this);
-    m_panelArea->setObjectName(QStringLiteral("PanelArea"));
+    m_panelArea = form::named(new QWidget(this), "PanelArea");
     m_panelArea->setMinimumSize(320, 240);
     m_panelArea->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     m_panelArea->installEventFilter(this);
 
-    Panel1 = new TClickPanel(m_panelArea);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1 = form::named(new TClickPanel(m_panelArea), "Panel1");
     Panel1->setGeometry(0, 0, 320, 240);
     Panel1->setFrameShape(QFrame::Box);
     Panel1->setFrameShadow(QFrame::Plain);
@@ -247,40 +219,33 @@ TEditCommentForm::TEditCommentForm(ListItemData& item, QWidget* owner)
     Panel1->setColor(Qt::black);
     Panel1->hide();
 
-    DemoImage = new QLabel(Panel1);
-    DemoImage->setObjectName(QStringLiteral("DemoImage"));
+    DemoImage = form::named(new QLabel(Panel1), "DemoImage");
     DemoImage->setScaledContents(true);
     DemoImage->setAttribute(Qt::WA_TransparentForMouseEvents);
     DemoImage->hide();
 
-    btnOK = makeButton(this, "btnOK", QStringLiteral("OK"));
-    btnOK->setDefault(true);
-    btnCancel = makeButton(this, "btnCancel", QStringLiteral("Cancel"));
-    btnFont = makeButton(this, "btnFont", QStringLiteral("Font ..."));
-    btnBgColor = makeButton(this, "btnBgColor", QStringLiteral("Bg Color ..."));
-    btnPreView = makeButton(this, "btnPreView", QStringLiteral("Preview"));
+    btnOK = form::button(this, "btnOK", QStringLiteral("OK"), form::Press::Default);
+    btnCancel = form::button(this, "btnCancel", QStringLiteral("Cancel"));
+    btnFont = form::button(this, "btnFont", QStringLiteral("Font ..."));
+    btnBgColor = form::button(this, "btnBgColor", QStringLiteral("Bg Color ..."));
+    btnPreView = form::button(this, "btnPreView", QStringLiteral("Preview"));
 
-    GroupBox1 = new QGroupBox(QStringLiteral("Position"), this);
-    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+    GroupBox1 = form::named(new QGroupBox(QStringLiteral("Position"), this), "GroupBox1");
     auto* positions = new QVBoxLayout(GroupBox1);
-    rbLeftBottom = makeRadio(GroupBox1, "rbLeftBottom", QStringLiteral("Left-bottom"));
-    rbRightBottom = makeRadio(GroupBox1, "rbRightBottom", QStringLiteral("Right-bottom"));
-    rbLeftTop = makeRadio(GroupBox1, "rbLeftTop", QStringLiteral("Left-top"));
-    rbRightTop = makeRadio(GroupBox1, "rbRightTop", QStringLiteral("Right top"));
+    rbLeftBottom = form::named(new QRadioButton(QStringLiteral("Left-bottom"), GroupBox1), "rbLeftBottom");
+    rbRightBottom = form::named(new QRadioButton(QStringLiteral("Right-bottom"), GroupBox1), "rbRightBottom");
+    rbLeftTop = form::named(new QRadioButton(QStringLiteral("Left-top"), GroupBox1), "rbLeftTop");
+    rbRightTop = form::named(new QRadioButton(QStringLiteral("Right top"), GroupBox1), "rbRightTop");
     for (QRadioButton* radio : {rbLeftBottom, rbRightBottom, rbLeftTop, rbRightTop})
         positions->addWidget(radio);
 
-    AuthorLabel = new QLabel(QStringLiteral("Author:"), this);
-    AuthorLabel->setObjectName(QStringLiteral("AuthorLabel"));
-    Author = new QLineEdit(this);
-    Author->setObjectName(QStringLiteral("Author"));
+    AuthorLabel = form::named(new QLabel(QStringLiteral("Author:"), this), "AuthorLabel");
+    Author = form::named(new QLineEdit(this), "Author");
     Author->setMaxLength(kAuthorMaxLength);
     AuthorLabel->setBuddy(Author);
 
-    Label1 = new QLabel(QStringLiteral("Comment:"), this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    memoComment = new QPlainTextEdit(this);
-    memoComment->setObjectName(QStringLiteral("memoComment"));
+    Label1 = form::named(new QLabel(QStringLiteral("Comment:"), this), "Label1");
+    memoComment = form::named(new QPlainTextEdit(this), "memoComment");
     memoComment->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     memoComment->setTabChangesFocus(true);
     memoComment->setFixedHeight(memoComment->fontMetrics().lineSpacing() * 5
@@ -313,8 +278,7 @@ TEditCommentForm::TEditCommentForm(ListItemData& item, QWidget* owner)
     layout->addLayout(texts, 1);
     layout->addLayout(buttons);
 
-    ColorDialog1 = new QColorDialog(this);
-    ColorDialog1->setObjectName(QStringLiteral("ColorDialog1"));
+    ColorDialog1 = form::named(new QColorDialog(this), "ColorDialog1");
     ColorDialog1->setOption(QColorDialog::DontUseNativeDialog);
 
     connect(btnOK, &QPushButton::clicked, this, &TEditCommentForm::btnOKClick);
@@ -371,8 +335,7 @@ void TEditCommentForm::ShowDemoImage()
     try {
         LoadPicture(m_item.path, picture);
     } catch (const std::exception& error) {
-        platform::MessageBox(this, QString::fromUtf8(LoadStr(1)),
-                             QString::fromUtf8(error.what()),
+        ShowMessage(this, QString::fromUtf8(error.what()),
                              platform::MsgIcon::Error);
         return;
     }

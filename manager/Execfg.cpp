@@ -13,8 +13,8 @@ TExeCfgDlg::TExeCfgDlg(MakeExeConfig& config, bool hasMusic, QWidget* owner)
                         QStringLiteral("Save path:"), QString::fromStdString(config.path), DefaultExeFolder()),
       m_config(config)
 {
-    cbIncludeMusic = addCheckBox(QStringLiteral("Include background music"), QStringLiteral("cbIncludeMusic"), 110);
-    cbNeedPass = addCheckBox(QStringLiteral("Need password when open"), QStringLiteral("cbNeedPass"), 132);
+    cbIncludeMusic = addCheckBox(QStringLiteral("Include background music"), QStringLiteral("cbIncludeMusic"));
+    cbNeedPass = addCheckBox(QStringLiteral("Need password when open"), QStringLiteral("cbNeedPass"));
     cbNeedPass->setToolTip(QStringLiteral("Check to set password to protect self-execute file"));
     addButtons(cbIncludeMusic, cbNeedPass);
 

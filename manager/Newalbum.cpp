@@ -4,46 +4,24 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFrame>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
+#include <QVBoxLayout>
 #include <QToolButton>
 #include <QTreeView>
 
+#include "Appmessage.h"
 #include "Dialogtext.h"
 #include "Error.h"
+#include "Formbuilder.h"
 #include "MediaPlayer.h"
-#include "MessageBox.h"
 #include "StringTable.h"
 
 namespace pictura::manager {
-
-namespace {
-
-QFrame* makePanel(QWidget* parent, const char* name, const QRect& geometry)
-{
-    auto* panel = new QFrame(parent);
-    panel->setObjectName(QLatin1String(name));
-    panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    panel->setLineWidth(2);
-    panel->setGeometry(geometry);
-    return panel;
-}
-
-QLabel* makeLabel(QWidget* parent, const QString& text, int x, int y, const char* name = nullptr)
-{
-    auto* label = new QLabel(text, parent);
-    if (name)
-        label->setObjectName(QLatin1String(name));
-    label->move(x, y);
-    label->adjustSize();
-    return label;
-}
-
-} // namespace
 
 TNewAlbumDlg::TNewAlbumDlg(char* albumData, platform::MediaPlayer* player, QWidget* owner)
     : QDialog(owner), m_albumData(albumData), m_player(player)
@@ -54,59 +32,58 @@ TNewAlbumDlg::TNewAlbumDlg(char* albumData, platform::MediaPlayer* player, QWidg
     }
     setObjectName(QStringLiteral("NewAlbumDlg"));
     setWindowTitle(QStringLiteral("New album"));
-    setFixedSize(391, 242);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
                    | Qt::WindowCloseButtonHint);
 
-    QFrame* Panel2 = makePanel(this, "Panel2", QRect(8, 8, 297, 129));
-    makeLabel(Panel2, QStringLiteral("Album name:"), 8, 6);
-    EditName = new QLineEdit(Panel2);
-    EditName->setObjectName(QStringLiteral("EditName"));
-    EditName->setGeometry(8, 24, 281, 21);
+    auto* nameLabel = new QLabel(QStringLiteral("Album name:"), this);
+    EditName = form::named(new QLineEdit(this), "EditName");
     EditName->setMaxLength(63);
-    makeLabel(Panel2, QStringLiteral("Comment:"), 8, 48, "Label1");
-    MemoComment = new QPlainTextEdit(Panel2);
-    MemoComment->setObjectName(QStringLiteral("MemoComment"));
-    MemoComment->setGeometry(8, 64, 281, 57);
+    nameLabel->setBuddy(EditName);
+    auto* Label1 = form::named(new QLabel(QStringLiteral("Comment:"), this), "Label1");
+    MemoComment = form::named(new QPlainTextEdit(this), "MemoComment");
+    form::memoLines(MemoComment, 3);
     MemoComment->setTabChangesFocus(true);
     limitMemoLength(MemoComment, 255);
+    Label1->setBuddy(MemoComment);
+    auto* album = new QVBoxLayout;
+    album->addWidget(nameLabel);
+    album->addWidget(EditName);
+    album->addWidget(Label1);
+    album->addWidget(MemoComment, 1);
 
-    QFrame* Panel1 = makePanel(this, "Panel1", QRect(8, 144, 297, 89));
-    makeLabel(Panel1, QStringLiteral("Background music     "), 8, 6);
-    leMusicFile = new QLineEdit(Panel1);
-    leMusicFile->setObjectName(QStringLiteral("leMusicFile"));
-    leMusicFile->setGeometry(8, 24, 258, 21);
+    auto* musicLabel = new QLabel(QStringLiteral("Background music     "), this);
+    leMusicFile = form::named(new QLineEdit(this), "leMusicFile");
     leMusicFile->setMaxLength(255);
-    btnBrowse = new QToolButton(Panel1);
-    btnBrowse->setObjectName(QStringLiteral("btnBrowse"));
-    btnBrowse->setGeometry(269, 24, 21, 21);
+    musicLabel->setBuddy(leMusicFile);
+    btnBrowse = form::named(new QToolButton(this), "btnBrowse");
     btnBrowse->setAutoRaise(true);
     btnBrowse->setIcon(QIcon(QStringLiteral(":/icons/music.svg")));
     btnBrowse->setToolTip(QStringLiteral("Select music file"));
-    btnClear = new QPushButton(QStringLiteral("Clear"), Panel1);
-    btnClear->setObjectName(QStringLiteral("btnClear"));
-    btnClear->setGeometry(8, 58, 57, 23);
+    btnClear = form::button(this, "btnClear", QStringLiteral("Clear"));
     btnClear->setEnabled(false);
-    btnClear->setAutoDefault(false);
-    btnPlay = new QPushButton(QStringLiteral("Play"), Panel1);
-    btnPlay->setObjectName(QStringLiteral("btnPlay"));
-    btnPlay->setGeometry(80, 58, 57, 23);
+    btnPlay = form::button(this, "btnPlay", QStringLiteral("Play"));
     btnPlay->setEnabled(false);
-    btnPlay->setAutoDefault(false);
-    btnStop = new QPushButton(QStringLiteral("Stop"), Panel1);
-    btnStop->setObjectName(QStringLiteral("btnStop"));
-    btnStop->setGeometry(80, 58, 57, 23);
+    // Stop takes Play's place while the preview plays.
+    btnStop = form::button(this, "btnStop", QStringLiteral("Stop"));
     btnStop->setVisible(false);
-    btnStop->setAutoDefault(false);
+    auto* file = new QHBoxLayout;
+    file->addWidget(leMusicFile, 1);
+    file->addWidget(btnBrowse);
+    auto* preview = form::buttonRow({btnClear, btnPlay, btnStop}, Qt::AlignLeft);
+    auto* music = new QVBoxLayout;
+    music->addWidget(musicLabel);
+    music->addLayout(file);
+    music->addLayout(preview);
 
-    btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    btnCancel->setGeometry(312, 176, 67, 23);
-    btnCancel->setAutoDefault(false);
-    btnOk = new QPushButton(QStringLiteral("OK"), this);
-    btnOk->setObjectName(QStringLiteral("btnOk"));
-    btnOk->setGeometry(312, 208, 67, 23);
-    btnOk->setDefault(true);
+    btnCancel = form::button(this, "btnCancel", QStringLiteral("Cancel"));
+    btnOk = form::button(this, "btnOk", QStringLiteral("OK"), form::Press::Default);
+
+    auto* panels = new QVBoxLayout;
+    panels->addWidget(form::framed(this, "Panel2", QFrame::Panel | QFrame::Raised, album), 1);
+    panels->addWidget(form::framed(this, "Panel1", QFrame::Panel | QFrame::Raised, music));
+    auto* layout = new QHBoxLayout;
+    layout->addLayout(panels, 1);
+    layout->addLayout(form::buttonColumn({btnCancel, btnOk}, Qt::AlignBottom));
 
     SelectMusicDialog = new QFileDialog(this, QStringLiteral("Select music file:"));
     SelectMusicDialog->setObjectName(QStringLiteral("SelectMusicDialog"));
@@ -139,6 +116,7 @@ TNewAlbumDlg::TNewAlbumDlg(char* albumData, platform::MediaPlayer* player, QWidg
     setTabOrder(btnClear, btnPlay);
     setTabOrder(btnPlay, btnCancel);
     setTabOrder(btnCancel, btnOk);
+    form::fixSize(this, layout, QSize(391, 242));
 
     // The buffer comes zeroed for a new album; whatever it holds is shown.
     EditName->setText(QString::fromUtf8(readBufferField(m_albumData + kBufferNameOffset, kBufferNameSize).c_str()));
@@ -163,10 +141,7 @@ TNewAlbumDlg::~TNewAlbumDlg()
 void TNewAlbumDlg::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    if (QScreen* screen = this->screen()) {
-        const QRect desktop = screen->availableGeometry();
-        move(desktop.center() - rect().center());
-    }
+    form::centre(this, form::CentreOn::Screen);
     EditName->setFocus();
 }
 
@@ -217,7 +192,7 @@ void TNewAlbumDlg::btnPlayClick()
         m_playing = true;
     } catch (const Error& error) {
         m_playing = false;
-        platform::MessageBox(this, QString::fromUtf8(LoadStr(str::AppTitle)), QString::fromUtf8(error.what()),
+        ShowMessage(this, QString::fromUtf8(error.what()),
                              platform::MsgIcon::Error);
         btnStop->setVisible(false);
         btnPlay->setVisible(true);
@@ -245,8 +220,7 @@ void TNewAlbumDlg::btnClearClick()
 void TNewAlbumDlg::btnOkClick()
 {
     if (EditName->text().isEmpty()) {
-        platform::MessageBox(this, QString::fromUtf8(LoadStr(str::AppTitle)),
-                             QString::fromUtf8(LoadStr(str::InputFileName)), platform::MsgIcon::Information);
+        ShowMessage(this, QString::fromUtf8(LoadStr(str::InputFileName)), platform::MsgIcon::Information);
         EditName->setFocus();
         return;
     }

@@ -3,10 +3,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
+#include <QVBoxLayout>
 
+#include "Appmessage.h"
 #include "Dialogtext.h"
-#include "MessageBox.h"
+#include "Formbuilder.h"
 #include "StringTable.h"
 
 namespace pictura::manager {
@@ -15,27 +16,22 @@ TNewDirDlg::TNewDirDlg(char* albumData, QWidget* owner) : QDialog(owner), m_albu
 {
     setObjectName(QStringLiteral("NewDirDlg"));
     setWindowTitle(QStringLiteral("New folder"));
-    setFixedSize(307, 120);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
                    | Qt::WindowCloseButtonHint);
 
     auto* label = new QLabel(QStringLiteral("Folder name:    "), this);
-    label->move(16, 14);
-    label->adjustSize();
-    leDirName = new QLineEdit(this);
-    leDirName->setObjectName(QStringLiteral("leDirName"));
-    leDirName->setGeometry(16, 32, 273, 21);
+    leDirName = form::named(new QLineEdit(this), "leDirName");
     leDirName->setMaxLength(255);
     label->setBuddy(leDirName);
+    btnCancel = form::button(this, "btnCancel", QStringLiteral("Cancel"));
+    btnOK = form::button(this, "btnOK", QStringLiteral("OK"), form::Press::Default);
 
-    btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    btnCancel->setGeometry(144, 80, 65, 23);
-    btnCancel->setAutoDefault(false);
-    btnOK = new QPushButton(QStringLiteral("OK"), this);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnOK->setGeometry(224, 80, 67, 23);
-    btnOK->setDefault(true);
+    auto* layout = new QVBoxLayout;
+    layout->addWidget(label);
+    layout->addWidget(leDirName);
+    layout->addStretch(1);
+    layout->addLayout(form::buttonRow({btnCancel, btnOK}));
+    form::fixSize(this, layout, QSize(307, 120));
 
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(btnOK, &QPushButton::clicked, this, &TNewDirDlg::btnOKClick);
@@ -45,16 +41,14 @@ TNewDirDlg::TNewDirDlg(char* albumData, QWidget* owner) : QDialog(owner), m_albu
 void TNewDirDlg::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    if (QScreen* screen = this->screen())
-        move(screen->geometry().center() - rect().center());
+    form::centre(this, form::CentreOn::Screen);
     leDirName->setFocus();
 }
 
 void TNewDirDlg::btnOKClick()
 {
     if (leDirName->text().isEmpty()) {
-        platform::MessageBox(this, QString::fromUtf8(LoadStr(str::AppTitle)),
-                             QString::fromUtf8(LoadStr(str::InputFolderName)), platform::MsgIcon::Information);
+        ShowMessage(this, QString::fromUtf8(LoadStr(str::InputFolderName)), platform::MsgIcon::Information);
         leDirName->setFocus();
         return;
     }

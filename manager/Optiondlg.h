@@ -11,10 +11,13 @@
 
 class QFrame;
 class QLabel;
-class QRadioButton;
 class QCheckBox;
 class QSlider;
 class QPushButton;
+
+namespace pictura {
+class ShowOptionsPanel;
+}
 
 namespace pictura::manager {
 
@@ -47,7 +50,6 @@ private:
     void FormCreate();
     void setPanelColor(int bgr);
     void tbSizeChange(int position);
-    void DelayTrackBarChange(int position);
     void BgColorClick();
     void ResetClick();
     void OKClick();
@@ -62,16 +64,8 @@ private:
     QFrame* m_bgColor = nullptr;
     QLabel* m_labelSize = nullptr;
     QSlider* m_tbSize = nullptr;
-    QRadioButton* m_rbActualSize = nullptr;
-    QRadioButton* m_rbFullScreen = nullptr;
-    QRadioButton* m_rbFitVisible = nullptr;
-    QCheckBox* m_cbAnimateSwitch = nullptr;
-    QCheckBox* m_cbPlayMusic = nullptr;
-    QCheckBox* m_cbShowComment = nullptr;
-    QCheckBox* m_cbLoopPlay = nullptr;
+    ShowOptionsPanel* m_panel = nullptr;
     QCheckBox* m_cbAutoRotate = nullptr;
-    QSlider* m_delayTrackBar = nullptr;
-    QLabel* m_labelCurrent = nullptr;
 };
 
 } // namespace pictura::manager

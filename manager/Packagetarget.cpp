@@ -11,12 +11,15 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
+#include <QVBoxLayout>
 
-#include "MessageBox.h"
+#include "Appmessage.h"
+#include "Formbuilder.h"
 #include "StringTable.h"
 
 namespace fs = std::filesystem;
@@ -95,14 +98,13 @@ QString ChooseFolderDialog(QWidget* parent, const QString& caption, const QStrin
 std::optional<std::string> TakeTargetPath(QWidget* dialog, QLineEdit* EditPath, QLineEdit* EditName,
                                           const QString& extension, bool createParents)
 {
-    const QString title = str(str::AppTitle);
     const QString folderText = EditPath->text();
     std::string folder = folderText.toStdString();
     if (!isDirectory(folder)) {
         const int error = makeFolder(folder, createParents);
         if (!isDirectory(folder)) {
             const QString reason = QString::fromLocal8Bit(std::strerror(error ? error : ENOTDIR));
-            platform::MessageBox(dialog, title, str(str::CantCreateDirectory) + folderText + QStringLiteral(": ") + reason,
+            ShowMessage(dialog, str(str::CantCreateDirectory) + folderText + QStringLiteral(": ") + reason,
                                  platform::MsgIcon::Error);
             return std::nullopt;
         }
@@ -112,12 +114,12 @@ std::optional<std::string> TakeTargetPath(QWidget* dialog, QLineEdit* EditPath, 
 
     const QString name = EditName->text();
     if (name.isEmpty()) {
-        platform::MessageBox(dialog, title, str(str::PleaseInputFileName), platform::MsgIcon::Error);
+        ShowMessage(dialog, str(str::PleaseInputFileName), platform::MsgIcon::Error);
         EditName->setFocus();
         return std::nullopt;
     }
     if (name.contains(QLatin1Char('/'))) {
-        platform::MessageBox(dialog, title, QStringLiteral("A file name can not contain \"/\""),
+        ShowMessage(dialog, QStringLiteral("A file name can not contain \"/\""),
                              platform::MsgIcon::Error);
         EditName->setFocus();
         return std::nullopt;
@@ -137,55 +139,51 @@ TPackageTargetDlg::TPackageTargetDlg(QWidget* owner, const QString& objectName, 
 {
     setObjectName(objectName);
     setWindowTitle(title);
-    setFixedSize(353, 197);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
                    | Qt::WindowCloseButtonHint);
 
     auto* nameLabelWidget = new QLabel(nameCaption, this);
     nameLabelWidget->setObjectName(nameLabel);
-    nameLabelWidget->setGeometry(16, 12, 321, 16);
-    EditName = new QLineEdit(this);
-    EditName->setObjectName(QStringLiteral("EditName"));
-    EditName->setGeometry(16, 30, 321, 21);
+    EditName = form::named(new QLineEdit(this), "EditName");
     nameLabelWidget->setBuddy(EditName);
-
-    auto* Label2 = new QLabel(pathCaption, this);
-    Label2->setObjectName(QStringLiteral("Label2"));
-    Label2->setGeometry(16, 60, 296, 16);
-    EditPath = new QLineEdit(this);
-    EditPath->setObjectName(QStringLiteral("EditPath"));
-    EditPath->setGeometry(16, 78, 296, 21);
+    auto* Label2 = form::named(new QLabel(pathCaption, this), "Label2");
+    EditPath = form::named(new QLineEdit(this), "EditPath");
     Label2->setBuddy(EditPath);
-    btnBrowse = new QToolButton(this);
-    btnBrowse->setObjectName(QStringLiteral("btnBrowse"));
-    btnBrowse->setGeometry(316, 78, 21, 21);
+    btnBrowse = form::named(new QToolButton(this), "btnBrowse");
     btnBrowse->setAutoRaise(true);
     btnBrowse->setIcon(QIcon(QStringLiteral(":/icons/folderopen.svg")));
     btnBrowse->setToolTip(QStringLiteral("Browse"));
+    auto* folderRow = new QHBoxLayout;
+    folderRow->addWidget(EditPath, 1);
+    folderRow->addWidget(btnBrowse);
+
+    m_layout = new QVBoxLayout;
+    m_layout->addWidget(nameLabelWidget);
+    m_layout->addWidget(EditName);
+    m_layout->addWidget(Label2);
+    m_layout->addLayout(folderRow);
+    m_layout->addSpacing(fontMetrics().height() / 2);
 
     EditName->setText(name);
     EditPath->setText(folder);
     connect(btnBrowse, &QToolButton::clicked, this, &TPackageTargetDlg::btnBrowseClick);
 }
 
-QCheckBox* TPackageTargetDlg::addCheckBox(const QString& caption, const QString& objectName, int top)
+QCheckBox* TPackageTargetDlg::addCheckBox(const QString& caption, const QString& objectName)
 {
     auto* box = new QCheckBox(caption, this);
     box->setObjectName(objectName);
-    box->setGeometry(16, top, 321, 17);
+    m_layout->addWidget(box);
     return box;
 }
 
 void TPackageTargetDlg::addButtons(QCheckBox* first, QCheckBox* second)
 {
-    btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    btnCancel->setGeometry(184, 160, 73, 25);
-    btnCancel->setAutoDefault(false);
-    btnOK = new QPushButton(QStringLiteral("OK"), this);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnOK->setGeometry(264, 160, 73, 25);
-    btnOK->setDefault(true);
+    btnCancel = form::button(this, "btnCancel", QStringLiteral("Cancel"));
+    btnOK = form::button(this, "btnOK", QStringLiteral("OK"), form::Press::Default);
+    m_layout->addStretch(1);
+    m_layout->addLayout(form::buttonRow({btnCancel, btnOK}));
+    form::fixSize(this, m_layout, QSize(353, 197));
 
     setTabOrder(EditName, EditPath);
     setTabOrder(EditPath, btnBrowse);

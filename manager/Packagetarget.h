@@ -11,6 +11,7 @@ class QCheckBox;
 class QLineEdit;
 class QPushButton;
 class QToolButton;
+class QVBoxLayout;
 class QWidget;
 
 // What the two package dialogs share: their default folders, the folder
@@ -76,8 +77,9 @@ protected:
                       const QString& nameCaption, const QString& pathCaption, const QString& name,
                       const QString& folder);
 
-    // A check box across the dialog at height `top`.
-    QCheckBox* addCheckBox(const QString& caption, const QString& objectName, int top);
+    // A check box across the dialog, under the folder (and the check box
+    // added before).
+    QCheckBox* addCheckBox(const QString& caption, const QString& objectName);
     // Cancel and OK below the check boxes, the tab order through all
     // controls, and the focus on the selected file name.
     void addButtons(QCheckBox* first, QCheckBox* second);
@@ -86,6 +88,7 @@ protected:
 
 private:
     FolderChooser m_chooseFolder;
+    QVBoxLayout* m_layout;
 };
 
 } // namespace pictura::manager

@@ -1,11 +1,14 @@
 #include "Passdlg.h"
 
+#include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QValidator>
+#include <QVBoxLayout>
 
-#include "MessageBox.h"
+#include "Appmessage.h"
+#include "Formbuilder.h"
 #include "StringTable.h"
 
 namespace pictura::manager {
@@ -29,22 +32,6 @@ private:
     int m_maxBytes;
 };
 
-QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, const QRect& geometry)
-{
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(QLatin1String(name));
-    label->setGeometry(geometry);
-    return label;
-}
-
-QLineEdit* makeEdit(QWidget* parent, const char* name, const QRect& geometry)
-{
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(QLatin1String(name));
-    edit->setGeometry(geometry);
-    return edit;
-}
-
 } // namespace
 
 void limitUtf8Bytes(QLineEdit* edit, int maxBytes)
@@ -58,44 +45,49 @@ TPasswdDlg::TPasswdDlg(std::string& password, std::string& hint, QWidget* owner)
 {
     setObjectName(QStringLiteral("PasswdDlg"));
     setWindowTitle(QStringLiteral("Password"));
-    setFixedSize(337, 236);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
                    | Qt::WindowCloseButtonHint);
 
-    QLabel* Label2 = makeLabel(this, "Label2", QStringLiteral("Password:"), QRect(16, 16, 116, 16));
-    PassEdit1 = makeEdit(this, "PassEdit1", QRect(136, 14, 185, 21));
-    QLabel* Label1 = makeLabel(this, "Label1", QStringLiteral("Retype password:"), QRect(16, 46, 116, 16));
-    PassEdit2 = makeEdit(this, "PassEdit2", QRect(136, 44, 185, 21));
-    QLabel* Label3 = makeLabel(this, "Label3", QStringLiteral("Password tips:"), QRect(16, 76, 116, 16));
-    PromptEdit = makeEdit(this, "PromptEdit", QRect(136, 74, 185, 21));
-    Label2->setBuddy(PassEdit1);
-    Label1->setBuddy(PassEdit2);
-    Label3->setBuddy(PromptEdit);
+    PassEdit1 = form::named(new QLineEdit(this), "PassEdit1");
+    PassEdit2 = form::named(new QLineEdit(this), "PassEdit2");
+    PromptEdit = form::named(new QLineEdit(this), "PromptEdit");
     for (QLineEdit* edit : {PassEdit1, PassEdit2}) {
         edit->setEchoMode(QLineEdit::Password);
         limitUtf8Bytes(edit, kPasswordBytes);
     }
     limitUtf8Bytes(PromptEdit, kHintBytes);
+    QFormLayout* rows = form::captionForm();
+    const std::pair<const char*, std::pair<QString, QLineEdit*>> fields[] = {
+        {"Label2", {QStringLiteral("Password:"), PassEdit1}},
+        {"Label1", {QStringLiteral("Retype password:"), PassEdit2}},
+        {"Label3", {QStringLiteral("Password tips:"), PromptEdit}},
+    };
+    for (const auto& [name, field] : fields) {
+        auto* caption = form::named(new QLabel(field.first, this), name);
+        caption->setBuddy(field.second);
+        rows->addRow(caption, field.second);
+    }
 
-    QLabel* Label4 = makeLabel(this, "Label4",
-                               QStringLiteral("NOTE: You can't open the self-execute file if you forget password"),
-                               QRect(16, 108, 305, 34));
-    QLabel* Label5 = makeLabel(this, "Label5",
-                               QStringLiteral("Password tips may help you to remember your password."),
-                               QRect(16, 146, 305, 34));
+    auto* Label4 = form::named(
+        new QLabel(QStringLiteral("NOTE: You can't open the self-execute file if you forget password"), this), "Label4");
+    auto* Label5 = form::named(
+        new QLabel(QStringLiteral("Password tips may help you to remember your password."), this), "Label5");
     for (QLabel* note : {Label4, Label5}) {
         note->setWordWrap(true);
         note->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     }
 
-    btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    btnCancel->setGeometry(168, 196, 73, 25);
-    btnCancel->setAutoDefault(false);
-    btnOK = new QPushButton(QStringLiteral("OK"), this);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnOK->setGeometry(248, 196, 73, 25);
-    btnOK->setDefault(true);
+    btnCancel = form::button(this, "btnCancel", QStringLiteral("Cancel"));
+    btnOK = form::button(this, "btnOK", QStringLiteral("OK"), form::Press::Default);
+
+    auto* layout = new QVBoxLayout;
+    layout->addLayout(rows);
+    layout->addSpacing(fontMetrics().height() / 2);
+    layout->addWidget(Label4);
+    layout->addWidget(Label5);
+    layout->addStretch(1);
+    layout->addLayout(form::buttonRow({btnCancel, btnOK}));
+    form::fixSize(this, layout, QSize(337, 236));
 
     setTabOrder(PassEdit1, PassEdit2);
     setTabOrder(PassEdit2, PromptEdit);
@@ -125,7 +117,7 @@ void TPasswdDlg::btnOKClick()
 
 void TPasswdDlg::refuse(int message)
 {
-    platform::MessageBox(this, QString::fromUtf8(LoadStr(str::AppTitle)), QString::fromUtf8(LoadStr(message)),
+    ShowMessage(this, QString::fromUtf8(LoadStr(message)),
                          platform::MsgIcon::Information);
     PassEdit1->setFocus();
     PassEdit1->selectAll();

@@ -3,13 +3,16 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QFormLayout>
 #include <QFrame>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 #include "Caption.h"
 #include "Dialogtext.h"
+#include "Formbuilder.h"
 #include "StringTable.h"
 
 namespace pictura::manager {
@@ -19,61 +22,40 @@ QString fileSizeText(long long bytes)
     return QString::asprintf("%lldK\n", bytes / 1024);
 }
 
-namespace {
-
-void caption(QWidget* parent, const QString& text, int y)
-{
-    auto* label = new QLabel(text, parent);
-    fitCaption(label, 12, 92, y);
-}
-
-QLabel* value(QWidget* parent, const char* name, int y)
-{
-    auto* label = new QLabel(parent);
-    label->setObjectName(QLatin1String(name));
-    label->setGeometry(96, y, 258, 16);
-    label->setTextFormat(Qt::PlainText);
-    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    return label;
-}
-
-} // namespace
-
 TPictureProper::TPictureProper(const ListItemData& item, QWidget* owner) : QDialog(owner), m_item(item)
 {
     setObjectName(QStringLiteral("PictureProper"));
-    setFixedSize(369, 355);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
                    | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
 
-    auto* bevel = new QFrame(this);
-    bevel->setFrameStyle(QFrame::Box | QFrame::Sunken);
-    bevel->setGeometry(8, 8, 353, 297);
-    caption(this, QStringLiteral("Picture name:"), 16);
-    caption(this, QStringLiteral("Picture size:"), 32);
-    caption(this, QStringLiteral("File size:"), 48);
-    caption(this, QStringLiteral("Create time:"), 64);
-    caption(this, QStringLiteral("Save path:"), 80);
-    caption(this, QStringLiteral("Author:"), 96);
+    labelName = form::valueLabel(this, "labelName");
+    LabelPictureSize = form::valueLabel(this, "LabelPictureSize");
+    LabelFileSize = form::valueLabel(this, "LabelFileSize");
+    LabelDateTime = form::valueLabel(this, "LabelDateTime");
+    labelPath = form::valueLabel(this, "labelPath");
+    labelAuthor = form::valueLabel(this, "labelAuthor");
+    QFormLayout* rows = form::captionForm();
+    rows->addRow(QStringLiteral("Picture name:"), labelName);
+    rows->addRow(QStringLiteral("Picture size:"), LabelPictureSize);
+    rows->addRow(QStringLiteral("File size:"), LabelFileSize);
+    rows->addRow(QStringLiteral("Create time:"), LabelDateTime);
+    rows->addRow(QStringLiteral("Save path:"), labelPath);
+    rows->addRow(QStringLiteral("Author:"), labelAuthor);
     auto* commentLabel = new QLabel(QStringLiteral("Comment:"), this);
-    commentLabel->move(24, 112);
-    commentLabel->adjustSize();
-    labelName = value(this, "labelName", 16);
-    LabelPictureSize = value(this, "LabelPictureSize", 32);
-    LabelFileSize = value(this, "LabelFileSize", 48);
-    LabelDateTime = value(this, "LabelDateTime", 64);
-    labelPath = value(this, "labelPath", 80);
-    labelAuthor = value(this, "labelAuthor", 96);
-    memoComment = new QPlainTextEdit(this);
-    memoComment->setObjectName(QStringLiteral("memoComment"));
-    memoComment->setGeometry(24, 128, 321, 161);
+    memoComment = form::named(new QPlainTextEdit(this), "memoComment");
+    form::memoLines(memoComment, 6);
     memoComment->setReadOnly(true);
     makeFlatMemo(memoComment);
-    Button1 = new QPushButton(QStringLiteral("OK"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setGeometry(136, 320, 81, 23);
-    Button1->setDefault(true);
+    auto* box = new QVBoxLayout;
+    box->addLayout(rows);
+    box->addWidget(commentLabel);
+    box->addWidget(memoComment, 1);
+    Button1 = form::button(this, "Button1", QStringLiteral("OK"), form::Press::Default);
     connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
+    auto* layout = new QVBoxLayout;
+    layout->addWidget(form::framed(this, "Bevel1", QFrame::Box | QFrame::Sunken, box), 1);
+    layout->addLayout(form::buttonRow({Button1}, Qt::AlignHCenter));
+    form::fixSize(this, layout, QSize(369, 355));
 
     const QString path = QString::fromUtf8(m_item.path.c_str());
     const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
@@ -99,8 +81,7 @@ TPictureProper::TPictureProper(const ListItemData& item, QWidget* owner) : QDial
 void TPictureProper::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    if (QWidget* owner = parentWidget())
-        move(owner->window()->frameGeometry().center() - rect().center());
+    form::centre(this);
 }
 
 } // namespace pictura::manager

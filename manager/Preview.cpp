@@ -7,12 +7,11 @@
 #include <QPainter>
 #include <QScreen>
 
+#include "Appmessage.h"
 #include "Albumini.h"
 #include "Caption.h"
 #include "Common.h"
-#include "MessageBox.h"
 #include "ShowWindow.h"
-#include "StringTable.h"
 
 namespace pictura::manager {
 
@@ -33,7 +32,7 @@ TPreviewForm::TPreviewForm(ListItemData& item, QWidget* owner)
         LoadPicture(m_item.path, m_picture);
     } catch (const std::exception& error) {
         m_picture = QImage();
-        platform::MessageBox(owner, QString::fromUtf8(LoadStr(1)), QString::fromUtf8(error.what()),
+        ShowMessage(owner, QString::fromUtf8(error.what()),
                              platform::MsgIcon::Error);
     }
 

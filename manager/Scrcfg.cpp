@@ -12,8 +12,8 @@ TScrCfgDlg::TScrCfgDlg(MakeScrConfig& config, bool hasMusic, QWidget* owner)
                         QString::fromStdString(config.path), DefaultSaverFolder()),
       m_config(config)
 {
-    cbMakeCurrent = addCheckBox(QStringLiteral("Set as current screen saver"), QStringLiteral("cbMakeCurrent"), 110);
-    cbIncludeMusic = addCheckBox(QStringLiteral("Include background music"), QStringLiteral("cbIncludeMusic"), 132);
+    cbMakeCurrent = addCheckBox(QStringLiteral("Set as current screen saver"), QStringLiteral("cbMakeCurrent"));
+    cbIncludeMusic = addCheckBox(QStringLiteral("Include background music"), QStringLiteral("cbIncludeMusic"));
     addButtons(cbMakeCurrent, cbIncludeMusic);
 
     cbMakeCurrent->setChecked(true);

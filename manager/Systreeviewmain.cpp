@@ -16,8 +16,8 @@
 #include <QStyle>
 #include <QTreeWidgetItemIterator>
 
+#include "Appmessage.h"
 #include "Error.h"
-#include "MessageBox.h"
 #include "StringTable.h"
 
 namespace pictura::manager {
@@ -173,7 +173,7 @@ void TSysTreeView::Expanding(QTreeWidgetItem* node)
     } catch (const std::exception& e) {
         // Stays unread: collapsing lets the next expansion try again.
         node->setExpanded(false);
-        platform::MessageBox(this, QString::fromUtf8(LoadStr(str::AppTitle)), QString::fromStdString(e.what()),
+        ShowMessage(this, QString::fromStdString(e.what()),
                              platform::MsgIcon::Error);
         return;
     }

@@ -1,5 +1,6 @@
 // The main window's "Make video..." command: the current album's show as an
 // MP4 or WebM file.
+#include "Appmessage.h"
 #include "Mainform.h"
 
 #include <algorithm>
@@ -12,10 +13,8 @@
 
 #include "Albumdb.h"
 #include "Albumini.h"
-#include "MessageBox.h"
 #include "Shell.h"
 #include "Slideshow.h"
-#include "StringTable.h"
 #include "Videodlg.h"
 
 namespace pictura::manager {
@@ -46,7 +45,6 @@ video::VideoOptions optionsFromSettings()
 
 void TMainFrm::menuMakevideoClick()
 {
-    const QString title = QString::fromUtf8(LoadStr(str::AppTitle));
     const NodeEntry* node = m_db.CurrentNode();
     if (!node || !node->isAlbum())
         return;
@@ -70,7 +68,7 @@ void TMainFrm::menuMakevideoClick()
     TVideoProgressDlg progress(std::move(album), config, this);
     progress.exec();
     if (!progress.failure().isEmpty()) {
-        platform::MessageBox(this, title, progress.failure(), platform::MsgIcon::Error);
+        ShowMessage(this, progress.failure(), platform::MsgIcon::Error);
         return;
     }
     if (progress.result().cancelled)
@@ -79,7 +77,7 @@ void TMainFrm::menuMakevideoClick()
     for (const std::string& problem : progress.result().problems)
         text += QStringLiteral("\n\n") + QString::fromUtf8(problem);
     text += tr("\n\nOpen the folder that holds it?");
-    if (platform::MessageBox(this, title, text, platform::MsgIcon::Information, platform::MsgButtons::YesNo,
+    if (ShowMessage(this, text, platform::MsgIcon::Information, platform::MsgButtons::YesNo,
                              platform::MsgResult::No)
         == platform::MsgResult::Yes)
         platform::shellOpen(target.parent_path());

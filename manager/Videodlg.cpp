@@ -7,7 +7,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDialogButtonBox>
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QElapsedTimer>
@@ -22,8 +21,8 @@
 #include <QThread>
 #include <QVBoxLayout>
 
-#include "MessageBox.h"
-#include "StringTable.h"
+#include "Appmessage.h"
+#include "Formbuilder.h"
 #include "Switchpic.h"
 
 namespace fs = std::filesystem;
@@ -31,11 +30,6 @@ namespace fs = std::filesystem;
 namespace pictura::manager {
 
 namespace {
-
-QString appTitle()
-{
-    return QString::fromUtf8(LoadStr(str::AppTitle));
-}
 
 QString sizeText(QSize size)
 {
@@ -75,17 +69,14 @@ TVideoCfgDlg::TVideoCfgDlg(MakeVideoConfig& config, bool hasMusic, QSize screenS
     setWindowTitle(tr("Make video"));
     const video::VideoOptions& o = config.options;
 
-    leFile = new QLineEdit(QString::fromStdString(config.target.string()), this);
-    leFile->setObjectName(QStringLiteral("leFile"));
+    leFile = form::named(new QLineEdit(QString::fromStdString(config.target.string()), this), "leFile");
     leFile->setMinimumWidth(360);
-    btnBrowse = new QPushButton(tr("&Browse..."), this);
-    btnBrowse->setObjectName(QStringLiteral("btnBrowse"));
+    btnBrowse = form::named(new QPushButton(tr("&Browse..."), this), "btnBrowse");
     auto* fileRow = new QHBoxLayout;
     fileRow->addWidget(leFile, 1);
     fileRow->addWidget(btnBrowse);
 
-    cbFrameSize = new QComboBox(this);
-    cbFrameSize->setObjectName(QStringLiteral("cbFrameSize"));
+    cbFrameSize = form::named(new QComboBox(this), "cbFrameSize");
     m_sizes = {QSize(1280, 720), QSize(1920, 1080), QSize(3840, 2160)};
     for (const QSize& size : m_sizes)
         cbFrameSize->addItem(sizeText(size));
@@ -96,68 +87,57 @@ TVideoCfgDlg::TVideoCfgDlg(MakeVideoConfig& config, bool hasMusic, QSize screenS
     const auto current = std::find(m_sizes.begin(), m_sizes.end(), QSize(o.width, o.height));
     cbFrameSize->setCurrentIndex(current == m_sizes.end() ? 1 : static_cast<int>(current - m_sizes.begin()));
 
-    cbFps = new QComboBox(this);
-    cbFps->setObjectName(QStringLiteral("cbFps"));
+    cbFps = form::named(new QComboBox(this), "cbFps");
     cbFps->addItems({QStringLiteral("30"), QStringLiteral("60")});
     cbFps->setCurrentIndex(o.fps == 60 ? 1 : 0);
 
-    seSeconds = new QDoubleSpinBox(this);
-    seSeconds->setObjectName(QStringLiteral("seSeconds"));
+    seSeconds = form::named(new QDoubleSpinBox(this), "seSeconds");
     seSeconds->setRange(0.5, 60);
     seSeconds->setDecimals(1);
     seSeconds->setSingleStep(0.5);
     seSeconds->setSuffix(tr(" s"));
     seSeconds->setValue(o.secondsPerPicture);
 
-    cbTransition = new QComboBox(this);
-    cbTransition->setObjectName(QStringLiteral("cbTransition"));
+    cbTransition = form::named(new QComboBox(this), "cbTransition");
     cbTransition->addItem(tr("Random, as in the slide show"), video::kRandomEffect);
     cbTransition->addItem(tr("None"), video::kNoEffect);
     for (int slot = 0; slot < kEffectCount; ++slot)
         cbTransition->addItem(tr("Always %1: %2").arg(slot).arg(QString::fromUtf8(effectName(slot))), slot);
     cbTransition->setCurrentIndex(std::max(0, cbTransition->findData(o.effect)));
 
-    cbScaleType = new QComboBox(this);
-    cbScaleType->setObjectName(QStringLiteral("cbScaleType"));
+    cbScaleType = form::named(new QComboBox(this), "cbScaleType");
     cbScaleType->addItems({tr("Original size"), tr("Full screen"), tr("Fit visible")});
     cbScaleType->setCurrentIndex(std::clamp(o.scaleType, 0, 2));
 
-    cbQuality = new QComboBox(this);
-    cbQuality->setObjectName(QStringLiteral("cbQuality"));
+    cbQuality = form::named(new QComboBox(this), "cbQuality");
     cbQuality->addItems({tr("Standard (smaller file)"), tr("High")});
     cbQuality->setCurrentIndex(o.quality == video::VideoQuality::High ? 1 : 0);
 
-    cbCaptions = new QCheckBox(tr("Show &comments"), this);
-    cbCaptions->setObjectName(QStringLiteral("cbCaptions"));
+    cbCaptions = form::named(new QCheckBox(tr("Show &comments"), this), "cbCaptions");
     cbCaptions->setChecked(o.captions);
-    cbMusic = new QCheckBox(tr("Background &music"), this);
-    cbMusic->setObjectName(QStringLiteral("cbMusic"));
+    cbMusic = form::named(new QCheckBox(tr("Background &music"), this), "cbMusic");
     cbMusic->setEnabled(hasMusic);
     cbMusic->setChecked(hasMusic && o.music);
 
-    auto* form = new QFormLayout;
+    QFormLayout* rows = form::captionForm();
     auto* fileLabel = new QLabel(tr("&File:"), this);
     fileLabel->setBuddy(leFile);
-    form->addRow(fileLabel, fileRow);
-    form->addRow(tr("Frame &size:"), cbFrameSize);
-    form->addRow(tr("&Frames per second:"), cbFps);
-    form->addRow(tr("Seconds per &picture:"), seSeconds);
-    form->addRow(tr("&Transitions:"), cbTransition);
-    form->addRow(tr("Sc&ale type:"), cbScaleType);
-    form->addRow(tr("&Quality:"), cbQuality);
-    form->addRow(QString(), cbCaptions);
-    form->addRow(QString(), cbMusic);
+    rows->addRow(fileLabel, fileRow);
+    rows->addRow(tr("Frame &size:"), cbFrameSize);
+    rows->addRow(tr("&Frames per second:"), cbFps);
+    rows->addRow(tr("Seconds per &picture:"), seSeconds);
+    rows->addRow(tr("&Transitions:"), cbTransition);
+    rows->addRow(tr("Sc&ale type:"), cbScaleType);
+    rows->addRow(tr("&Quality:"), cbQuality);
+    rows->addRow(QString(), cbCaptions);
+    rows->addRow(QString(), cbMusic);
 
-    auto* buttons = new QDialogButtonBox(this);
-    btnOK = buttons->addButton(tr("OK"), QDialogButtonBox::AcceptRole);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnOK->setDefault(true);
-    btnCancel = buttons->addButton(tr("Cancel"), QDialogButtonBox::RejectRole);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    btnOK = form::button(this, "btnOK", tr("OK"), form::Press::Default);
+    btnCancel = form::button(this, "btnCancel", tr("Cancel"));
 
     auto* layout = new QVBoxLayout(this);
-    layout->addLayout(form);
-    layout->addWidget(buttons);
+    layout->addLayout(rows);
+    layout->addLayout(form::buttonRow({btnOK, btnCancel}));
 
     connect(btnBrowse, &QPushButton::clicked, this, &TVideoCfgDlg::btnBrowseClick);
     connect(btnOK, &QPushButton::clicked, this, &TVideoCfgDlg::btnOKClick);
@@ -177,7 +157,7 @@ void TVideoCfgDlg::btnOKClick()
 {
     QString text = leFile->text().trimmed();
     if (text.isEmpty()) {
-        platform::MessageBox(this, appTitle(), tr("Please enter the name of the video file."),
+        ShowMessage(this, tr("Please enter the name of the video file."),
                              platform::MsgIcon::Warning);
         return;
     }
@@ -187,7 +167,7 @@ void TVideoCfgDlg::btnOKClick()
     try {
         video::containerFor(target);
     } catch (const std::exception& e) {
-        platform::MessageBox(this, appTitle(), QString::fromUtf8(e.what()), platform::MsgIcon::Warning);
+        ShowMessage(this, QString::fromUtf8(e.what()), platform::MsgIcon::Warning);
         return;
     }
     target = fs::absolute(target).lexically_normal();
@@ -195,7 +175,7 @@ void TVideoCfgDlg::btnOKClick()
     if (fs::exists(fs::symlink_status(target, ec))) {
         const QString question = tr("%1 already exists.\nDo you want to replace it?")
                                      .arg(QString::fromStdString(target.string()));
-        if (platform::MessageBox(this, appTitle(), question, platform::MsgIcon::Question,
+        if (ShowMessage(this, question, platform::MsgIcon::Question,
                                  platform::MsgButtons::YesNo, platform::MsgResult::No)
             != platform::MsgResult::Yes)
             return;
@@ -223,25 +203,18 @@ TVideoProgressDlg::TVideoProgressDlg(video::VideoAlbum album, MakeVideoConfig co
 {
     setObjectName(QStringLiteral("VideoProgressDlg"));
     setWindowTitle(tr("Making video"));
-    lblPicture = new QLabel(tr("Preparing..."), this);
-    lblPicture->setObjectName(QStringLiteral("lblPicture"));
+    lblPicture = form::named(new QLabel(tr("Preparing..."), this), "lblPicture");
     lblPicture->setMinimumWidth(320);
-    pbFrames = new QProgressBar(this);
-    pbFrames->setObjectName(QStringLiteral("pbFrames"));
+    pbFrames = form::named(new QProgressBar(this), "pbFrames");
     pbFrames->setRange(0, 1000);
     pbFrames->setValue(0);
-    lblTimeLeft = new QLabel(QString(), this);
-    lblTimeLeft->setObjectName(QStringLiteral("lblTimeLeft"));
-    btnCancel = new QPushButton(tr("Cancel"), this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(btnCancel);
+    lblTimeLeft = form::named(new QLabel(QString(), this), "lblTimeLeft");
+    btnCancel = form::named(new QPushButton(tr("Cancel"), this), "btnCancel");
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(lblPicture);
     layout->addWidget(pbFrames);
     layout->addWidget(lblTimeLeft);
-    layout->addLayout(buttons);
+    layout->addLayout(form::buttonRow({btnCancel}));
     connect(btnCancel, &QPushButton::clicked, this, &TVideoProgressDlg::btnCancelClick);
 }
 

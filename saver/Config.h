@@ -9,13 +9,15 @@
 #include <QDialog>
 
 #include "Commstr.h"
+#include "Showvalues.h"
 
 class QCheckBox;
-class QGroupBox;
 class QLabel;
 class QPushButton;
-class QRadioButton;
-class QSlider;
+
+namespace pictura {
+class ShowOptionsPanel;
+}
 
 namespace pictura::platform {
 class RegistryKey;
@@ -27,20 +29,9 @@ inline constexpr const char* kSaverSettingsKey = "SOFTWARE\\VellumoScrnSaver";
 // Where the options dialog's home-page link leads.
 inline constexpr const char* kHomePageUrl = kHomePageAddress;
 
-// The show settings. A show whose package could not be opened never reads
-// them, so they start at 0; ReadSaverSettings gives the stored values or the
-// defaults of the store.
-struct SaverSettings {
-    std::int32_t PlayDelayTime = 0;   // seconds; the dialog offers 1 ... 30
-    std::int32_t ShowPictureType = 0; // 0 original size, 1 full screen, 2 fit visible
-    std::int32_t LoopPlay = 0;        // kept for other programs; the saver always loops
-    std::int32_t PlayMusic = 0;
-    std::int32_t ShowComment = 0;
-    std::int32_t AnimateSwitch = 0;
-    std::int32_t AutoRotate = 0;      // turn pictures as the camera held them
-
-    bool operator==(const SaverSettings&) const = default;
-};
+// The show settings. LoopPlay is kept for other programs: the saver always
+// loops.
+using SaverSettings = ShowValues;
 
 // The defaults of a missing value: delay 10, fit visible, no loop play,
 // music, comments, animated switches and turned pictures on.
@@ -74,27 +65,13 @@ protected:
 
 private:
     void FormCreate();
-    void DelayTrackBarChange(int position);
-    void applyChineseTexts();
 
     platform::RegistryKey& m_key;
     UrlOpener m_opener;
     SaverSettings m_settings;
 
-    QGroupBox* GroupBox1;
-    QRadioButton* rbActualSize;
-    QRadioButton* rbFullScreen;
-    QRadioButton* rbFitVisible;
-    QGroupBox* GroupBox2;
-    QCheckBox* cbAnimateSwitch;
-    QCheckBox* cbPlayMusic;
-    QCheckBox* cbShowComment;
+    ShowOptionsPanel* m_panel;
     QCheckBox* cbAutoRotate;
-    QGroupBox* GroupBox3;
-    QSlider* DelayTrackBar;
-    QLabel* StaticText1;
-    QLabel* StaticText2;
-    QLabel* labelCurrent;
     QPushButton* btnOK;
     QPushButton* btnCancel;
     QLabel* HomePage;

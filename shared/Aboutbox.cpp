@@ -12,7 +12,7 @@
 
 namespace pictura {
 
-QLabel* MakeLinkLabel(QWidget* parent, const char* name, const QString& text, int x, int y)
+QLabel* MakeLinkLabel(QWidget* parent, const char* name, const QString& text)
 {
     auto* label = new QLabel(text, parent);
     label->setObjectName(QLatin1String(name));
@@ -24,8 +24,6 @@ QLabel* MakeLinkLabel(QWidget* parent, const char* name, const QString& text, in
     palette.setColor(QPalette::WindowText, Qt::blue);
     label->setPalette(palette);
     label->setCursor(Qt::PointingHandCursor);
-    label->move(x, y);
-    label->adjustSize();
     return label;
 }
 
@@ -43,8 +41,8 @@ void AboutBox::layOut(const QList<QWidget*>& heading, QWidget* closeButton)
     Image1->setPixmap(QIcon(QStringLiteral(":/icons/pictura.svg")).pixmap(QSize(side, side), devicePixelRatio()));
     Image1->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
 
-    HomePage = MakeLinkLabel(this, "HomePage", QString::fromUtf8(kHomePageAddress), 0, 0);
-    SendMail = MakeLinkLabel(this, "SendMail", QString::fromUtf8(kSupportMailAddress), 0, 0);
+    HomePage = MakeLinkLabel(this, "HomePage", QString::fromUtf8(kHomePageAddress));
+    SendMail = MakeLinkLabel(this, "SendMail", QString::fromUtf8(kSupportMailAddress));
     HomePage->installEventFilter(this);
     SendMail->installEventFilter(this);
     HomePage->setVisible(*kHomePageAddress != '\0');

@@ -42,6 +42,6 @@ private:
 
 // A label that looks like a link: blue, underlined, hand cursor. The caller
 // handles the click.
-QLabel* MakeLinkLabel(QWidget* parent, const char* name, const QString& text, int x, int y);
+QLabel* MakeLinkLabel(QWidget* parent, const char* name, const QString& text);
 
 } // namespace pictura

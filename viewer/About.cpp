@@ -4,6 +4,7 @@
 #include <QPushButton>
 
 #include "Commstr.h"
+#include "Formbuilder.h"
 #include "Viewerui.h"
 
 // Resources of a static library are registered by hand, outside namespaces.
@@ -43,7 +44,7 @@ TAboutForm::TAboutForm(QWidget* owner, UrlOpener opener)
 void TAboutForm::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    CentreDialog(this);
+    form::centre(this);
 }
 
 } // namespace pictura::viewer

@@ -5,11 +5,11 @@
 #include "Selfreg.h"
 
 class QCheckBox;
-class QGroupBox;
-class QLabel;
 class QPushButton;
-class QRadioButton;
-class QSlider;
+
+namespace pictura {
+class ShowOptionsPanel;
+}
 
 namespace pictura::platform {
 class RegistryKey;
@@ -26,7 +26,6 @@ class TExeConfigDlg : public QDialog {
 public:
     explicit TExeConfigDlg(platform::RegistryKey& key, QWidget* owner = nullptr);
 
-    void DelayTrackBarChange(int position);
     // Stores the controls' values. A store that refuses is reported in a
     // message box and the dialog stays open.
     void btnOKClick();
@@ -40,21 +39,8 @@ private:
 
     platform::RegistryKey& m_key;
     ViewerSettings m_settings;
-    QGroupBox* GroupBox1;
-    QRadioButton* rbActualSize;
-    QRadioButton* rbFullScreen;
-    QRadioButton* rbFitVisible;
-    QGroupBox* GroupBox2;
-    QCheckBox* cbAnimateSwitch;
-    QCheckBox* cbPlayMusic;
-    QCheckBox* cbShowComment;
-    QCheckBox* cbLoopPlay;
+    ShowOptionsPanel* m_panel;
     QCheckBox* cbAutoRotate;
-    QGroupBox* GroupBox3;
-    QSlider* DelayTrackBar;
-    QLabel* StaticText1;
-    QLabel* StaticText2;
-    QLabel* labelCurrent;
     QPushButton* btnOK;
     QPushButton* btnCancel;
 };

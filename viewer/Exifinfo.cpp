@@ -1,12 +1,16 @@
 #include "Exifinfo.h"
 
+#include <algorithm>
+
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QVBoxLayout>
 
 #include "Commstr.h"
 #include "Exif.h"
+#include "Formbuilder.h"
 #include "Viewerui.h"
 
 namespace pictura::viewer {
@@ -25,13 +29,12 @@ QTableWidgetItem* cell(const std::string& text)
 TExifInfoForm::TExifInfoForm(const QString& path, QWidget* owner) : QDialog(owner)
 {
     setObjectName(QStringLiteral("ExifInfoForm"));
-    setFixedSize(377, 409);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
                    | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    ApplyStubFont(this);
 
     ExifInfo_ListView = new QTableWidget(0, 2, this);
     ExifInfo_ListView->setObjectName(QStringLiteral("ExifInfo_ListView"));
-    ExifInfo_ListView->setGeometry(8, 8, 361, 353);
     ExifInfo_ListView->setShowGrid(true);
     ExifInfo_ListView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ExifInfo_ListView->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -41,17 +44,14 @@ TExifInfoForm::TExifInfoForm(const QString& path, QWidget* owner) : QDialog(owne
     ExifInfo_ListView->setTextElideMode(Qt::ElideRight);
     ExifInfo_ListView->verticalHeader()->hide();
     ExifInfo_ListView->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    ExifInfo_ListView->verticalHeader()->setDefaultSectionSize(18);
+    ExifInfo_ListView->verticalHeader()->setDefaultSectionSize(ExifInfo_ListView->fontMetrics().height() + 4);
     QHeaderView* header = ExifInfo_ListView->horizontalHeader();
     header->setSectionsClickable(false);
     header->setHighlightSections(false);
     header->setSectionResizeMode(0, QHeaderView::Fixed);
     header->setStretchLastSection(true);
     ExifInfo_ListView->setColumnWidth(0, 100);
-    btnOK = new QPushButton(this);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnOK->setGeometry(151, 372, 75, 25);
-    btnOK->setDefault(true);
+    btnOK = form::button(this, "btnOK", QString(), form::Press::Default);
     connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
 
     ExifInfo info;
@@ -67,17 +67,24 @@ TExifInfoForm::TExifInfoForm(const QString& path, QWidget* owner) : QDialog(owne
     }
     ReleaseExif(info);
 
-    ApplyStubFont(this);
     setWindowTitle(QFileInfo(path).fileName() + CommStr(CommStrId::ExifCaptionSuffix));
     btnOK->setText(CommStr(CommStrId::Ok));
     ExifInfo_ListView->setHorizontalHeaderLabels(
         {CommStr(CommStrId::ExifColumnItem), CommStr(CommStrId::ExifColumnValue)});
+    // The item column as wide as its widest label.
+    ExifInfo_ListView->resizeColumnToContents(0);
+    ExifInfo_ListView->setColumnWidth(0, std::max(ExifInfo_ListView->columnWidth(0), 100));
+
+    auto* layout = new QVBoxLayout;
+    layout->addWidget(ExifInfo_ListView, 1);
+    layout->addLayout(form::buttonRow({btnOK}, Qt::AlignHCenter));
+    form::fixSize(this, layout, QSize(377, 409));
 }
 
 void TExifInfoForm::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    CentreDialog(this);
+    form::centre(this);
 }
 
 } // namespace pictura::viewer

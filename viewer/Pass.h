@@ -27,8 +27,6 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void fitPrompt();
-
     PackageHeader m_header;
     QLabel* Label1;
     QLabel* Label2;

@@ -3,13 +3,16 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QFormLayout>
 #include <QFrame>
 #include <QLabel>
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 #include "Commstr.h"
+#include "Formbuilder.h"
 #include "Viewerui.h"
 
 namespace pictura::viewer {
@@ -20,16 +23,6 @@ QString FileSizeText(long long bytes)
 }
 
 namespace {
-
-QLabel* label(QWidget* parent, const char* name, int x, int y, int w)
-{
-    auto* l = new QLabel(parent);
-    l->setObjectName(QLatin1String(name));
-    l->setGeometry(x, y, w, 16);
-    l->setTextFormat(Qt::PlainText);
-    l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    return l;
-}
 
 // The comment is stored with "\r\n" line breaks.
 QString memoText(const std::string& stored)
@@ -46,44 +39,43 @@ TPictureProper::TPictureProper(const QString& path, const QString& sizeText, con
     : QDialog(owner)
 {
     setObjectName(QStringLiteral("PictureProper"));
-    setFixedSize(345, 321);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
                    | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-
-    auto* bevel = new QFrame(this);
-    bevel->setFrameStyle(QFrame::Box | QFrame::Sunken);
-    bevel->setGeometry(8, 8, 329, 265);
-    Label4 = label(this, "Label4", 20, 20, 72);
-    labelName = label(this, "labelName", 96, 20, 232);
-    Label1 = label(this, "Label1", 20, 40, 72);
-    LabelPictureSize = label(this, "LabelPictureSize", 96, 40, 232);
-    Label2 = label(this, "Label2", 20, 60, 72);
-    LabelFileSize = label(this, "LabelFileSize", 96, 60, 232);
-    Label3 = label(this, "Label3", 20, 80, 72);
-    LabelDateTime = label(this, "LabelDateTime", 96, 80, 232);
-    Label5 = label(this, "Label5", 20, 100, 72);
-    labelAuthor = label(this, "labelAuthor", 96, 100, 232);
-    Label6 = label(this, "Label6", 20, 120, 72);
-    memoComment = new QPlainTextEdit(this);
-    memoComment->setObjectName(QStringLiteral("memoComment"));
-    memoComment->setGeometry(20, 140, 305, 121);
-    memoComment->setReadOnly(true);
-    btnOK = new QPushButton(this);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnOK->setGeometry(135, 284, 75, 25);
-    btnOK->setDefault(true);
-    connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
-
     ApplyStubFont(this);
     const QString fileName = QFileInfo(path).fileName();
     setWindowTitle(fileName + CommStr(CommStrId::PropertyCaptionSuffix));
-    Label4->setText(CommStr(CommStrId::PropertyName));
-    Label1->setText(CommStr(CommStrId::PropertyPictureSize));
-    Label2->setText(CommStr(CommStrId::PropertyFileSize));
-    Label3->setText(CommStr(CommStrId::PropertyDate));
-    Label5->setText(CommStr(CommStrId::PropertyAuthor));
-    Label6->setText(CommStr(CommStrId::PropertyComment));
-    btnOK->setText(CommStr(CommStrId::Ok));
+
+    QFormLayout* rows = form::captionForm();
+    const std::pair<QLabel**, std::pair<const char*, CommStrId>> captions[] = {
+        {&Label4, {"Label4", CommStrId::PropertyName}},   {&Label1, {"Label1", CommStrId::PropertyPictureSize}},
+        {&Label2, {"Label2", CommStrId::PropertyFileSize}}, {&Label3, {"Label3", CommStrId::PropertyDate}},
+        {&Label5, {"Label5", CommStrId::PropertyAuthor}},
+    };
+    labelName = form::valueLabel(this, "labelName");
+    LabelPictureSize = form::valueLabel(this, "LabelPictureSize");
+    LabelFileSize = form::valueLabel(this, "LabelFileSize");
+    LabelDateTime = form::valueLabel(this, "LabelDateTime");
+    labelAuthor = form::valueLabel(this, "labelAuthor");
+    QLabel* values[] = {labelName, LabelPictureSize, LabelFileSize, LabelDateTime, labelAuthor};
+    for (std::size_t i = 0; i < std::size(captions); ++i) {
+        const auto& [field, what] = captions[i];
+        *field = form::named(new QLabel(CommStr(what.second), this), what.first);
+        rows->addRow(*field, values[i]);
+    }
+    Label6 = form::named(new QLabel(CommStr(CommStrId::PropertyComment), this), "Label6");
+    memoComment = form::named(new QPlainTextEdit(this), "memoComment");
+    form::memoLines(memoComment, 6);
+    memoComment->setReadOnly(true);
+    auto* box = new QVBoxLayout;
+    box->addLayout(rows);
+    box->addWidget(Label6);
+    box->addWidget(memoComment, 1);
+    btnOK = form::button(this, "btnOK", CommStr(CommStrId::Ok), form::Press::Default);
+    connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
+    auto* layout = new QVBoxLayout;
+    layout->addWidget(form::framed(this, "Bevel1", QFrame::Box | QFrame::Sunken, box), 1);
+    layout->addLayout(form::buttonRow({btnOK}, Qt::AlignHCenter));
+    form::fixSize(this, layout, QSize(345, 321));
 
     labelName->setText(fileName);
     labelName->setToolTip(fileName);
@@ -97,12 +89,13 @@ TPictureProper::TPictureProper(const QString& path, const QString& sizeText, con
         return;
     LabelFileSize->setText(FileSizeText(file.size()));
     LabelDateTime->setText(QLocale::system().toString(QFileInfo(file).lastModified(), QLocale::ShortFormat));
+    file.close();
 }
 
 void TPictureProper::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    CentreDialog(this);
+    form::centre(this);
 }
 
 } // namespace pictura::viewer

@@ -7,7 +7,7 @@ namespace pictura::viewer {
 
 ViewerSettings LoadSettings(platform::RegistryKey& key)
 {
-    return ReadShowValues(key, ViewerSettings{});
+    return ReadShowValues(key);
 }
 
 void SaveSettings(platform::RegistryKey& key, const ViewerSettings& settings)

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "Showvalues.h"
 #include "Slideshow.h"
 
 namespace pictura::platform {
@@ -17,17 +18,7 @@ inline constexpr const char* kRunshowKey = "SOFTWARE\\VellumoRunshow";
 
 // The settings with their defaults. Values are kept as stored: the
 // dialog clamps what it shows, the show clamps the delay it uses.
-struct ViewerSettings {
-    std::int32_t PlayDelayTime = 10;   // seconds, the dialog offers 1 ... 30
-    std::int32_t ShowPictureType = 2;  // 0 original size, 1 full screen, other fit visible
-    std::int32_t LoopPlay = 0;
-    std::int32_t PlayMusic = 1;
-    std::int32_t ShowComment = 1;
-    std::int32_t AnimateSwitch = 1;
-    std::int32_t AutoRotate = 1;       // turn pictures as the camera held them
-
-    bool operator==(const ViewerSettings&) const = default;
-};
+using ViewerSettings = ShowValues;
 
 // Each stored value, or its default where it is missing (or not a number). A
 // key that holds none of them is created with the defaults.

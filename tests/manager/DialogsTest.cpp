@@ -83,7 +83,7 @@ protected:
 TEST_F(NewAlbumTest, StartsWithTheNameFocusedAndThePreviewOff)
 {
     EXPECT_EQ(m_dialog.windowTitle(), "New album");
-    EXPECT_EQ(m_dialog.size(), QSize(391, 242));
+    test::expectLaidOut(m_dialog, QSize(391, 242));
     EXPECT_EQ(m_dialog.focusWidget(), control<QLineEdit>(m_dialog, "EditName"));
     expectButtons(false, true, false, false, true);
     auto* name = control<QLineEdit>(m_dialog, "EditName");

@@ -13,6 +13,7 @@
 #include <QTest>
 
 #include "Config.h"
+#include "DialogFixtures.h"
 #include "MemoryRegistryKey.h"
 #include "MessageBox.h"
 
@@ -108,7 +109,7 @@ TEST(SaverConfig, ChineseCaptionsAndTheHomePageLink)
 {
     test::MemoryRegistryKey key;
     Dialog d(key);
-    EXPECT_EQ(d.dlg.size(), QSize(348, 272));
+    test::expectLaidOut(d.dlg, QSize(348, 272));
     EXPECT_EQ(d.dlg.windowTitle(), QStringLiteral("Orvane电子影集屏幕保护"));
     const std::pair<const char*, const char*> texts[] = {
         {"rbActualSize", "实际大小"}, {"rbFullScreen", "全屏幕"},   {"rbFitVisible", "适合可见"},

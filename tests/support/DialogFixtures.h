@@ -39,6 +39,25 @@ T* control(QWidget& dialog, const char* name)
     return found;
 }
 
+// A dialog its layout sized: at least the size it was drawn at, every
+// control that shows lies inside it, and no button is cut below the room its
+// text needs.
+inline void expectLaidOut(QWidget& dialog, QSize least)
+{
+    EXPECT_GE(dialog.width(), least.width());
+    EXPECT_GE(dialog.height(), least.height());
+    for (QWidget* w : dialog.findChildren<QWidget*>()) {
+        if (w->isWindow() || !w->isVisibleTo(&dialog))
+            continue;
+        const QRect area(w->mapTo(&dialog, QPoint(0, 0)), w->size());
+        EXPECT_TRUE(dialog.rect().contains(area)) << w->objectName().toStdString();
+        if (qobject_cast<QAbstractButton*>(w)) {
+            EXPECT_GE(w->width(), w->minimumSizeHint().width()) << w->objectName().toStdString();
+            EXPECT_GE(w->height(), w->minimumSizeHint().height()) << w->objectName().toStdString();
+        }
+    }
+}
+
 // Clicks the dialog's button of that object name.
 inline void click(QWidget& dialog, const char* name)
 {

@@ -212,7 +212,7 @@ TEST(ExeConfigTest, ChineseCaptionsFontAndLayout)
     for (const auto& [name, id] : captions)
         EXPECT_EQ(text(dlg, name), cs(id)) << name;
     EXPECT_EQ(dlg.font().families().value(0), QString::fromUtf8(kStubFontFace));
-    EXPECT_EQ(dlg.size(), QSize(346, 244));
+    test::expectLaidOut(dlg, QSize(346, 244));
     auto* bar = control<QSlider>(dlg, "DelayTrackBar");
     EXPECT_EQ(bar->minimum(), 1);
     EXPECT_EQ(bar->maximum(), 30);
