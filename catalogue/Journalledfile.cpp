@@ -75,9 +75,9 @@ bool parseJournal(const std::vector<std::uint8_t>& journal, long long catalogueS
     if (journal.size() < kJournalHeader + kChecksumSize
         || !std::equal(std::begin(kJournalMagic), std::end(kJournalMagic), journal.begin()))
         return false;
-    const std::size_t body = journal.size() - kChecksumSize;
-    if (checksum(journal.data(), body) != readU64(&journal[body]))
-        return false;
+    // The file is kept from operation to operation, so bytes of a longer
+    // earlier journal may follow this one: its ranges say where it ends.
+    const std::size_t limit = journal.size() - kChecksumSize;
     const std::uint64_t length = readU64(&journal[8]);
     // Operations in place only append, so the old length is never beyond the
     // file as it lies now.
@@ -87,17 +87,17 @@ bool parseJournal(const std::vector<std::uint8_t>& journal, long long catalogueS
     const std::uint32_t count = getU32(&journal[16]);
     std::size_t at = kJournalHeader;
     for (std::uint32_t i = 0; i < count; ++i) {
-        if (body - at < kRangeHeader)
+        if (limit - at < kRangeHeader)
             return false;
         const std::uint64_t offset = readU64(&journal[at]);
         const std::uint32_t size = getU32(&journal[at + 8]);
         at += kRangeHeader;
-        if (body - at < size || offset > length || size > length - offset)
+        if (limit - at < size || offset > length || size > length - offset)
             return false;
         ranges.push_back({static_cast<long long>(offset), &journal[at], size});
         at += size;
     }
-    return at == body;
+    return checksum(journal.data(), at) == readU64(&journal[at]);
 }
 
 std::string folderOf(const std::string& path)
@@ -132,6 +132,31 @@ void JournalledFile::close()
     files::closeFile(m_handle);
     m_handle = -1;
     m_target = -1;
+    closeJournal();
+}
+
+void JournalledFile::closeJournal() noexcept
+{
+    if (m_journal < 0)
+        return;
+    files::closeFile(m_journal);
+    m_journal = -1;
+    // A journal still live must roll its operation back at the next opening.
+    if (!m_journalLive)
+        files::removeFile(JournalPath(m_path));
+}
+
+void JournalledFile::openJournal()
+{
+    if (m_journal >= 0)
+        return;
+    const std::string journalPath = JournalPath(m_path);
+    m_journal = files::createFile(journalPath, false);
+    if (m_journal < 0 && errno == EEXIST && files::removeFile(journalPath))
+        m_journal = files::createFile(journalPath, false);   // left by a failed operation that changed nothing
+    if (m_journal < 0)
+        RaiseSystemError(str::WriteDbError, errno);
+    m_journalLive = false;
 }
 
 void JournalledFile::begin()
@@ -288,30 +313,32 @@ void JournalledFile::commitInPlace()
     }
     appendU64(journal, checksum(journal.data(), journal.size()));
 
-    const std::string journalPath = JournalPath(m_path);
-    int handle = files::createFile(journalPath, false);
-    if (handle < 0 && errno == EEXIST && files::removeFile(journalPath))
-        handle = files::createFile(journalPath, false);   // left by a failed operation that changed nothing
-    if (handle < 0) {
-        const int error = errno;
+    try {
+        openJournal();
+    } catch (...) {
         endOperation();
-        RaiseSystemError(str::WriteDbError, error);
+        throw;
     }
     bool started = false;
     try {
-        if (!files::writeFileAt(handle, journal.data(), journal.size(), 0) || !files::syncFile(handle))
+        // The journal file stays open from operation to operation: writing
+        // over it costs the disk less than creating and deleting a file.
+        m_journalLive = true;
+        if (!files::writeFileAt(m_journal, journal.data(), journal.size(), 0) || !files::syncFile(m_journal))
             RaiseSystemError(str::WriteDbError, errno);
-        files::closeFile(handle);
-        handle = -1;
         started = true;
         apply(m_handle);
         if (!files::syncFile(m_handle))
             RaiseSystemError(str::WriteDbError, errno);
-        // Deleting the journal is the moment the operation takes effect.
-        if (!files::removeFile(journalPath))
+        // Spoiling the journal's mark is the moment the operation takes
+        // effect. It needs no flush of its own: until it reaches the disk a
+        // power cut only rolls back a complete operation, and the next
+        // journal's flush takes it along.
+        static constexpr std::uint8_t spoiled[sizeof kJournalMagic] = {};
+        if (!files::writeFileAt(m_journal, spoiled, sizeof spoiled, 0))
             RaiseSystemError(str::WriteDbError, errno);
+        m_journalLive = false;
     } catch (...) {
-        files::closeFile(handle);
         bool restored = !started;
         if (started) {
             // Put the old bytes back now; when that fails too, the journal
@@ -322,7 +349,12 @@ void JournalledFile::commitInPlace()
                                               merged[i].offset);
             restored = restored && files::truncateFile(m_handle, m_storedSize) && files::syncFile(m_handle);
         }
-        restored = restored && files::removeFile(journalPath);
+        // The journal goes with the file that held it; the next operation
+        // makes a new one.
+        files::closeFile(m_journal);
+        m_journal = -1;
+        m_journalLive = false;
+        restored = restored && files::removeFile(JournalPath(m_path));
         endOperation();
         if (!restored && started)
             close();

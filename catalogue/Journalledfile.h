@@ -13,7 +13,8 @@
 // An operation that changes the file in place first saves the original
 // bytes of every range it will overwrite, and the old file length, in a
 // rollback journal "<catalogue>-journal" beside it and flushes it; then it
-// writes the catalogue, flushes it, and deletes the journal. Opening a
+// writes the catalogue, flushes it, and spoils the journal's mark (the file
+// itself is reused by the next operation and deleted at closing). Opening a
 // catalogue whose journal is still there puts the saved bytes back and cuts
 // the file to its old length (Recover). An operation that rewrites the whole
 // file (a growth of the node table, a creation) writes a new file under a
@@ -106,6 +107,8 @@ private:
     void apply(int handle) const;
     void discardReplacement() noexcept;
     void endOperation() noexcept;
+    void openJournal();
+    void closeJournal() noexcept;
 
     int m_handle = -1;          // the catalogue on the disk
     std::string m_path;
@@ -117,6 +120,8 @@ private:
     std::string m_temporary;
     std::string m_backup;
     Replace m_replace = Replace::Grow;
+    int m_journal = -1;           // the rollback journal, open once an operation wrote one
+    bool m_journalLive = false;   // it holds an operation that has not taken effect
 };
 
 } // namespace pictura

@@ -54,24 +54,6 @@ QString text(int number)
     return QString::fromUtf8(LoadStr(number));
 }
 
-QPushButton* button(QWidget* parent, const char* name, const QString& caption)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
-
-// A sunken frame holding one column of the dialog.
-QFrame* framed(QWidget* parent, QLayout* column)
-{
-    auto* frame = new QFrame(parent);
-    frame->setFrameShape(QFrame::StyledPanel);
-    frame->setFrameShadow(QFrame::Sunken);
-    frame->setLayout(column);
-    return frame;
-}
-
 // Picture files as the file list shows them: "*.jpg;*.jpeg" whatever the
 // letter case of the extension.
 bool isJpegName(const QString& name)
@@ -125,29 +107,28 @@ TAddPictureDlg::TAddPictureDlg(QWidget* owner, AlbumDB& db, std::int32_t albumId
     m_directoryListBox = form::named(new QListWidget(this), "DirectoryListBox");
     m_fileListBox = form::named(new QListWidget(this), "FileListBox");
     m_fileListBox->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_select = button(this, "Select", tr("Add to album >>"));
+    m_select = form::button(this, "Select", tr("Add to album >>"));
 
     auto* label3 = form::named(new QLabel(tr("Selected picture files:"), this), "Label3");
     m_selectedList = form::named(new QListWidget(this), "SelectedList");
     m_selectedList->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_remove = button(this, "Remove", tr("Delete"));
-    m_clear = button(this, "Clear", tr("Clear"));
+    m_remove = form::button(this, "Remove", tr("Delete"));
+    m_clear = form::button(this, "Clear", tr("Clear"));
 
     auto* panel2 = form::named(new QFrame(this), "Panel2");
     panel2->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     m_fileName = form::named(new QLabel(QString(), panel2), "FileName");
     m_fileName->setAlignment(Qt::AlignCenter);
     auto* panel1 = form::named(new QFrame(panel2), "Panel1");
-    panel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    panel1->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     m_prevImage = form::named(new TImageEx(panel1), "PrevImage");
     m_prevImage->setMinimumSize(169, 169);
     m_prevImage->SetBrush(palette().color(QPalette::Button));
     m_picInfo = form::named(new QLabel(QString(), panel2), "PicInfo");
     m_picInfo->setAlignment(Qt::AlignCenter);
 
-    QPushButton* cancel = button(this, "Cancel", tr("Cancel"));
-    QPushButton* create = button(this, "Create", tr("Finish"));
-    create->setDefault(true);
+    QPushButton* cancel = form::button(this, "Cancel", tr("Cancel"));
+    QPushButton* create = form::button(this, "Create", tr("Finish"), form::Press::Default);
 
     const int listWidth = fontMetrics().averageCharWidth() * 28;
     for (QWidget* list : {static_cast<QWidget*>(m_directoryListBox), static_cast<QWidget*>(m_fileListBox),
@@ -161,13 +142,10 @@ TAddPictureDlg::TAddPictureDlg(QWidget* owner, AlbumDB& db, std::int32_t albumId
     pictures->addWidget(m_fileListBox, 1);
     pictures->addWidget(m_select);
 
-    auto* chosenButtons = new QHBoxLayout;
-    chosenButtons->addWidget(m_remove);
-    chosenButtons->addWidget(m_clear);
     auto* chosen = new QVBoxLayout;
     chosen->addWidget(label3);
     chosen->addWidget(m_selectedList, 1);
-    chosen->addLayout(chosenButtons);
+    chosen->addLayout(form::buttonRow({m_remove, m_clear}, Qt::AlignJustify));
 
     auto* imageBox = new QVBoxLayout(panel1);
     imageBox->setContentsMargins(4, 4, 4, 4);
@@ -176,17 +154,14 @@ TAddPictureDlg::TAddPictureDlg(QWidget* owner, AlbumDB& db, std::int32_t albumId
     preview->addWidget(m_fileName);
     preview->addWidget(panel1, 1);
     preview->addWidget(m_picInfo);
-    auto* finish = new QHBoxLayout;
-    finish->addStretch(1);
-    finish->addWidget(cancel);
-    finish->addWidget(create);
     auto* right = new QVBoxLayout;
     right->addWidget(panel2, 1);
-    right->addLayout(finish);
+    right->addLayout(form::buttonRow({cancel, create}));
 
     auto* layout = new QHBoxLayout(this);
-    layout->addWidget(framed(this, pictures), 1);
-    layout->addWidget(framed(this, chosen), 1);
+    // Three sunken columns.
+    layout->addWidget(form::framed(this, "", QFrame::StyledPanel | QFrame::Sunken, pictures), 1);
+    layout->addWidget(form::framed(this, "", QFrame::StyledPanel | QFrame::Sunken, chosen), 1);
     layout->addLayout(right);
 
     m_remove->setEnabled(false);
@@ -450,8 +425,8 @@ void TAddPictureDlg::CancelClick()
 void TAddPictureDlg::reject()
 {
     if (m_selectedList->count() != 0
-        && ShowMessage(this, text(str::QuitWithoutSave), platform::MsgIcon::Question,
-                                platform::MsgButtons::YesNo, platform::MsgResult::No)
+        && ShowMessage(this, text(str::QuitWithoutSave), platform::MsgIcon::Question, platform::MsgButtons::YesNo,
+                       platform::MsgResult::No)
                != platform::MsgResult::Yes)
         return;
     QDialog::reject();

@@ -50,15 +50,8 @@ TAlbumProper::TAlbumProper(AlbumDB& db, std::int32_t albumId, QWidget* owner)
     form::memoLines(memoComment, 6);
     makeFlatMemo(memoComment);
     limitMemoLength(memoComment, 256);
-    auto* box = new QVBoxLayout;
-    box->addLayout(rows);
-    box->addWidget(commentLabel);
-    box->addWidget(memoComment, 1);
     btnOK = form::button(this, "btnOK", QStringLiteral("OK"), form::Press::Default);
-    auto* layout = new QVBoxLayout;
-    layout->addWidget(form::framed(this, "Bevel1", QFrame::Box | QFrame::Sunken, box), 1);
-    layout->addLayout(form::buttonRow({btnOK}, Qt::AlignHCenter));
-    form::fixSize(this, layout, QSize(361, 324));
+    form::fixSize(this, form::propertySheet(this, rows, commentLabel, memoComment, btnOK), QSize(361, 324));
 
     AlbumRecord record;
     if (m_db.GetAlbumRecord(m_albumId, record)) {
@@ -103,8 +96,8 @@ void TAlbumProper::btnOKClick()
 {
     if (m_modified) {
         const auto answer = ShowMessage(this, QString::fromUtf8(LoadStr(str::CommentModified)),
-                                                 platform::MsgIcon::Question, platform::MsgButtons::YesNo,
-                                                 platform::MsgResult::Yes);
+                                        platform::MsgIcon::Question, platform::MsgButtons::YesNo,
+                                        platform::MsgResult::Yes);
         if (answer == platform::MsgResult::Yes) {
             try {
                 m_db.SetAlbumComment(m_albumId, memoToStored(memoComment->toPlainText()));

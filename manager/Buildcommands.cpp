@@ -117,8 +117,7 @@ void TMainFrm::menuMakeselfexeClick()
     std::error_code ec;
     if (fs::exists(fs::symlink_status(config.path, ec))) {
         const QString question = QString::fromStdString(config.path) + str(str::AlreadyExists);
-        if (ShowMessage(this, question, platform::MsgIcon::Question,
-                                 platform::MsgButtons::YesNo)
+        if (ShowMessage(this, question, platform::MsgIcon::Question, platform::MsgButtons::YesNo)
             != platform::MsgResult::Yes)
             return;
         removeTarget(config.path);

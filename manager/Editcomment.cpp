@@ -108,6 +108,7 @@ TCaptionFontDlg::TCaptionFontDlg(const LogFont& font, std::uint32_t color, QWidg
 
     m_fonts = form::named(new QFontDialog(this), "fontChooser");
     m_fonts->setWindowFlags(Qt::Widget);
+    m_fonts->setSizeGripEnabled(false);
     m_fonts->setOptions(QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog
                         | QFontDialog::ScalableFonts | QFontDialog::NonScalableFonts
                         | QFontDialog::ProportionalFonts | QFontDialog::MonospacedFonts);
@@ -130,6 +131,9 @@ TCaptionFontDlg::TCaptionFontDlg(const LogFont& font, std::uint32_t color, QWidg
     layout->addLayout(bottom);
 
     connect(m_btnColor, &QPushButton::clicked, this, &TCaptionFontDlg::btnColorClick);
+    // The chooser is a dialog of its own: Esc in it closes the whole dialog,
+    // never the chooser alone.
+    connect(m_fonts, &QDialog::rejected, this, &QDialog::reject);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
@@ -335,8 +339,7 @@ void TEditCommentForm::ShowDemoImage()
     try {
         LoadPicture(m_item.path, picture);
     } catch (const std::exception& error) {
-        ShowMessage(this, QString::fromUtf8(error.what()),
-                             platform::MsgIcon::Error);
+        ShowMessage(this, QString::fromUtf8(error.what()), platform::MsgIcon::Error);
         return;
     }
     m_pictureSize = picture.size();

@@ -34,7 +34,7 @@
 #include "Dialogtext.h"
 #include "Editcomment.h"
 #include "MediaPlayer.h"
-#include "MessageBox.h"
+#include "Appmessage.h"
 #include "Newalbum.h"
 #include "Newdir.h"
 #include "Optiondlg.h"
@@ -270,8 +270,7 @@ void TMainFrm::DeleteTreeNode(QTreeWidgetItem* node, bool album)
     if (!album && node->childCount() > 0)
         return;
     const QString question = str(str::SureToDelete) + node->text(0) + " ?\n\n" + str(str::DeleteWarning);
-    if (platform::MessageBox(this, str(str::AppTitle), question, platform::MsgIcon::Question,
-                             platform::MsgButtons::YesNo, platform::MsgResult::No)
+    if (ShowMessage(this, question, platform::MsgIcon::Question, platform::MsgButtons::YesNo, platform::MsgResult::No)
         != platform::MsgResult::Yes)
         return;
     try {
@@ -413,8 +412,7 @@ void TMainFrm::menuDeletepictureClick()
     if (!item)
         return;
     const QString question = str(str::SureToDelete) + item->text() + " ?";
-    if (platform::MessageBox(this, str(str::AppTitle), question, platform::MsgIcon::Question,
-                             platform::MsgButtons::YesNo)
+    if (ShowMessage(this, question, platform::MsgIcon::Question, platform::MsgButtons::YesNo)
         != platform::MsgResult::Yes)
         return;
     const ListItemRef data = itemData(item);
@@ -524,7 +522,7 @@ void TMainFrm::StartSlideShow(bool automatic)
             QCoreApplication::postEvent(self, new WindowMessage(message, wParam));
     };
     options.reporter = [](QWidget* parent, const QString& text) {
-        platform::MessageBox(parent, str(str::AppTitle), text, platform::MsgIcon::Error);
+        ShowMessage(parent, text, platform::MsgIcon::Error);
     };
     if (m_showOptionsHook)
         m_showOptionsHook(options);
@@ -689,7 +687,7 @@ void TMainFrm::PlayAlbumMusic(qintptr wParam)
     } catch (const std::exception& e) {
         // Shown over the show, which goes on without music.
         QWidget* parent = m_showWindow ? m_showWindow.data() : static_cast<QWidget*>(this);
-        platform::MessageBox(parent, str(str::AppTitle), QString::fromUtf8(e.what()), platform::MsgIcon::Error);
+        ShowMessage(parent, QString::fromUtf8(e.what()), platform::MsgIcon::Error);
     }
 }
 

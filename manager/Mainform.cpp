@@ -37,7 +37,7 @@
 #include "Brokenpicture.h"
 #include "Exif.h"
 #include "MediaPlayer.h"
-#include "MessageBox.h"
+#include "Appmessage.h"
 #include "StringTable.h"
 #include "Systreeviewmain.h"
 
@@ -653,9 +653,8 @@ bool TMainFrm::AddPictureItem(const std::string& path, const PictureRecord* reco
         // not report the same missing file again.
         if (!m_reportedMissing.insert(path).second)
             return false;
-        platform::MessageBox(this, str(str::AppTitle),
-                             str(str::CantOpen) + QString::fromUtf8(path.c_str()) + ", " + str(str::FileNotFound),
-                             platform::MsgIcon::Error);
+        ShowMessage(this, str(str::CantOpen) + QString::fromUtf8(path.c_str()) + ", " + str(str::FileNotFound),
+                    platform::MsgIcon::Error);
         return false;
     }
     try {
@@ -958,7 +957,7 @@ void TMainFrm::UpdateCommandStates()
 
 void TMainFrm::showError(const QString& text)
 {
-    platform::MessageBox(this, str(str::AppTitle), text, platform::MsgIcon::Error);
+    ShowMessage(this, text, platform::MsgIcon::Error);
 }
 
 // ---------------------------------------------------------------------------
@@ -1022,7 +1021,7 @@ void TMainFrm::handleWindowMessage(const WindowMessage& message)
         PlayAlbumMusic(message.wParam());
         break;
     case WM_SHOWFINISHED:
-        platform::MessageBox(this, str(str::AppTitle), str(str::NoMorePictures), platform::MsgIcon::Information);
+        ShowMessage(this, str(str::NoMorePictures), platform::MsgIcon::Information);
         break;
     default:
         break;

@@ -192,8 +192,7 @@ void TNewAlbumDlg::btnPlayClick()
         m_playing = true;
     } catch (const Error& error) {
         m_playing = false;
-        ShowMessage(this, QString::fromUtf8(error.what()),
-                             platform::MsgIcon::Error);
+        ShowMessage(this, QString::fromUtf8(error.what()), platform::MsgIcon::Error);
         btnStop->setVisible(false);
         btnPlay->setVisible(true);
         btnClear->setEnabled(true);

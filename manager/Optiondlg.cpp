@@ -223,8 +223,7 @@ void TOptDlg::OKClick()
     } catch (const std::exception& e) {
         // The new values already hold for this run; the window still has to
         // follow them, so only the failed write is reported.
-        ShowMessage(this, QString::fromUtf8(e.what()),
-                             platform::MsgIcon::Error);
+        ShowMessage(this, QString::fromUtf8(e.what()), platform::MsgIcon::Error);
     }
     accept();
     if (QObject* owner = parent()) {

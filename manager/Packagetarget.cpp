@@ -105,7 +105,7 @@ std::optional<std::string> TakeTargetPath(QWidget* dialog, QLineEdit* EditPath, 
         if (!isDirectory(folder)) {
             const QString reason = QString::fromLocal8Bit(std::strerror(error ? error : ENOTDIR));
             ShowMessage(dialog, str(str::CantCreateDirectory) + folderText + QStringLiteral(": ") + reason,
-                                 platform::MsgIcon::Error);
+                        platform::MsgIcon::Error);
             return std::nullopt;
         }
     }
@@ -119,8 +119,7 @@ std::optional<std::string> TakeTargetPath(QWidget* dialog, QLineEdit* EditPath, 
         return std::nullopt;
     }
     if (name.contains(QLatin1Char('/'))) {
-        ShowMessage(dialog, QStringLiteral("A file name can not contain \"/\""),
-                             platform::MsgIcon::Error);
+        ShowMessage(dialog, QStringLiteral("A file name can not contain \"/\""), platform::MsgIcon::Error);
         EditName->setFocus();
         return std::nullopt;
     }

@@ -117,8 +117,7 @@ void TPasswdDlg::btnOKClick()
 
 void TPasswdDlg::refuse(int message)
 {
-    ShowMessage(this, QString::fromUtf8(LoadStr(message)),
-                         platform::MsgIcon::Information);
+    ShowMessage(this, QString::fromUtf8(LoadStr(message)), platform::MsgIcon::Information);
     PassEdit1->setFocus();
     PassEdit1->selectAll();
 }

@@ -46,16 +46,9 @@ TPictureProper::TPictureProper(const ListItemData& item, QWidget* owner) : QDial
     form::memoLines(memoComment, 6);
     memoComment->setReadOnly(true);
     makeFlatMemo(memoComment);
-    auto* box = new QVBoxLayout;
-    box->addLayout(rows);
-    box->addWidget(commentLabel);
-    box->addWidget(memoComment, 1);
     Button1 = form::button(this, "Button1", QStringLiteral("OK"), form::Press::Default);
     connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
-    auto* layout = new QVBoxLayout;
-    layout->addWidget(form::framed(this, "Bevel1", QFrame::Box | QFrame::Sunken, box), 1);
-    layout->addLayout(form::buttonRow({Button1}, Qt::AlignHCenter));
-    form::fixSize(this, layout, QSize(369, 355));
+    form::fixSize(this, form::propertySheet(this, rows, commentLabel, memoComment, Button1), QSize(369, 355));
 
     const QString path = QString::fromUtf8(m_item.path.c_str());
     const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));

@@ -32,8 +32,7 @@ TPreviewForm::TPreviewForm(ListItemData& item, QWidget* owner)
         LoadPicture(m_item.path, m_picture);
     } catch (const std::exception& error) {
         m_picture = QImage();
-        ShowMessage(owner, QString::fromUtf8(error.what()),
-                             platform::MsgIcon::Error);
+        ShowMessage(owner, QString::fromUtf8(error.what()), platform::MsgIcon::Error);
     }
 
     // Without a window manager a maximised window keeps its own size, so

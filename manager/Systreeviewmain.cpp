@@ -162,6 +162,9 @@ void TSysTreeView::Initialize()
         addNode(root, name, volume.rootPath().toStdString(), false, true, drive);
     }
     root->setExpanded(true);
+    // The root is a folder like any other: it starts selected, so that the
+    // Browse page opens on the desktop folder it lists.
+    setCurrentItem(root);
 }
 
 void TSysTreeView::Expanding(QTreeWidgetItem* node)
@@ -173,8 +176,7 @@ void TSysTreeView::Expanding(QTreeWidgetItem* node)
     } catch (const std::exception& e) {
         // Stays unread: collapsing lets the next expansion try again.
         node->setExpanded(false);
-        ShowMessage(this, QString::fromStdString(e.what()),
-                             platform::MsgIcon::Error);
+        ShowMessage(this, QString::fromStdString(e.what()), platform::MsgIcon::Error);
         return;
     }
     BrowserTreeItemData data = dataOf(node);

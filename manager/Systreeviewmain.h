@@ -28,8 +28,8 @@ class TSysTreeView : public QTreeWidget {
 public:
     explicit TSysTreeView(QWidget* parent = nullptr);
 
-    // Clears the tree and builds the root and its children, then expands the
-    // root. Called once by the owner at start-up.
+    // Clears the tree and builds the root and its children, then expands and
+    // selects the root. Called once by the owner at start-up.
     void Initialize();
 
     static BrowserTreeItemData dataOf(const QTreeWidgetItem* node);

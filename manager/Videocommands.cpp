@@ -77,8 +77,7 @@ void TMainFrm::menuMakevideoClick()
     for (const std::string& problem : progress.result().problems)
         text += QStringLiteral("\n\n") + QString::fromUtf8(problem);
     text += tr("\n\nOpen the folder that holds it?");
-    if (ShowMessage(this, text, platform::MsgIcon::Information, platform::MsgButtons::YesNo,
-                             platform::MsgResult::No)
+    if (ShowMessage(this, text, platform::MsgIcon::Information, platform::MsgButtons::YesNo, platform::MsgResult::No)
         == platform::MsgResult::Yes)
         platform::shellOpen(target.parent_path());
 }

@@ -157,8 +157,7 @@ void TVideoCfgDlg::btnOKClick()
 {
     QString text = leFile->text().trimmed();
     if (text.isEmpty()) {
-        ShowMessage(this, tr("Please enter the name of the video file."),
-                             platform::MsgIcon::Warning);
+        ShowMessage(this, tr("Please enter the name of the video file."), platform::MsgIcon::Warning);
         return;
     }
     fs::path target = fs::path(text.toStdString());
@@ -175,8 +174,8 @@ void TVideoCfgDlg::btnOKClick()
     if (fs::exists(fs::symlink_status(target, ec))) {
         const QString question = tr("%1 already exists.\nDo you want to replace it?")
                                      .arg(QString::fromStdString(target.string()));
-        if (ShowMessage(this, question, platform::MsgIcon::Question,
-                                 platform::MsgButtons::YesNo, platform::MsgResult::No)
+        if (ShowMessage(this, question, platform::MsgIcon::Question, platform::MsgButtons::YesNo,
+                        platform::MsgResult::No)
             != platform::MsgResult::Yes)
             return;
     }

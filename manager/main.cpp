@@ -11,12 +11,11 @@
 
 #include "Albumdb.h"
 #include "Albumini.h"
-#include "MessageBox.h"
+#include "Appmessage.h"
 #include "Mainform.h"
 #include "Paths.h"
 #include "Singleinstance.h"
 #include "ShowWindow.h"
-#include "StringTable.h"
 
 namespace {
 
@@ -36,7 +35,6 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("pictura"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/pictura.svg")));
     using namespace pictura;
-    const QString title = QString::fromUtf8(LoadStr(str::AppTitle));
     try {
         const std::filesystem::path data = platform::dataFolder(dataOption(argc, argv));
         // A manager already working on this data folder comes to the front
@@ -60,7 +58,7 @@ int main(int argc, char** argv)
         }
         return result;
     } catch (const std::exception& e) {
-        platform::MessageBox(nullptr, title, QString::fromUtf8(e.what()), platform::MsgIcon::Error);
+        manager::ShowMessage(nullptr, QString::fromUtf8(e.what()), platform::MsgIcon::Error);
         return 1;
     }
 }

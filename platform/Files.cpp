@@ -261,7 +261,9 @@ bool syncFile(int handle)
         return false;
     if (g_seam && !g_seam->flushesReachTheDisk())
         return true;
-    return ::fsync(handle) == 0;
+    // The data and what is needed to read it back (the length); the times
+    // of the inode are not worth a second disk write.
+    return ::fdatasync(handle) == 0;
 }
 
 bool syncFolder(const std::string& folder)

@@ -2,7 +2,6 @@
 
 #include <QCheckBox>
 #include <QDesktopServices>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -55,30 +54,25 @@ TConfigDlg::TConfigDlg(QWidget* owner, platform::RegistryKey& key, UrlOpener ope
     setFont(StubFont());
     setWindowTitle(CommStr(CommStrId::SaverOptionsCaption));
 
-    m_panel = new ShowOptionsPanel(StubShowOptionsTexts(), false, this);
-    btnOK = form::button(this, "btnOK", CommStr(CommStrId::Ok), form::Press::Default);
-    btnCancel = form::button(this, "btnCancel", CommStr(CommStrId::Cancel));
-    cbAutoRotate = form::named(new QCheckBox(CommStr(CommStrId::ActionAutoRotate), this), "cbAutoRotate");
+    const StubOptionsForm parts = BuildStubOptionsForm(this, false);
+    m_panel = parts.panel;
+    btnOK = parts.btnOK;
+    btnCancel = parts.btnCancel;
+    cbAutoRotate = parts.cbAutoRotate;
     HomePage = MakeLinkLabel(this, "HomePage", QString::fromUtf8(kHomePageUrl));
     HomePage->setVisible(*kHomePageUrl != '\0');
     HomePage->installEventFilter(this);
 
-    auto* top = new QHBoxLayout;
-    top->addWidget(m_panel, 1);
-    top->addLayout(form::buttonColumn({btnOK, btnCancel}, Qt::AlignBottom));
-    auto* layout = new QVBoxLayout;
-    layout->addLayout(top);
-    layout->addWidget(cbAutoRotate);
     if (*kHomePageUrl != '\0') {
-        layout->addWidget(form::rule(this, "Bevel1"));
-        layout->addWidget(HomePage);
+        parts.layout->addWidget(form::rule(this, "Bevel1"));
+        parts.layout->addWidget(HomePage);
     }
 
     connect(btnOK, &QPushButton::clicked, this, &TConfigDlg::btnOKClick);
     connect(btnCancel, &QPushButton::clicked, this, &TConfigDlg::btnCancelClick);
 
     FormCreate();
-    form::fixSize(this, layout, QSize(348, 272));
+    form::fixSize(this, parts.layout, QSize(348, 272));
     form::centre(this, form::CentreOn::Screen);
 }
 

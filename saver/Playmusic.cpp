@@ -79,7 +79,8 @@ void TPlayMusicForm::PlayMusic(int wParam)
     } catch (const std::exception& e) {
         // The box must not hold the saver: it waits for nobody, and input on
         // it ends the saver as input anywhere does (see the show window).
-        if (QWidget* box = platform::ShowMessageBox(QApplication::activeWindow(), CommStr(CommStrId::AlbumTitle),
+        QWidget* owner = m_boxOwner ? m_boxOwner.data() : QApplication::activeWindow();
+        if (QWidget* box = platform::ShowMessageBox(owner, CommStr(CommStrId::AlbumTitle),
                                                     QString::fromUtf8(e.what()), platform::MsgIcon::Error)) {
             box->setMouseTracking(true);
             for (QWidget* child : box->findChildren<QWidget*>())

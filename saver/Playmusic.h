@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include <QPointer>
 #include <QWidget>
 
 #include "Config.h"
@@ -43,13 +44,17 @@ public:
 
     // WM_OPENALBUM: opens the package, reads its header, skips the music
     // and reads the settings. When the package cannot be opened nothing
-    // else happens: the settings stay unread (all 0) and there are no
-    // pictures.
+    // else happens: the settings stay unread (their defaults) and there are
+    // no pictures.
     void OpenAlbum();
     // WM_PLAYMUSIC: 1 starts the music (when "PlayMusic" is on), anything
     // else stops it. A failure is shown in a message box that does not wait;
     // the show goes on.
     void PlayMusic(int wParam);
+    // The window a music error box belongs to (the show window): the box
+    // stays above it, a full-screen one included. Without one the box
+    // belongs to the active window.
+    void setBoxOwner(QWidget* owner) { m_boxOwner = owner; }
     // The show window has gone: the package is closed.
     void ClosePackage();
     // Stops the player, releases the music file and removes it.
@@ -74,6 +79,7 @@ private:
     SaverSettings m_settings;
     std::string m_musicPath;
     bool m_playing = false;
+    QPointer<QWidget> m_boxOwner;
 };
 
 } // namespace pictura::saver

@@ -83,6 +83,7 @@ int runShow(const SaverCommand& command, SaverEnvironment& env, TPlayMusicForm& 
                                                       env.services, std::move(options));
     if (!window)
         return 0;
+    form.setBoxOwner(window);
     QPointer<SaverShowWindow> alive(window);
     const bool fullScreen = window->kind() == SaverShowKind::FullScreen;
     if (fullScreen)

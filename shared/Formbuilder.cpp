@@ -101,6 +101,19 @@ QFrame* rule(QWidget* parent, const char* name)
     return line;
 }
 
+QVBoxLayout* propertySheet(QWidget* parent, QFormLayout* rows, QLabel* memoCaption, QPlainTextEdit* memo,
+                           QPushButton* close)
+{
+    auto* sheet = new QVBoxLayout;
+    sheet->addLayout(rows);
+    sheet->addWidget(memoCaption);
+    sheet->addWidget(memo, 1);
+    auto* layout = new QVBoxLayout;
+    layout->addWidget(framed(parent, "Bevel1", QFrame::Box | QFrame::Sunken, sheet), 1);
+    layout->addLayout(buttonRow({close}, Qt::AlignHCenter));
+    return layout;
+}
+
 void fixSize(QDialog* dialog, QLayout* layout, QSize least)
 {
     dialog->setLayout(layout);

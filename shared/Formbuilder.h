@@ -36,7 +36,8 @@ enum class Press { Default, Plain };
 QPushButton* button(QWidget* parent, const char* name, const QString& text, Press press = Press::Plain);
 
 // The buttons side by side, pushed to the right end of the row (or kept in
-// its middle with Qt::AlignHCenter).
+// its middle with Qt::AlignHCenter, or sharing the whole row with
+// Qt::AlignJustify).
 QHBoxLayout* buttonRow(std::initializer_list<QWidget*> buttons, Qt::Alignment where = Qt::AlignRight);
 // The buttons one under the other at the top of a column (at its bottom with
 // Qt::AlignBottom).
@@ -60,6 +61,12 @@ QGroupBox* groupBox(QWidget* parent, const char* name, const QString& title, QLa
 QFrame* framed(QWidget* parent, const char* name, int style, QLayout* content);
 // A sunken line across a form.
 QFrame* rule(QWidget* parent, const char* name = "");
+
+// The body of a property dialog: a sunken sheet (Bevel1) holding the
+// caption rows, then the memo's caption and the memo, which takes the spare
+// height; `close` centred under the sheet.
+QVBoxLayout* propertySheet(QWidget* parent, QFormLayout* rows, QLabel* memoCaption, QPlainTextEdit* memo,
+                           QPushButton* close);
 
 // Gives the dialog its layout and makes it a fixed size: what the layout
 // needs at the dialog's font, never less than `least` (the size the dialog

@@ -1,10 +1,12 @@
 #include "Showoptions.h"
 
 #include <QCheckBox>
+#include <QDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
 #include <QVBoxLayout>
@@ -115,6 +117,22 @@ ShowValues ShowOptionsPanel::values(const ShowValues& base) const
     if (cbLoopPlay)
         v.LoopPlay = cbLoopPlay->isChecked() ? 1 : 0;
     return v;
+}
+
+StubOptionsForm BuildStubOptionsForm(QDialog* dialog, bool withLoop)
+{
+    StubOptionsForm parts;
+    parts.panel = new ShowOptionsPanel(StubShowOptionsTexts(), withLoop, dialog);
+    parts.btnOK = form::button(dialog, "btnOK", CommStr(CommStrId::Ok), form::Press::Default);
+    parts.btnCancel = named(new QPushButton(CommStr(CommStrId::Cancel), dialog), "btnCancel");
+    parts.cbAutoRotate = named(new QCheckBox(CommStr(CommStrId::ActionAutoRotate), dialog), "cbAutoRotate");
+    auto* top = new QHBoxLayout;
+    top->addWidget(parts.panel, 1);
+    top->addLayout(form::buttonColumn({parts.btnOK, parts.btnCancel}, Qt::AlignBottom));
+    parts.layout = new QVBoxLayout;
+    parts.layout->addLayout(top);
+    parts.layout->addWidget(parts.cbAutoRotate);
+    return parts;
 }
 
 } // namespace pictura

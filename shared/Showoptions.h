@@ -6,10 +6,13 @@
 #include "Showvalues.h"
 
 class QCheckBox;
+class QDialog;
 class QGroupBox;
 class QLabel;
+class QPushButton;
 class QRadioButton;
 class QSlider;
+class QVBoxLayout;
 
 namespace pictura {
 
@@ -59,5 +62,19 @@ public:
     QLabel* StaticText2;
     QLabel* labelCurrent;
 };
+
+// The form of a stub's options dialog (the viewer's and the screen saver's):
+// the panel with OK (btnOK, the default) and Cancel (btnCancel) beside its
+// lower end, and the turning check box (cbAutoRotate) under them, in the
+// stubs' texts and the dialog's font. The caller adds any further rows to
+// `layout`, gives it to the dialog and connects the buttons.
+struct StubOptionsForm {
+    ShowOptionsPanel* panel;
+    QPushButton* btnOK;
+    QPushButton* btnCancel;
+    QCheckBox* cbAutoRotate;
+    QVBoxLayout* layout;
+};
+StubOptionsForm BuildStubOptionsForm(QDialog* dialog, bool withLoop);
 
 } // namespace pictura

@@ -143,6 +143,9 @@ struct VideoEncoder::Impl {
         if (settings.container == VideoContainer::Mp4) {
             av_dict_set(&options, "preset", high ? "medium" : "veryfast", 0);
             av_dict_set(&options, "crf", high ? "18" : "23", 0);
+            // Threads share each frame instead of each taking frames of its
+            // own: a quarter less memory at the same speed, a hair more bits.
+            av_dict_set(&options, "x264-params", "sliced-threads=1", 0);
         } else {
             av_dict_set(&options, "crf", high ? "24" : "32", 0);
             av_dict_set(&options, "b", "0", 0);
@@ -156,11 +159,7 @@ struct VideoEncoder::Impl {
             throw Error(std::string("The ") + codecs.videoLabel + " encoder refused a "
                         + std::to_string(settings.width) + " x " + std::to_string(settings.height)
                         + " video: " + averror(rc));
-        videoStream = avformat_new_stream(format, nullptr);
-        if (!videoStream)
-            throw Error("Out of memory for the video stream");
-        videoStream->time_base = video->time_base;
-        avcodec_parameters_from_context(videoStream->codecpar, video);
+        videoStream = addStream(video, "video");
 
         picture = av_frame_alloc();
         if (!picture)
@@ -177,6 +176,17 @@ struct VideoEncoder::Impl {
             throw Error("The colour conversion for the video cannot start");
         const int* bt709 = sws_getCoefficients(SWS_CS_ITU709);
         sws_setColorspaceDetails(convert, bt709, 1, bt709, 0, 0, 1 << 16, 1 << 16);
+    }
+
+    // A stream of the container carrying what `codec` encodes.
+    AVStream* addStream(const AVCodecContext* codec, const char* what)
+    {
+        AVStream* stream = avformat_new_stream(format, nullptr);
+        if (!stream)
+            throw Error(std::string("Out of memory for the ") + what + " stream");
+        stream->time_base = codec->time_base;
+        avcodec_parameters_from_context(stream->codecpar, codec);
+        return stream;
     }
 
     void openAudio(const ContainerCodecs& codecs)
@@ -197,11 +207,7 @@ struct VideoEncoder::Impl {
         const int rc = avcodec_open2(audio, codec, nullptr);
         if (rc < 0)
             throw Error(std::string("The ") + codecs.audioLabel + " encoder cannot start: " + averror(rc));
-        audioStream = avformat_new_stream(format, nullptr);
-        if (!audioStream)
-            throw Error("Out of memory for the sound stream");
-        audioStream->time_base = audio->time_base;
-        avcodec_parameters_from_context(audioStream->codecpar, audio);
+        audioStream = addStream(audio, "sound");
         sound = av_frame_alloc();
         if (!sound)
             throw Error("Out of memory for the sound");

@@ -1,9 +1,8 @@
 #include "Execonfig.h"
 
 #include <QCheckBox>
-#include <QHBoxLayout>
-#include <QPushButton>
 #include <QVBoxLayout>
+#include <QPushButton>
 
 #include "Commstr.h"
 #include "Error.h"
@@ -24,24 +23,17 @@ TExeConfigDlg::TExeConfigDlg(platform::RegistryKey& key, QWidget* owner) : QDial
     ApplyStubFont(this);
     setWindowTitle(CommStr(CommStrId::OptionsCaption));
 
-    m_panel = new ShowOptionsPanel(StubShowOptionsTexts(), true, this);
-    cbAutoRotate = form::named(new QCheckBox(CommStr(CommStrId::ActionAutoRotate), this), "cbAutoRotate");
-    btnOK = form::button(this, "btnOK", CommStr(CommStrId::Ok), form::Press::Default);
-    btnCancel = form::button(this, "btnCancel", CommStr(CommStrId::Cancel));
-    btnCancel->setAutoDefault(true);
-
-    auto* top = new QHBoxLayout;
-    top->addWidget(m_panel, 1);
-    top->addLayout(form::buttonColumn({btnOK, btnCancel}, Qt::AlignBottom));
-    auto* layout = new QVBoxLayout;
-    layout->addLayout(top);
-    layout->addWidget(cbAutoRotate);
+    const StubOptionsForm parts = BuildStubOptionsForm(this, true);
+    m_panel = parts.panel;
+    btnOK = parts.btnOK;
+    btnCancel = parts.btnCancel;
+    cbAutoRotate = parts.cbAutoRotate;
 
     connect(btnOK, &QPushButton::clicked, this, &TExeConfigDlg::btnOKClick);
     connect(btnCancel, &QPushButton::clicked, this, &TExeConfigDlg::btnCancelClick);
 
     FormCreate();
-    form::fixSize(this, layout, QSize(346, 244));
+    form::fixSize(this, parts.layout, QSize(346, 244));
 }
 
 void TExeConfigDlg::FormCreate()

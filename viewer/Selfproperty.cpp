@@ -66,16 +66,9 @@ TPictureProper::TPictureProper(const QString& path, const QString& sizeText, con
     memoComment = form::named(new QPlainTextEdit(this), "memoComment");
     form::memoLines(memoComment, 6);
     memoComment->setReadOnly(true);
-    auto* box = new QVBoxLayout;
-    box->addLayout(rows);
-    box->addWidget(Label6);
-    box->addWidget(memoComment, 1);
     btnOK = form::button(this, "btnOK", CommStr(CommStrId::Ok), form::Press::Default);
     connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
-    auto* layout = new QVBoxLayout;
-    layout->addWidget(form::framed(this, "Bevel1", QFrame::Box | QFrame::Sunken, box), 1);
-    layout->addLayout(form::buttonRow({btnOK}, Qt::AlignHCenter));
-    form::fixSize(this, layout, QSize(345, 321));
+    form::fixSize(this, form::propertySheet(this, rows, Label6, memoComment, btnOK), QSize(345, 321));
 
     labelName->setText(fileName);
     labelName->setToolTip(fileName);

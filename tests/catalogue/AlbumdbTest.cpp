@@ -527,8 +527,8 @@ TEST_F(AlbumDBTest, EachChangeWritesOnlyWhatChangedAndFlushesTwice)
     db->OpenAlbum(1);
     db->AddPictures({"/c.jpg", "/d.jpg"});
     // Every change first writes its journal (one write), then only what it
-    // changes, a record written twice once; one flush each for journal and
-    // catalogue.
+    // changes, a record written twice once, then spoils the journal's mark
+    // (one write); one flush each for journal and catalogue.
     struct Case {
         const char* name;
         std::function<void()> change;
@@ -549,7 +549,7 @@ TEST_F(AlbumDBTest, EachChangeWritesOnlyWhatChangedAndFlushesTwice)
         SCOPED_TRACE(c.name);
         WriteCounter counter;
         c.change();
-        EXPECT_EQ(counter.writes, c.writes);
+        EXPECT_EQ(counter.writes, c.writes + 1);
         EXPECT_EQ(counter.flushes, 2);
     }
     EXPECT_EQ(folderEntries(), std::vector<std::string>{"album.adb"});

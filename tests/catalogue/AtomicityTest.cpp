@@ -350,6 +350,7 @@ TEST_F(AtomicityTest, OnlyAWholeJournalIsRolledBack)
     flipped[30] ^= 1;
     const Case cases[] = {
         {"whole", whole, true},
+        {"whole, followed by the rest of a longer earlier journal", whole + std::string(40, '\x5a'), true},
         {"cut short", whole.substr(0, whole.size() - 1), false},
         {"one byte changed", flipped, false},
         {"old length beyond the file", journal(99999), false},

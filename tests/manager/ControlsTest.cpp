@@ -77,6 +77,11 @@ TEST_F(SysTreeTest, RootHoldsHomeAndFileSystemAndIsExpanded)
     EXPECT_EQ(root->text(0), "Desktop");
     EXPECT_TRUE(root->isExpanded());
     EXPECT_TRUE(TSysTreeView::dataOf(root).populated);
+    // The root can be selected, and is at the start: it stands for the
+    // desktop folder (the home folder where there is none).
+    EXPECT_TRUE(root->flags() & Qt::ItemIsSelectable);
+    EXPECT_TRUE(root->isSelected());
+    EXPECT_EQ(m_tree.selectedPath(), m_home.str());
     ASSERT_NE(home(), nullptr);
     EXPECT_EQ(TSysTreeView::dataOf(home()).path, m_home.str());
     EXPECT_FALSE(TSysTreeView::dataOf(home()).populated);

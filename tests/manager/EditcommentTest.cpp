@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QFontDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -315,6 +316,19 @@ TEST_F(EditCommentTest, FontDialogWritesTheRecordAndTextColour)
     EXPECT_EQ(caption.font.pitchAndFamily, styledCaption().font.pitchAndFamily);
     EXPECT_EQ(caption.textColor, 0x00123456u);
     EXPECT_EQ(caption.authorText(), "Ann");
+}
+
+TEST_F(EditCommentTest, EscapeInTheFontChooserClosesTheWholeDialog)
+{
+    TCaptionFontDlg dialog(styledCaption().font, 0x000000FF, nullptr);
+    dialog.show();
+    auto* chooser = dialog.findChild<QFontDialog*>("fontChooser");
+    ASSERT_NE(chooser, nullptr);
+    QWidget* field = chooser->findChild<QLineEdit*>();
+    ASSERT_NE(field, nullptr);
+    QTest::keyClick(field, Qt::Key_Escape);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
 }
 
 TEST_F(EditCommentTest, ASizeOnlyChangeKeepsTheFaceNameByteForByte)

@@ -466,6 +466,25 @@ TEST_F(LoadPictureTest, BombsAreRefusedBeforeAnythingIsDecoded)
     }
 }
 
+// A bomb long enough to pass the size rule (padding after its end) meets the
+// decoder's own memory cap: the coefficients of 134 megapixels in four
+// channels would take a gigabyte, and the library stops at its first request.
+TEST_F(LoadPictureTest, TheDecoderStopsAtItsMemoryCap)
+{
+    Bytes bytes = test::cmykBomb();
+    bytes.resize(bytes.size() + 160 * 1024, 0);
+    const auto path = write("padded.jpg", str(bytes));
+    QImage bitmap;
+    try {
+        LoadPicture(path, bitmap);
+        ADD_FAILURE() << "decoded";
+    } catch (const PictureError& e) {
+        EXPECT_EQ(std::string(e.what()).find("far too short"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("padded.jpg"), std::string::npos) << e.what();
+    }
+    EXPECT_TRUE(bitmap.isNull());
+}
+
 TEST_F(LoadPictureTest, AnExifThumbnailLargerThanAThumbnailIsIgnored)
 {
     const Bytes bytes = test::exifThumbnailBomb();

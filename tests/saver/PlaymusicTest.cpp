@@ -46,11 +46,13 @@ struct Boxes {
     {
         platform::setMessageHandler([this](const platform::MessageRequest& r) {
             texts.push_back(r.text.toStdString());
+            owners.push_back(r.parent);
             return platform::MsgResult::Ok;
         });
     }
     ~Boxes() { platform::setMessageHandler({}); }
     std::vector<std::string> texts;
+    std::vector<QWidget*> owners;
 };
 
 } // namespace
@@ -86,6 +88,22 @@ TEST(SaverMusic, ExtractedOncePlayedOnceAndRemovedAtTheEnd)
         EXPECT_TRUE(fs::exists(file));
     }
     EXPECT_FALSE(fs::exists(file));
+}
+
+TEST(SaverMusic, TheErrorBoxBelongsToTheShowWindow)
+{
+    // Owned by the show window, the box stays above it even full screen.
+    test::MemoryRegistryKey key;
+    test::FakePlayer player;
+    player.openError = "No audio device";
+    QWidget show;
+    Boxes boxes;
+    TPlayMusicForm form(key, player, bytesOpener(packageWithMusic("tune.mid", test::patternBytes(500, 3))), kOffset);
+    form.OpenAlbum();
+    form.setBoxOwner(&show);
+    form.PlayMusic(1);
+    ASSERT_EQ(boxes.owners.size(), 1u);
+    EXPECT_EQ(boxes.owners[0], &show);
 }
 
 TEST(SaverMusic, CasesWhereNothingOrSomethingElsePlays)

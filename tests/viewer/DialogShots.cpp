@@ -9,18 +9,17 @@
 #include <QApplication>
 #include <QDir>
 #include <QImage>
-#include <QPixmap>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include "About.h"
 #include "Caption.h"
+#include "DialogShot.h"
 #include "Execonfig.h"
 #include "Exifinfo.h"
 #include "JpegWriter.h"
+#include "MemoryRegistryKey.h"
 #include "Packageformat.h"
 #include "Pass.h"
-#include "RegistryKey.h"
 #include "Selfproperty.h"
 
 using namespace pictura;
@@ -28,35 +27,6 @@ using namespace pictura::viewer;
 
 namespace {
 
-// In-memory settings, so that taking pictures never touches the user's.
-class ShotKey : public platform::RegistryKey {
-public:
-    std::optional<std::int32_t> readInteger(const std::string& name) const override
-    {
-        if (name == "PlayDelayTime")
-            return 7;
-        return std::nullopt;
-    }
-    std::optional<std::string> readString(const std::string&) const override { return std::nullopt; }
-    bool valueExists(const std::string& name) const override { return name == "PlayDelayTime"; }
-    void writeInteger(const std::string&, std::int32_t) override {}
-    void writeString(const std::string&, const std::string&) override {}
-    void deleteValue(const std::string&) override {}
-};
-
-bool save(QWidget& dialog, const QString& folder, const char* name)
-{
-    dialog.show();
-    for (int i = 0; i < 20; ++i) {
-        QApplication::processEvents();
-        QThread::msleep(10);
-    }
-    const QString file = QDir(folder).filePath(QString::fromUtf8(name) + QStringLiteral(".png"));
-    const bool ok = dialog.grab().save(file);
-    std::printf("%s %s\n", ok ? "saved" : "FAILED", qPrintable(file));
-    dialog.hide();
-    return ok;
-}
 
 void writeBytes(const QString& path, const sample::Bytes& bytes)
 {
@@ -78,9 +48,11 @@ int main(int argc, char** argv)
     QTemporaryDir temp;
     bool ok = true;
 
-    ShotKey key;
+    // In-memory settings, so that taking pictures never touches the user's.
+    test::MemoryRegistryKey key;
+    key.values["PlayDelayTime"] = "7";
     TExeConfigDlg options(key);
-    ok &= save(options, folder, "options");
+    ok &= test::saveShot(options, folder, "options");
 
     PackageHeader header;
     header.passwordFlag = kPasswordAsked;
@@ -88,12 +60,12 @@ int main(int argc, char** argv)
     header.scrambledPassword = ScramblePassword("x", 5);
     header.hint = "我们第一次旅行的城市";
     TPassDlg pass(header);
-    ok &= save(pass, folder, "password");
+    ok &= test::saveShot(pass, folder, "password");
     header.hint.clear();
     for (int i = 0; i < 8; ++i)
         header.hint += "提示文字很长很长";
     TPassDlg longHint(header);
-    ok &= save(longHint, folder, "password-long-hint");
+    ok &= test::saveShot(longHint, folder, "password-long-hint");
 
     QImage image(320, 240, QImage::Format_RGB888);
     image.fill(QColor(90, 140, 60));
@@ -111,15 +83,15 @@ int main(int argc, char** argv)
     writeBytes(picture, sample::encodeJpeg(image, jpeg));
 
     TExifInfoForm exifForm(picture);
-    ok &= save(exifForm, folder, "exif");
+    ok &= test::saveShot(exifForm, folder, "exif");
 
     Caption caption;
     caption.setAuthor("李四");
     caption.setComment("黄山的日出，二〇二六年五月\r\nSunrise over the mountains");
     TPictureProper property(picture, QStringLiteral("320 x 240"), caption.toBytes());
-    ok &= save(property, folder, "property");
+    ok &= test::saveShot(property, folder, "property");
 
     TAboutForm about(nullptr, [](const QString&) {});
-    ok &= save(about, folder, "about");
+    ok &= test::saveShot(about, folder, "about");
     return ok ? 0 : 1;
 }
