@@ -57,6 +57,7 @@ TAlbumProper::TAlbumProper(AlbumDB& db, std::int32_t albumId, QWidget* owner)
     if (m_db.GetAlbumRecord(m_albumId, record)) {
         setWindowTitle(QString::fromUtf8(LoadStr(str::PropertyOf)) + QString::fromUtf8(record.name.c_str()));
         labelName->setText(QString::fromUtf8(record.name.c_str()));
+        labelName->setToolTip(labelName->text());
         labelMusic->setText(QString::fromUtf8(record.music.c_str()));
         labelMusic->setToolTip(labelMusic->text());
         labelCount->setText(QString::asprintf("%d", record.pictureCount));

@@ -55,6 +55,7 @@ TPictureProper::TPictureProper(const ListItemData& item, QWidget* owner) : QDial
     const QString fileName = path.mid(slash + 1);
     setWindowTitle(QString::fromUtf8(LoadStr(str::PropertyOf)) + fileName);
     labelName->setText(fileName);
+    labelName->setToolTip(fileName);
     LabelPictureSize->setText(QString::fromUtf8(m_item.sizeText.c_str()));
     labelPath->setText(path.left(slash + 1));
     labelPath->setToolTip(labelPath->text());

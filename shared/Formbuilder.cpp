@@ -122,6 +122,10 @@ void fixSize(QDialog* dialog, QLayout* layout, QSize least)
         size.setHeight(std::max(size.height(), layout->totalHeightForWidth(size.width())));
     dialog->setFixedSize(size);
     layout->activate();
+    // Nothing to minimise or maximise: the title bar keeps only the buttons
+    // the dialog asked for (the close box).
+    dialog->setWindowFlag(Qt::CustomizeWindowHint);
+    dialog->setWindowFlag(Qt::WindowMinMaxButtonsHint, false);
 }
 
 void centre(QDialog* dialog, CentreOn where)

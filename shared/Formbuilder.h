@@ -71,7 +71,8 @@ QVBoxLayout* propertySheet(QWidget* parent, QFormLayout* rows, QLabel* memoCapti
 // Gives the dialog its layout and makes it a fixed size: what the layout
 // needs at the dialog's font, never less than `least` (the size the dialog
 // was drawn at). The controls are placed at once, so their geometry holds
-// before the dialog is shown. Call it when texts and font are set.
+// before the dialog is shown; the title bar offers no minimise or maximise
+// button. Call it when texts, font and window flags are set.
 void fixSize(QDialog* dialog, QLayout* layout, QSize least = {});
 
 enum class CentreOn { Owner, Screen };
