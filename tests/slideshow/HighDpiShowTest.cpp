@@ -30,12 +30,13 @@ TEST(HighDpiShow, TheFrameHasTheScreensRealSizeAndIsDrawnPixelForPixel)
     const QSize logical = screen->geometry().size();
     const QSize real = logical * 2;
 
+    // The clock outlives the owner, whose show window still reads it as it goes.
+    LateClock clock;
     QWidget owner;
     ShowSettings settings;
     settings.AnimateSwitch = false;
     settings.ShowPictureType = 1;
     auto source = std::make_unique<FakeSource>(std::vector<QRgb>{qRgb(10, 200, 30)}, true);
-    LateClock clock;
     QPointer<ShowWindow> window = OpenShowWindow(&owner, 1, std::move(source), settings, {.clock = &clock, .seed = 5});
     ASSERT_TRUE(window);
     clock.attach(window->transitions());
