@@ -1,9 +1,11 @@
 // Time from selecting an album of 200 twelve-megapixel pictures in the
 // manager's window to the list shown, and to the last thumbnail drawn, for
-// pictures with and without embedded EXIF thumbnails; and the peak resident
-// memory of the whole run.
+// pictures with and without embedded EXIF thumbnails; each album first with
+// an empty shared thumbnail cache (cold), then a second time (warm, the
+// cache filled by the first listing); and the peak resident memory of the
+// whole run. The cache is a fresh folder of the run's own.
 //
-// Run: QT_QPA_PLATFORM=offscreen build/bench/bench_listing [pictures]
+// Run: QT_QPA_PLATFORM=offscreen build/bench/bench_listing [--no-cache] [pictures]
 //
 // The pictures are written by a child process first, so the memory figure
 // is the window's alone.
@@ -93,6 +95,16 @@ public:
     }
 };
 
+// CPU time of the whole process (all threads), user and system, in ms: the
+// work done, whatever else the machine runs meanwhile.
+double cpuMs()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3
+        + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+}
+
 double ms(Clock::time_point a, Clock::time_point b)
 {
     return std::chrono::duration<double, std::milli>(b - a).count();
@@ -103,7 +115,11 @@ double ms(Clock::time_point a, Clock::time_point b)
 int main(int argc, char** argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    const int count = argc > 1 ? std::atoi(argv[1]) : 200;
+    // --no-cache: thumbnails made as without the shared cache (the setting
+    // SharedThumbnails off), for the work of every listing without it.
+    const bool noCache = argc > 1 && std::string(argv[1]) == "--no-cache";
+    const int first = noCache ? 2 : 1;
+    const int count = argc > first ? std::atoi(argv[first]) : 200;
     char templ[] = "/tmp/pictura-bench-XXXXXX";
     if (!mkdtemp(templ))
         return 1;
@@ -121,6 +137,7 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    setenv("XDG_CACHE_HOME", (root / "cache").c_str(), 1);
     QApplication app(argc, argv);
     platform::setMessageHandler([](const platform::MessageRequest&) { return platform::MsgResult::Ok; });
     {
@@ -134,6 +151,8 @@ int main(int argc, char** argv)
             db.AddPictures(paths);
         }
     }
+    if (noCache)
+        std::ofstream(root / "pictura.ini") << "[View]\nSharedThumbnails=0\n";
     manager::setSettingsFile(root / "pictura.ini");
     AlbumDB db(root);
     EndWatch watch;
@@ -147,9 +166,13 @@ int main(int argc, char** argv)
         int expectedEnds = 1;  // the sample album listed at start-up
         while (watch.ended < expectedEnds)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        for (const char* name : {"exif", "plain"}) {
+        const char* const runs[][2] = {
+            {"exif", "cold"}, {"plain", "cold"}, {"exif", "warm"}, {"plain", "warm"}};
+        for (const auto& run : runs) {
+            const char* name = run[0];
             QTreeWidgetItem* node = tree->findItems(name, Qt::MatchExactly).front();
             watch.done = 0;
+            const double cpuStart = cpuMs();
             const auto start = Clock::now();
             tree->setCurrentItem(node);
             list->viewport()->repaint();
@@ -159,9 +182,9 @@ int main(int argc, char** argv)
                 QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
             list->viewport()->repaint();
             const auto drawn = Clock::now();
-            std::printf("%-28s %d pictures: list shown %8.1f ms, last thumbnail drawn %8.1f ms (%.1f ms per picture, %d thumbnails)\n",
-                        std::string(name) == "exif" ? "with EXIF thumbnails" : "without EXIF thumbnails",
-                        list->count(), ms(start, listed), ms(start, drawn), ms(start, drawn) / count, watch.done);
+            std::printf("%s, %-24s %d pictures: list shown %8.1f ms, last thumbnail drawn %8.1f ms (%.1f ms per picture, %d thumbnails), CPU %.0f ms\n",
+                        run[1], std::string(name) == "exif" ? "with EXIF thumbnails" : "without EXIF thumbnails",
+                        list->count(), ms(start, listed), ms(start, drawn), ms(start, drawn) / count, watch.done, cpuMs() - cpuStart);
         }
         window.close();
     }

@@ -12,6 +12,7 @@
 
 #include "Error.h"
 #include "Orientation.h"
+#include "Thumbcache.h"
 
 namespace fs = std::filesystem;
 
@@ -158,6 +159,7 @@ std::vector<Entry> entriesOf(const AlbumSettings& s)
         {"View", "ShowStatusLine", b(s.ShowStatusLine)},
         {"View", "ImageType", i(s.ImageType)},
         {"View", "AutoRotate", b(s.AutoRotate)},
+        {"View", "SharedThumbnails", b(s.SharedThumbnails)},
     };
 }
 
@@ -193,12 +195,14 @@ void LoadSettings(const fs::path& file, AlbumSettings& s)
     s.ShowStatusLine = readBool(doc, "View", "ShowStatusLine", d.ShowStatusLine);
     s.ImageType = readInt(doc, "View", "ImageType", d.ImageType);
     s.AutoRotate = readBool(doc, "View", "AutoRotate", d.AutoRotate);
+    s.SharedThumbnails = readBool(doc, "View", "SharedThumbnails", d.SharedThumbnails);
 }
 
 void LoadSettings()
 {
     LoadSettings(g_settingsFile, Settings);
     SetAutoRotate(Settings.AutoRotate);
+    SetSharedThumbnails(Settings.SharedThumbnails);
 }
 
 void SaveSettings(const fs::path& file, const AlbumSettings& s)

@@ -25,6 +25,7 @@ struct AlbumSettings {
     bool ShowStatusLine = true;
     int ImageType = 1;
     bool AutoRotate = true;             // turn pictures as their EXIF orientation says
+    bool SharedThumbnails = true;       // keep thumbnails in the desktop's shared cache
 };
 
 // The settings of the running manager.
@@ -40,8 +41,8 @@ const std::filesystem::path& settingsFile();
 // start with a number reads as the default. Keys and sections match without
 // regard to letter case.
 void LoadSettings(const std::filesystem::path& file, AlbumSettings& settings);
-// Loads the settings of the running manager and applies AutoRotate to the
-// picture decoding.
+// Loads the settings of the running manager and applies AutoRotate and
+// SharedThumbnails to the picture decoding.
 void LoadSettings();
 
 // Writes every key, section by section in a fixed order, each with its

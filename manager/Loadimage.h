@@ -65,7 +65,8 @@ public:
     QMutex thumbnailLock;                  // guards thumbnail and size text of every item
     AutoResetEvent loaderFinished{true};
     std::atomic<bool> stopFlag{true};      // true while no loader runs
-    std::atomic<int> thumbSize{80};        // bound of thumbnail width and height
+    std::atomic<int> thumbSize{80};        // bound of thumbnail width and height, device pixels
+    std::atomic<double> thumbRatio{1.0};   // device pixel ratio the thumbnails are drawn at
 
     // Posts a window message to the receiver; dropped when there is none.
     void post(int number, qintptr wParam = 0, qintptr lParam = 0);
@@ -91,12 +92,18 @@ using PictureDecoder = std::function<void(const std::string& path, QImage& bitma
 using ThumbnailMaker = std::function<void(const std::string& path, int bound, QImage& thumbnail, QSize& size)>;
 
 // The manager's decoders: the fast thumbnail path (an embedded EXIF
-// thumbnail when the JPEG has one, else a reduced decode).
+// thumbnail when the JPEG has one, else a reduced decode). The thumbnail
+// maker goes through the desktop's shared thumbnail cache while that is on
+// (SharedThumbnails): entries are read when current and written when made
+// from a decode of the picture (a camera's EXIF thumbnail is as quick to
+// read as an entry).
 PictureDecoder pictureDecoder();
 ThumbnailMaker thumbnailMaker();
 
 // The thumbnail loader: one per listing, running on its own thread and
-// freeing itself when it is done. It talks to the window only through
+// freeing itself when it is done. Its thread and one more make thumbnails
+// side by side (one on each core); the window still gets every message in
+// list order. It talks to the window only through
 // posted messages:
 //   WM_LOADER_BEGIN, WM_PROGRESS_START(n), per picture i WM_THUMBNAIL_DONE(i, i)
 //   and WM_PROGRESS_STEP, then WM_LOADER_END and, always last, WM_PROGRESS_END.
@@ -104,6 +111,11 @@ ThumbnailMaker thumbnailMaker();
 // such) and the loader goes on with the next one.
 class TLoadImageThread {
 public:
+    // Threads that make thumbnails, and how far past the first picture not
+    // yet handed to the window they may work.
+    static constexpr int kWorkers = 2;
+    static constexpr std::size_t kAhead = 4;
+
     // Starts a loader at once. The caller resets the event and clears the
     // stop flag first (the window's StartLoader).
     static void Start(std::shared_ptr<LoaderShared> shared, ThumbnailMaker maker = {});

@@ -138,8 +138,9 @@ public:
         painter->drawRect(QRect(x, y, W + 1, H + 1));
         // A picture without a thumbnail yet shows its empty frame.
         if (!thumbnail.isNull()) {
-            const int w = thumbnail.width();
-            const int h = thumbnail.height();
+            // Made in device pixels: drawn at its size in logical pixels.
+            const int w = qRound(thumbnail.deviceIndependentSize().width());
+            const int h = qRound(thumbnail.deviceIndependentSize().height());
             painter->drawImage(QPoint(x + (W - w) / 2 + 1, y + (H - h) / 2 + 1), thumbnail);
         } else if (m_shared->isBroken(*data)) {
             DrawBrokenPicture(*painter, QRect(x + 1, y + 1, W, H), QFileInfo(qstr(data->path)).fileName(),
@@ -693,7 +694,11 @@ void TMainFrm::StartLoader()
 {
     m_shared->loaderFinished.reset();
     m_shared->stopFlag = false;
-    m_shared->thumbSize = Settings.ThumbSize;
+    // Thumbnails are made in the list's device pixels, so they are sharp on
+    // a scaled screen.
+    const double ratio = m_albumLV->devicePixelRatioF();
+    m_shared->thumbRatio = ratio;
+    m_shared->thumbSize = static_cast<int>(Settings.ThumbSize * ratio + 0.5);
     m_loaderRunning = true;
     TLoadImageThread::Start(m_shared, m_maker);
 }

@@ -3,8 +3,10 @@
 #include "Loadimage.h"
 
 #include <filesystem>
+#include <memory>
 
 #include "Common.h"
+#include "Thumbcache.h"
 
 namespace pictura::manager {
 
@@ -17,8 +19,17 @@ PictureDecoder pictureDecoder()
 
 ThumbnailMaker thumbnailMaker()
 {
-    return [](const std::string& path, int bound, QImage& thumbnail, QSize& size) {
-        LoadThumbnail(std::filesystem::path(path), bound, bound, thumbnail, size);
+    auto cache = std::make_shared<ThumbnailCache>(ThumbnailCache::DefaultRoot(), LoadUprightThumbnail,
+                                                  ThumbnailCache::Store::DecodedOnly);
+    return [cache](const std::string& path, int bound, QImage& thumbnail, QSize& size) {
+        if (!SharedThumbnails()) {
+            LoadThumbnail(std::filesystem::path(path), bound, bound, thumbnail, size);
+            return;
+        }
+        const ThumbnailCache::Result entry = cache->get(path, FlavorFor(bound));
+        if (entry.outcome == ThumbnailCache::Outcome::Failed)
+            throw PictureError(entry.error);
+        ShownThumbnail(entry.thumbnail, bound, thumbnail, size);
     };
 }
 

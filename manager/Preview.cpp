@@ -11,6 +11,7 @@
 #include "Albumini.h"
 #include "Caption.h"
 #include "Common.h"
+#include "ShowWindow.h"
 
 namespace pictura::manager {
 
@@ -71,7 +72,11 @@ void TPreviewForm::resizeEvent(QResizeEvent* event)
 
 void TPreviewForm::paintEvent(QPaintEvent*)
 {
-    Render(size());
+    // Composed in device pixels, as the show composes its frames, and drawn
+    // 1:1.
+    const qreal ratio = devicePixelRatioF();
+    Render(DevicePixelSize(size(), ratio));
+    m_backImage.setDevicePixelRatio(ratio);
     QPainter painter(this);
     painter.drawImage(0, 0, m_backImage);
 }

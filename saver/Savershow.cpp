@@ -31,6 +31,13 @@ QSize primaryScreenSize()
     return QSize(640, 480);
 }
 
+qreal primaryScreenRatio()
+{
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        return screen->devicePixelRatio();
+    return 1.0;
+}
+
 std::uint32_t realTickCount()
 {
     return QtShowClock().tickCount();
@@ -275,10 +282,13 @@ void SaverShowWindow::startEngine(QSize size, std::uint32_t seed)
     if (m_engine)
         fetched = m_engine->takeFetchedPicture();
     m_engine.reset();
-    m_engine = std::make_unique<ShowEngine>(*m_source, m_settings, true, size.width(), size.height(), *m_clock,
+    // Frames are composed in device pixels and drawn 1:1 (see ShowWindow).
+    const qreal ratio = primaryScreenRatio();
+    const QSize device = DevicePixelSize(size, ratio);
+    m_engine = std::make_unique<ShowEngine>(*m_source, m_settings, true, device.width(), device.height(), *m_clock,
                                             *m_transitions, static_cast<ShowView&>(*this),
                                             classBackground().rgb());
-    m_engine->setFrameSize(m_options.frameSize.value_or(primaryScreenSize()));
+    m_engine->setFrameSize(DevicePixelSize(m_options.frameSize.value_or(primaryScreenSize()), ratio));
     m_engine->setWorker(m_worker.get());
     if (fetched)
         m_engine->setFetchedPicture(std::move(*fetched));
@@ -287,7 +297,7 @@ void SaverShowWindow::startEngine(QSize size, std::uint32_t seed)
 
 void SaverShowWindow::resizeShow(QSize size)
 {
-    if (m_tornDown || size.isEmpty() || size == m_engine->screen().size())
+    if (m_tornDown || size.isEmpty() || DevicePixelSize(size, primaryScreenRatio()) == m_engine->screen().size())
         return;
     // The music goes on: only the drawing starts again at the new size.
     m_restarting = true;
@@ -308,7 +318,7 @@ void SaverShowWindow::checkParent()
 
 void SaverShowWindow::screenChanged(const QRegion& region)
 {
-    update(region);
+    update(LogicalRegion(region, primaryScreenRatio()));
 }
 
 void SaverShowWindow::postToOwner(int message, int wParam)

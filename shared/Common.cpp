@@ -128,6 +128,28 @@ bool decodeExifThumbnail(const ExifInfo& info, QImage& bitmap, const std::string
     }
 }
 
+// True when two sizes have the same aspect ratio within 2 %: a camera's
+// 4:3 thumbnail of a 16:9 picture carries black bars and is not used.
+bool sameShape(QSize a, QSize b)
+{
+    const double ra = static_cast<double>(a.width()) / a.height();
+    const double rb = static_cast<double>(b.width()) / b.height();
+    return std::abs(ra - rb) <= 0.02 * rb;
+}
+
+// A size fit into a side x side box, rounded to the nearest pixel (what the
+// desktop's thumbnailers make), never enlarged.
+QSize boxFit(QSize size, int side)
+{
+    const int longer = std::max(size.width(), size.height());
+    if (longer <= side)
+        return size;
+    auto fit = [&](int s) {
+        return std::max(1, static_cast<int>((static_cast<long long>(s) * side + longer / 2) / longer));
+    };
+    return QSize(fit(size.width()), fit(size.height()));
+}
+
 jpeg::Source memorySource(const unsigned char* data, std::size_t size)
 {
     jpeg::Source source;
@@ -331,6 +353,56 @@ void LoadThumbnail(const std::filesystem::path& path, int maxWidth, int maxHeigh
                       thumbnail, pictureSize);
 }
 
+UprightThumbnail LoadUprightThumbnail(const std::filesystem::path& path, int side)
+{
+    UprightThumbnail result;
+    QImage picture;
+    if (!isJpegName(path.native())) {
+        loadBitmapFile(path, picture);
+        result.head.storedSize = picture.size();
+    } else {
+        FilePtr file = openPicture(path);
+        const std::string name = displayName(path);
+        ExifInfo info;
+        ReadExif(path, info);
+        result.head.orientation = ValidOrientation(info.orientation);
+        result.head.storedSize = jpeg::readSize(fileSource(file.get()), name);
+        std::rewind(file.get());
+        QImage exifThumb;
+        if (!info.thumbnail.empty() && decodeExifThumbnail(info, exifThumb, name)
+            && std::max(exifThumb.width(), exifThumb.height()) >= side
+            && sameShape(exifThumb.size(), result.head.storedSize)) {
+            picture = std::move(exifThumb);
+            result.fromExif = true;
+        } else {
+            ReleaseExif(info);
+            const QSize box = boxFit(result.head.storedSize, side);
+            picture = jpeg::decodeCovering(fileSource(file.get()), box, name, nullptr);
+        }
+    }
+    // The box holds the picture as the camera held it.
+    const QSize shown = OrientedSize(result.head.storedSize, result.head.orientation);
+    const QSize fit = boxFit(shown, side);
+    QImage upright = OrientImage(picture, result.head.orientation);
+    if (upright.size() != fit)
+        upright = upright.scaled(fit, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    result.image = upright.format() == kPictureFormat ? std::move(upright)
+                                                      : upright.convertToFormat(kPictureFormat);
+    return result;
+}
+
+PictureHead ReadPictureHead(const std::filesystem::path& path)
+{
+    PictureHead head;
+    head.storedSize = ReadPictureSize(path);
+    if (isJpegName(path.native())) {
+        ExifInfo info;
+        ReadExif(path, info);
+        head.orientation = ValidOrientation(info.orientation);
+    }
+    return head;
+}
+
 QSize ReadPictureSize(const std::filesystem::path& path)
 {
     const std::string name = displayName(path);
@@ -360,28 +432,8 @@ QSize ReadPictureSize(const std::filesystem::path& path)
 void LoadPictureForCanvas(const std::filesystem::path& path, int canvasWidth, int canvasHeight,
                           int scaleMode, QImage& bitmap, QSize& fullSize)
 {
-    if (!isJpegName(path.native())) {
-        loadBitmapFile(path, bitmap);
-        fullSize = bitmap.size();
-        return;
-    }
-    FilePtr file = openPicture(path);
-    const std::string name = displayName(path);
-    const int orientation = shownOrientationOf(path);
-    const QSize stored = jpeg::readSize(fileSource(file.get()), name);
-    std::rewind(file.get());
-    // The geometry is the shown picture's; the decoder works on the stored
-    // one, so the rectangle to cover is turned back before decoding.
-    const QSize shown = OrientedSize(stored, orientation);
-    const QRect target =
-        PlacementRect(canvasWidth, canvasHeight, shown.width(), shown.height(), scaleMode, false);
-    // Original size draws the picture unscaled: nothing to reduce.
-    const QSize cover = target.size() == shown ? stored
-                                               : OrientedSize(target.size(), orientation).boundedTo(stored);
-    QSize decodedFull;
-    const QImage reduced = jpeg::decodeCovering(fileSource(file.get()), cover, name, &decodedFull, false);
-    bitmap = OrientImage(reduced, orientation);
-    fullSize = OrientedSize(decodedFull, orientation);
+    QImage buffer;
+    FileFrameDecoder(path)(QSize(canvasWidth, canvasHeight), scaleMode, buffer, bitmap, fullSize);
 }
 
 void LoadThumbnailFromMemory(const unsigned char* data, std::size_t size,

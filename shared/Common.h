@@ -107,6 +107,32 @@ QSize JpegFrameSize(const unsigned char* data, std::size_t size);
 void LoadThumbnail(const std::filesystem::path& path, int maxWidth, int maxHeight,
                    QImage& thumbnail, QSize& pictureSize);
 
+// What a picture file's head says: its size as stored and its EXIF
+// orientation tag (1 ... 8; 1 when there is none).
+struct PictureHead {
+    QSize storedSize;
+    int orientation = 1;
+};
+
+// A picture's thumbnail as the camera held it, whatever the setting of
+// Orientation.h: what a shared thumbnail cache holds.
+struct UprightThumbnail {
+    QImage image;                 // kPictureFormat, upright
+    PictureHead head;
+    bool fromExif = false;        // made from the camera's EXIF thumbnail
+};
+
+// The upright thumbnail of a picture file for a side x side box, never
+// enlarged, scaled smoothly, its sides rounded (not truncated): from the
+// EXIF thumbnail when it is at least as large as the box on its longer side
+// and of the picture's shape, else from a DCT-reduced decode (anything but a
+// JPEG: decoded whole). Throws PictureError as LoadPicture does.
+UprightThumbnail LoadUprightThumbnail(const std::filesystem::path& path, int side);
+
+// A picture file's head, read without decoding pixels. Throws as
+// ReadPictureSize.
+PictureHead ReadPictureHead(const std::filesystem::path& path);
+
 // The size of a picture file from its header, as stored, without decoding
 // pixels.
 // Throws PictureError as LoadPicture does, and for a picture over the size
@@ -114,13 +140,8 @@ void LoadThumbnail(const std::filesystem::path& path, int maxWidth, int maxHeigh
 QSize ReadPictureSize(const std::filesystem::path& path);
 
 // Decodes a picture file for drawing on a canvasWidth x canvasHeight canvas
-// in the given scale mode, no larger than needed: a JPEG is decoded with
-// libjpeg-turbo's DCT scaling at the smallest scale that still covers the
-// rectangle PlacementRect gives its full size (full quality, not the
-// thumbnails' fast mode); anything else at full size. Turned as shown, like
-// LoadPicture. fullSize receives the picture's own size as shown, which
-// PlacePicture's geometry must use. Throws
-// PictureError as LoadPicture does.
+// in the given scale mode, no larger than needed: FileFrameDecoder's decode
+// (below) for a frame of that size, with memory of its own.
 void LoadPictureForCanvas(const std::filesystem::path& path, int canvasWidth, int canvasHeight,
                           int scaleMode, QImage& bitmap, QSize& fullSize);
 

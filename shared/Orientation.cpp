@@ -32,6 +32,16 @@ QSize OrientedSize(QSize stored, int orientation)
     return SwapsSides(orientation) ? stored.transposed() : stored;
 }
 
+int InverseOrientation(int orientation)
+{
+    // Mirrors, the half turn and the two diagonal flips undo themselves.
+    switch (ValidOrientation(orientation)) {
+    case 6: return 8;
+    case 8: return 6;
+    default: return ValidOrientation(orientation);
+    }
+}
+
 QImage OrientImage(const QImage& stored, int orientation)
 {
     if (stored.isNull())

@@ -31,6 +31,10 @@ bool SwapsSides(int orientation);
 // The size of a stored width x height picture as shown.
 QSize OrientedSize(QSize stored, int orientation);
 
+// The orientation that turns a picture shown with `orientation` back to
+// how it is stored.
+int InverseOrientation(int orientation);
+
 // The picture turned as the orientation says, in the picture's own format.
 // "As stored" (or a null picture) gives the picture itself.
 QImage OrientImage(const QImage& stored, int orientation);

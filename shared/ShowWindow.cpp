@@ -1,5 +1,7 @@
 #include "ShowWindow.h"
 
+#include <cmath>
+
 #include <chrono>
 
 #include <QCloseEvent>
@@ -32,11 +34,18 @@ ShowClass& showClass()
     return c;
 }
 
-QRect primaryScreenGeometry()
+// The screen a show opens on: the one that holds the owner's window, else
+// the primary screen.
+QScreen* showScreen(const QWidget* owner)
 {
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        return screen->geometry();
-    return QRect(0, 0, 640, 480);
+    if (owner) {
+        const QWidget* window = owner->window();
+        if (QScreen* screen = QGuiApplication::screenAt(window->geometry().center()))
+            return screen;
+        if (QScreen* screen = window->screen())
+            return screen;
+    }
+    return QGuiApplication::primaryScreen();
 }
 
 void defaultReport(QWidget* parent, const QString& text)
@@ -118,11 +127,17 @@ ShowWindow::ShowWindow(QWidget* owner, std::unique_ptr<FetchShowPicture> source,
     setCursor(Qt::ArrowCursor);
 
     // Without a window manager a full-screen request alone leaves a small
-    // window: the geometry is set to the primary screen explicitly.
-    QRect geometry = primaryScreenGeometry();
+    // window: the geometry is set to the screen explicitly.
+    QScreen* screen = showScreen(owner);
+    QRect geometry = screen ? screen->geometry() : QRect(0, 0, 640, 480);
     if (options.size)
         geometry.setSize(*options.size);
+    if (screen)
+        setScreen(screen);
     setGeometry(geometry);
+    // Frames are composed in the screen's own pixels and drawn 1:1, so
+    // placement and transitions are the same on a scaled screen.
+    const QSize frame = DevicePixelSize(geometry.size(), screen ? screen->devicePixelRatio() : 1.0);
 
     ShowClock* clock = options.clock;
     if (!clock) {
@@ -137,8 +152,8 @@ ShowWindow::ShowWindow(QWidget* owner, std::unique_ptr<FetchShowPicture> source,
         m_ownWorker = std::make_unique<QtShowWorker>();
         worker = m_ownWorker.get();
     }
-    m_engine = std::make_unique<ShowEngine>(*m_source, settings, autoMode, geometry.width(),
-                                            geometry.height(), *clock, *m_transitions, static_cast<ShowView&>(*this),
+    m_engine = std::make_unique<ShowEngine>(*m_source, settings, autoMode, frame.width(),
+                                            frame.height(), *clock, *m_transitions, static_cast<ShowView&>(*this),
                                             showClass().background);
     m_engine->setWorker(worker);
     m_inhibitor = std::make_unique<ScreenSaverInhibitor>();
@@ -161,12 +176,36 @@ void SetUpShowWindow(QWidget* window)
     window->setFocusPolicy(Qt::StrongFocus);
 }
 
+QSize DevicePixelSize(QSize logical, qreal ratio)
+{
+    return QSize(qRound(logical.width() * ratio), qRound(logical.height() * ratio));
+}
+
+QRegion LogicalRegion(const QRegion& device, qreal ratio)
+{
+    if (ratio == 1.0)
+        return device;
+    QRegion logical;
+    for (const QRect& r : device) {
+        const int left = static_cast<int>(std::floor(r.left() / ratio));
+        const int top = static_cast<int>(std::floor(r.top() / ratio));
+        const int right = static_cast<int>(std::ceil((r.right() + 1) / ratio));
+        const int bottom = static_cast<int>(std::ceil((r.bottom() + 1) / ratio));
+        logical += QRect(left, top, right - left, bottom - top);
+    }
+    return logical;
+}
+
 void PaintShowScreen(QWidget* window, const QRegion& region, const QImage& screen, const QColor& background)
 {
     QPainter painter(window);
+    const qreal ratio = window->devicePixelRatioF();
+    // The screen image holds device pixels: each logical rectangle is drawn
+    // from the device rectangle under it, pixel for pixel.
     for (const QRect& rect : region)
-        painter.drawImage(rect, screen, rect);
-    const QRegion outside = region - QRegion(screen.rect());
+        painter.drawImage(QRectF(rect), screen,
+                          QRectF(rect.x() * ratio, rect.y() * ratio, rect.width() * ratio, rect.height() * ratio));
+    const QRegion outside = region - LogicalRegion(QRegion(screen.rect()), ratio);
     for (const QRect& rect : outside)
         painter.fillRect(rect, background);
 }
@@ -197,7 +236,7 @@ void ShowWindow::closeEvent(QCloseEvent* event)
 
 void ShowWindow::screenChanged(const QRegion& region)
 {
-    update(region);
+    update(LogicalRegion(region, devicePixelRatioF()));
 }
 
 void ShowWindow::postToOwner(int message, int wParam)

@@ -1,7 +1,8 @@
 #pragma once
 
 // The full-screen show window of class "SlideShow": a frameless top-level
-// window over the primary screen, owned by the program's main window, that
+// window over the screen that holds its owner (the primary screen without
+// one), composing its frames in the screen's device pixels, owned by the program's main window, that
 // runs a ShowEngine with real timers and the transition engine.
 
 #include <cstdint>
@@ -67,7 +68,7 @@ struct ShowWindowOptions {
     int forcedEffect = -1;
     // Failure messages; unset: an error box titled with the application name.
     ShowReporter reporter{};
-    // Size of the window; unset: the primary screen.
+    // Size of the window (logical pixels); unset: the whole screen.
     std::optional<QSize> size{};
     // Delivers WM_PLAYMUSIC and WM_SHOWFINISHED to the owner; unset: a
     // WindowMessage posted to the owner. A program with its own posted
@@ -121,7 +122,14 @@ private:
 // and takes the keyboard.
 void SetUpShowWindow(QWidget* window);
 
-// Paints `region` of a show window from the engine's screen image; what
+// The device pixels of a logical size at a device pixel ratio: the size a
+// show composes its frames at.
+QSize DevicePixelSize(QSize logical, qreal ratio);
+// The logical region that covers a region of device pixels.
+QRegion LogicalRegion(const QRegion& device, qreal ratio);
+
+// Paints `region` (logical) of a show window from the engine's screen image,
+// which holds the window's device pixels, 1:1; what
 // lies outside the image (a window manager may make the window larger)
 // gets `background`.
 void PaintShowScreen(QWidget* window, const QRegion& region, const QImage& screen, const QColor& background);
@@ -130,7 +138,7 @@ void PaintShowScreen(QWidget* window, const QRegion& region, const QImage& scree
 // background colour (the window-text colour) and cursor. Safe to call again.
 void RegisterShowClass();
 
-// Opens the show window over the primary screen and returns at once; the
+// Opens the show window over the owner's screen and returns at once; the
 // show runs on the owner's event loop. mode 1: automatic, 0: manual. The
 // owner receives WM_PLAYMUSIC and WM_SHOWFINISHED as WindowMessages (or
 // through options.poster).

@@ -124,8 +124,9 @@ public:
         if (thumbnail.isNull())
             DrawBrokenPicture(*painter, frame.adjusted(1, 1, -1, -1), QString(), m_list->font(), textColour);
         else
-            painter->drawImage(QPoint(frame.left() + (kImageSide - thumbnail.width()) / 2 + 1,
-                                      frame.top() + (kImageSide - thumbnail.height()) / 2 + 1),
+            // Made in device pixels: placed by its size in logical pixels.
+            painter->drawImage(QPoint(frame.left() + (kImageSide - qRound(thumbnail.deviceIndependentSize().width())) / 2 + 1,
+                                      frame.top() + (kImageSide - qRound(thumbnail.deviceIndependentSize().height())) / 2 + 1),
                                thumbnail);
         painter->setPen(textColour);
         painter->setFont(m_list->font());
@@ -321,7 +322,8 @@ void TExeMainForm::FormCreate()
     }
     SetAutoRotate(LoadSettings(settingsKey()).AutoRotate != 0);
     m_thumbnailStream = std::move(stream);
-    m_loader = std::make_unique<SelfLoadImage>(this, m_thumbnailStream, m_options.payloadOffset);
+    m_loader = std::make_unique<SelfLoadImage>(this, m_thumbnailStream, m_options.payloadOffset,
+                                               devicePixelRatioF());
     m_ready = true;
 }
 

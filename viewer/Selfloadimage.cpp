@@ -14,7 +14,7 @@
 namespace pictura::viewer {
 
 void LoadPackageThumbnails(PackageStream& stream, std::int64_t payloadOffset,
-                           const std::function<bool(std::unique_ptr<ListItemData>)>& deliver)
+                           const std::function<bool(std::unique_ptr<ListItemData>)>& deliver, qreal ratio)
 {
     PackageHeader header;
     if (!RewindPayload(stream, payloadOffset, header))
@@ -39,7 +39,9 @@ void LoadPackageThumbnails(PackageStream& stream, std::int64_t payloadOffset,
         try {
             // The embedded EXIF thumbnail or a reduced decode, never the
             // whole picture.
-            PackageThumbnail(record.fileName, memory, kThumbnailBox, thumbnail, pictureSize);
+            PackageThumbnail(record.fileName, memory, static_cast<int>(kThumbnailBox * ratio + 0.5),
+                             thumbnail, pictureSize);
+            thumbnail.setDevicePixelRatio(ratio);
             char size[20];
             std::snprintf(size, sizeof size, "%d x %d", pictureSize.width(), pictureSize.height());
             item->sizeText = size;
@@ -53,13 +55,13 @@ void LoadPackageThumbnails(PackageStream& stream, std::int64_t payloadOffset,
 }
 
 SelfLoadImage::SelfLoadImage(QObject* receiver, std::shared_ptr<PackageStream> stream,
-                             std::int64_t payloadOffset)
+                             std::int64_t payloadOffset, qreal ratio)
     : m_receiver(receiver)
 {
-    m_thread = std::thread([this, stream = std::move(stream), payloadOffset] {
+    m_thread = std::thread([this, stream = std::move(stream), payloadOffset, ratio] {
         LoadPackageThumbnails(*stream, payloadOffset, [this](std::unique_ptr<ListItemData> item) {
             return !m_stop.load() && post(new PictureLoadedEvent(std::move(item)));
-        });
+        }, ratio);
         post(new WindowMessage(WM_LOADERDONE));
     });
 }

@@ -56,8 +56,11 @@ private:
 // entry to deliver, in package order; a picture that does not decode is
 // delivered without a thumbnail or size. Ends at the first record that cannot
 // be read in full, or when deliver returns false. The stream is left wherever reading stopped.
+// Thumbnails are made for a list drawn at the device pixel ratio `ratio`:
+// the box in device pixels, the ratio set on each thumbnail.
 void LoadPackageThumbnails(PackageStream& stream, std::int64_t payloadOffset,
-                           const std::function<bool(std::unique_ptr<ListItemData>)>& deliver);
+                           const std::function<bool(std::unique_ptr<ListItemData>)>& deliver,
+                           qreal ratio = 1.0);
 
 // The loader thread of one window. It starts at construction and posts a
 // PictureLoadedEvent per picture and a WM_LOADERDONE event at its end to the
@@ -65,7 +68,9 @@ void LoadPackageThumbnails(PackageStream& stream, std::int64_t payloadOffset,
 // waits for it; nothing is posted after that.
 class SelfLoadImage {
 public:
-    SelfLoadImage(QObject* receiver, std::shared_ptr<PackageStream> stream, std::int64_t payloadOffset);
+    // ratio: the device pixel ratio the list draws at (see LoadPackageThumbnails).
+    SelfLoadImage(QObject* receiver, std::shared_ptr<PackageStream> stream, std::int64_t payloadOffset,
+                  qreal ratio = 1.0);
     ~SelfLoadImage();
     SelfLoadImage(const SelfLoadImage&) = delete;
     SelfLoadImage& operator=(const SelfLoadImage&) = delete;

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -154,7 +157,7 @@ TEST(LoaderTest, CorruptPictureIsMarkedBrokenAndTheRestAreMadeOnce)
     EXPECT_EQ(made, 6);
 }
 
-TEST(LoaderTest, StopAtPictureTenOfTwoHundredFinishesThatPictureOnly)
+TEST(LoaderTest, StopAtPictureTenOfTwoHundredFinishesOnlyWhatIsInHand)
 {
     Recorder recorder;
     auto shared = sharedWith(200, recorder);
@@ -179,14 +182,67 @@ TEST(LoaderTest, StopAtPictureTenOfTwoHundredFinishesThatPictureOnly)
     while (!recorder.ended())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 
-    int withThumbnail = 0;
-    for (const ListItemRef& item : shared->itemList)
-        withThumbnail += item->thumbnail.isNull() ? 0 : 1;
-    EXPECT_EQ(withThumbnail, 11);
-    EXPECT_FALSE(shared->itemList[10]->thumbnail.isNull());
-    EXPECT_TRUE(shared->itemList[11]->thumbnail.isNull());
-    EXPECT_TRUE(shared->itemList[11]->sizeText.empty());
+    // Picture 10 and what the other worker made meanwhile (never more than
+    // kAhead pictures) are handed over, with no gap; nothing after that.
+    size_t withThumbnail = 0;
+    while (withThumbnail < shared->itemList.size() && !shared->itemList[withThumbnail]->thumbnail.isNull())
+        ++withThumbnail;
+    EXPECT_GE(withThumbnail, 11u);
+    EXPECT_LE(withThumbnail, 10 + TLoadImageThread::kAhead);
+    for (size_t i = withThumbnail; i < shared->itemList.size(); ++i) {
+        EXPECT_TRUE(shared->itemList[i]->thumbnail.isNull()) << i;
+        EXPECT_TRUE(shared->itemList[i]->sizeText.empty()) << i;
+    }
+    EXPECT_EQ(static_cast<size_t>(std::count(recorder.messages.begin(), recorder.messages.end(),
+                                             Message{WM_PROGRESS_STEP, 0})),
+              withThumbnail);
     EXPECT_EQ(recorder.messages.back(), (Message{WM_PROGRESS_END, 0}));
+}
+
+TEST(LoaderTest, TwoWorkersFinishingOutOfOrderPostInListOrder)
+{
+    // Picture 0 is finished only after picture 1 (and the broken picture 2)
+    // were made by the other worker.
+    Recorder recorder;
+    auto shared = sharedWith(4, recorder);
+    std::mutex lock;
+    std::condition_variable changed;
+    int madeAfterFirst = 0;
+    bool waitedInVain = false;
+    const ThumbnailMaker inner = fakeMaker({"picture2.jpg"});
+    const ThumbnailMaker maker = [&](const std::string& path, int bound, QImage& t, QSize& s) {
+        if (path == "picture0.jpg") {
+            std::unique_lock<std::mutex> guard(lock);
+            waitedInVain = !changed.wait_for(guard, std::chrono::seconds(20), [&] { return madeAfterFirst >= 2; });
+        }
+        try {
+            inner(path, bound, t, s);
+        } catch (...) {
+            std::lock_guard<std::mutex> guard(lock);
+            ++madeAfterFirst;
+            changed.notify_all();
+            throw;
+        }
+        std::lock_guard<std::mutex> guard(lock);
+        if (path != "picture0.jpg")
+            ++madeAfterFirst;
+        changed.notify_all();
+    };
+    startAndFinish(*shared);
+    TLoadImageThread::Execute(*shared, maker);
+    QCoreApplication::processEvents();
+
+    EXPECT_FALSE(waitedInVain) << "the second worker made pictures 1 and 2 meanwhile";
+    const std::vector<Message> expected = {
+        {WM_LOADER_BEGIN, 0}, {WM_PROGRESS_START, 4},
+        {WM_THUMBNAIL_DONE, 0}, {WM_PROGRESS_STEP, 0},
+        {WM_THUMBNAIL_DONE, 1}, {WM_PROGRESS_STEP, 0},
+        {WM_THUMBNAIL_DONE, 2}, {WM_PROGRESS_STEP, 0},
+        {WM_THUMBNAIL_DONE, 3}, {WM_PROGRESS_STEP, 0},
+        {WM_LOADER_END, 0}, {WM_PROGRESS_END, 0}};
+    EXPECT_EQ(recorder.messages, expected);
+    EXPECT_TRUE(shared->isBroken(*shared->itemList[2]));
+    EXPECT_FALSE(shared->itemList[3]->thumbnail.isNull());
 }
 
 TEST(LoaderTest, NoMessageReachesAWindowThatHasGone)

@@ -57,7 +57,8 @@ TEST(SettingsTest, SavedFileHasEveryKeyInOrder)
               "ShowPreviewImg=1\n"
               "ShowStatusLine=1\n"
               "ImageType=1\n"
-              "AutoRotate=1\n");
+              "AutoRotate=1\n"
+              "SharedThumbnails=1\n");
 }
 
 TEST(SettingsTest, ValuesAreReadAsTheSystemReadsThem)

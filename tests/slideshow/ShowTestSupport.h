@@ -5,6 +5,7 @@
 
 #include <climits>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,36 @@ private:
     TransitionEngine& m_transitions;
     std::map<int, Timer> m_timers;
     long long m_nextStep = -1;
+};
+
+// The window runs on a clock of the test's; the clock needs the window's
+// transition engine, so it is made on first use.
+class LateClock : public ShowClock {
+public:
+    void startTimer(int id, int periodMs) override
+    {
+        pending[id] = periodMs;
+        if (inner)
+            inner->startTimer(id, periodMs);
+    }
+    void stopTimer(int id) override
+    {
+        pending.erase(id);
+        if (inner)
+            inner->stopTimer(id);
+    }
+    std::uint32_t tickCount() const override { return 99; }
+
+    void attach(TransitionEngine& transitions)
+    {
+        inner = std::make_unique<VirtualClock>(transitions);
+        inner->setHandler([this](int id) { fire(id); });
+        for (const auto& [id, period] : pending)
+            inner->startTimer(id, period);
+    }
+
+    std::map<int, int> pending;
+    std::unique_ptr<VirtualClock> inner;
 };
 
 // Pictures of one solid colour each, so the screen tells which is shown.

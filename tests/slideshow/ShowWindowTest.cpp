@@ -29,36 +29,6 @@ public:
     std::vector<std::pair<int, int>> messages;
 };
 
-// The window runs on a clock of the test's; the clock needs the window's
-// transition engine, so it is made on first use.
-class LateClock : public ShowClock {
-public:
-    void startTimer(int id, int periodMs) override
-    {
-        pending[id] = periodMs;
-        if (inner)
-            inner->startTimer(id, periodMs);
-    }
-    void stopTimer(int id) override
-    {
-        pending.erase(id);
-        if (inner)
-            inner->stopTimer(id);
-    }
-    std::uint32_t tickCount() const override { return 99; }
-
-    void attach(TransitionEngine& transitions)
-    {
-        inner = std::make_unique<VirtualClock>(transitions);
-        inner->setHandler([this](int id) { fire(id); });
-        for (const auto& [id, period] : pending)
-            inner->startTimer(id, period);
-    }
-
-    std::map<int, int> pending;
-    std::unique_ptr<VirtualClock> inner;
-};
-
 void flushEvents()
 {
     QCoreApplication::sendPostedEvents();

@@ -8,7 +8,8 @@
 namespace pictura::test {
 
 // Every test program runs headless and keeps per-user settings away from the
-// real home folder: offscreen Qt, dummy audio, a private configuration folder.
+// real home folder: offscreen Qt, dummy audio, a private configuration folder
+// (and cache, so no thumbnail reaches the desktop's).
 inline void prepareEnvironment()
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
@@ -25,6 +26,7 @@ inline void prepareEnvironment()
     if (!config.empty()) {
         setenv("XDG_CONFIG_HOME", config.c_str(), 1);
         setenv("XDG_RUNTIME_DIR", config.c_str(), 1);
+        setenv("XDG_CACHE_HOME", (config + "/cache").c_str(), 1);
     }
 }
 

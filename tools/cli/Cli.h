@@ -43,5 +43,6 @@ std::vector<Command> catalogueCommands();
 std::vector<Command> exifCommands();
 std::vector<Command> packageCommands();
 std::vector<Command> videoCommands();
+std::vector<Command> thumbnailCommands();
 
 } // namespace pictura::cli

@@ -14,7 +14,7 @@ namespace {
 std::vector<Command> allCommands()
 {
     std::vector<Command> all;
-    for (auto table : {catalogueCommands, exifCommands, packageCommands, videoCommands})
+    for (auto table : {catalogueCommands, exifCommands, packageCommands, videoCommands, thumbnailCommands})
         for (auto& c : table())
             all.push_back(std::move(c));
     return all;
