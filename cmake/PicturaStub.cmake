@@ -29,3 +29,33 @@ function(pictura_stub target length marker)
             -P ${PROJECT_SOURCE_DIR}/cmake/PadStub.cmake
     VERBATIM)
 endfunction()
+
+# pictura_stub_links_none_of(<stub> <targets...>): fails the configuration
+# when the stub links any of the targets, directly or through the libraries
+# it links (their include folders would come along too). Call it once every
+# target is defined.
+function(pictura_stub_links_none_of stub)
+  set(seen "")
+  set(queue ${stub})
+  while(queue)
+    list(POP_FRONT queue target)
+    foreach(property LINK_LIBRARIES INTERFACE_LINK_LIBRARIES)
+      get_target_property(libs ${target} ${property})
+      if(NOT libs)
+        continue()
+      endif()
+      foreach(lib IN LISTS libs)
+        # $<LINK_ONLY:x> and the markers of links made in other folders.
+        string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" lib "${lib}")
+        if(NOT TARGET "${lib}" OR lib IN_LIST seen)
+          continue()
+        endif()
+        if(lib IN_LIST ARGN)
+          message(FATAL_ERROR "${stub} must not link ${lib} (reached from ${target})")
+        endif()
+        list(APPEND seen ${lib})
+        list(APPEND queue ${lib})
+      endforeach()
+    endforeach()
+  endwhile()
+endfunction()

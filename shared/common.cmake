@@ -1,15 +1,6 @@
 # Picture decoding, thumbnails, scaling and placing (Qt Gui + libjpeg-turbo).
-add_library(pictura_common STATIC
-  ${CMAKE_CURRENT_LIST_DIR}/Common.h
-  ${CMAKE_CURRENT_LIST_DIR}/Common.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/CommonJpeg.h
-  ${CMAKE_CURRENT_LIST_DIR}/CommonJpeg.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/Orientation.h
-  ${CMAKE_CURRENT_LIST_DIR}/Orientation.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/Thumbcache.h
-  ${CMAKE_CURRENT_LIST_DIR}/Thumbcache.cpp)
-target_include_directories(pictura_common PUBLIC ${CMAKE_CURRENT_LIST_DIR})
-target_link_libraries(pictura_common
+pictura_library(pictura_common
+  SOURCES Common.h Common.cpp CommonJpeg.h CommonJpeg.cpp Orientation.h Orientation.cpp
+          Thumbcache.h Thumbcache.cpp
   PUBLIC Qt6::Gui pictura_platform_core pictura_exif
   PRIVATE JPEG::JPEG)
-pictura_warnings(pictura_common)

@@ -1,12 +1,7 @@
 # The show engine and the full-screen show window: the picture decoder, the
 # transition engine, and the programs' message box for failures.
-add_library(pictura_slideshow STATIC
-  Slideshow.h Slideshow.cpp
-  ShowWindow.h ShowWindow.cpp
-  ShowInhibit.h ShowInhibit.cpp
-)
-target_include_directories(pictura_slideshow PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
-target_link_libraries(pictura_slideshow
+pictura_library(pictura_slideshow
+  SOURCES Slideshow.h Slideshow.cpp ShowWindow.h ShowWindow.cpp ShowInhibit.h ShowInhibit.cpp
   PUBLIC pictura_caption pictura_common pictura_switchpic Qt6::Widgets
   PRIVATE pictura_platform PkgConfig::XCB)
 # The desktop's screen saver is held off through the session bus when QtDBus
@@ -18,4 +13,3 @@ if(TARGET Qt6::DBus)
 else()
   target_compile_definitions(pictura_slideshow PRIVATE PICTURA_HAVE_QTDBUS=0)
 endif()
-pictura_warnings(pictura_slideshow)
