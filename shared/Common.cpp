@@ -43,21 +43,15 @@ std::string displayName(const std::filesystem::path& path)
     return path.string();
 }
 
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+using FilePtr = platform::files::Stream;
 
 // Opens a picture for reading. Anything but a regular file (a FIFO, a
 // device) is refused at once: reading it could wait for ever.
 FilePtr openPicture(const std::filesystem::path& path)
 {
-    const int handle = platform::files::openFile(path.string(), platform::files::Access::ReadOnly, false);
-    FilePtr file(handle >= 0 ? ::fdopen(handle, "rb") : nullptr);
+    FilePtr file = platform::files::openReadStream(path.string());
     if (!file) {
         const int error = errno;
-        if (handle >= 0)
-            platform::files::closeFile(handle);
         throw PictureError("Cannot open the picture \"" + displayName(path) + "\": "
                            + (error == EINVAL ? "not a regular file" : std::strerror(error)));
     }
@@ -209,12 +203,31 @@ void frameFromJpeg(const jpeg::Source& source, int orientationTag, const std::st
     fullSize = shown;
 }
 
-// The orientation a picture file is shown with.
-int shownOrientationOf(const std::filesystem::path& path)
+// The picture facts of the EXIF data of an open JPEG file; the file is
+// rewound for the picture itself.
+ExifInfo readPictureFacts(std::FILE* file)
 {
     ExifInfo info;
-    ReadExif(path, info);
-    return ShownOrientation(info.orientation);
+    ReadExif(file, info, ExifParts::PictureFacts);
+    std::rewind(file);
+    return info;
+}
+
+// A picture's size, refused when it is empty or too large to decode.
+QSize checkedPictureSize(QSize size, const std::string& name)
+{
+    if (size.width() < 1 || size.height() < 1 || size.width() > kMaxPictureSide
+        || size.height() > kMaxPictureSide
+        || static_cast<long long>(size.width()) * size.height() > kMaxPicturePixels)
+        throw PictureError("The picture \"" + name + "\" is too large ("
+                           + std::to_string(size.width()) + " x " + std::to_string(size.height())
+                           + " pixels)");
+    return size;
+}
+
+QSize checkedPictureSize(std::FILE* jpegFile, const std::string& name)
+{
+    return checkedPictureSize(jpeg::readSize(fileSource(jpegFile), name), name);
 }
 
 } // namespace
@@ -229,8 +242,7 @@ FrameDecoder FileFrameDecoder(std::filesystem::path path)
             return;
         }
         FilePtr file = openPicture(path);
-        ExifInfo info;
-        ReadExif(path, info);
+        const ExifInfo info = readPictureFacts(file.get());
         frameFromJpeg(fileSource(file.get()), info.orientation, displayName(path), frame,
                       scaleMode, buffer, bitmap, fullSize);
     };
@@ -249,7 +261,7 @@ FrameDecoder MemoryFrameDecoder(std::shared_ptr<const std::vector<unsigned char>
             return;
         }
         ExifInfo info;
-        ReadExifFromMemory(data, bytes->size(), info);
+        ReadExifFromMemory(data, bytes->size(), info, ExifParts::PictureFacts);
         frameFromJpeg(memorySource(data, bytes->size()), info.orientation, fileName, frame,
                       scaleMode, buffer, bitmap, fullSize);
     };
@@ -277,8 +289,8 @@ void LoadPicture(const std::filesystem::path& path, QImage& bitmap)
         return;
     }
     FilePtr file = openPicture(path);
-    const QImage stored = jpeg::decode(fileSource(file.get()), 8, false, name);
-    bitmap = OrientImage(stored, shownOrientationOf(path));
+    const int orientation = ShownOrientation(readPictureFacts(file.get()).orientation);
+    bitmap = OrientImage(jpeg::decode(fileSource(file.get()), 8, false, name), orientation);
 }
 
 void LoadPicture(const std::filesystem::path& path, QImage& bitmap, QSize& size)
@@ -289,9 +301,8 @@ void LoadPicture(const std::filesystem::path& path, QImage& bitmap, QSize& size)
         size = bitmap.size();
         return;
     }
-    ExifInfo info;
     FilePtr file = openPicture(path);
-    ReadExif(path, info);
+    ExifInfo info = readPictureFacts(file.get());
     const int orientation = ShownOrientation(info.orientation);
     if (!info.thumbnail.empty()) {
         QImage thumb;
@@ -317,7 +328,7 @@ void LoadPictureFromMemory(const unsigned char* data, std::size_t size,
     }
     const QImage stored = jpeg::decode(memorySource(data, size), 8, false, fileName);
     ExifInfo info;
-    ReadExifFromMemory(data, size, info);
+    ReadExifFromMemory(data, size, info, ExifParts::PictureFacts);
     bitmap = OrientImage(stored, ShownOrientation(info.orientation));
 }
 
@@ -347,8 +358,7 @@ void LoadThumbnail(const std::filesystem::path& path, int maxWidth, int maxHeigh
         return;
     }
     FilePtr file = openPicture(path);
-    ExifInfo info;
-    ReadExif(path, info);
+    const ExifInfo info = readPictureFacts(file.get());
     thumbnailFromJpeg(fileSource(file.get()), info, displayName(path), maxWidth, maxHeight,
                       thumbnail, pictureSize);
 }
@@ -363,8 +373,7 @@ UprightThumbnail LoadUprightThumbnail(const std::filesystem::path& path, int sid
     } else {
         FilePtr file = openPicture(path);
         const std::string name = displayName(path);
-        ExifInfo info;
-        ReadExif(path, info);
+        ExifInfo info = readPictureFacts(file.get());
         result.head.orientation = ValidOrientation(info.orientation);
         result.head.storedSize = jpeg::readSize(fileSource(file.get()), name);
         std::rewind(file.get());
@@ -394,39 +403,30 @@ UprightThumbnail LoadUprightThumbnail(const std::filesystem::path& path, int sid
 PictureHead ReadPictureHead(const std::filesystem::path& path)
 {
     PictureHead head;
-    head.storedSize = ReadPictureSize(path);
-    if (isJpegName(path.native())) {
-        ExifInfo info;
-        ReadExif(path, info);
-        head.orientation = ValidOrientation(info.orientation);
+    if (!isJpegName(path.native())) {
+        head.storedSize = ReadPictureSize(path);
+        return head;
     }
+    FilePtr file = openPicture(path);
+    head.orientation = ValidOrientation(readPictureFacts(file.get()).orientation);
+    head.storedSize = checkedPictureSize(file.get(), displayName(path));
     return head;
 }
 
 QSize ReadPictureSize(const std::filesystem::path& path)
 {
     const std::string name = displayName(path);
-    QSize size;
-    if (isJpegName(path.native())) {
-        FilePtr file = openPicture(path);
-        size = jpeg::readSize(fileSource(file.get()), name);
-    } else {
-        openPicture(path);
-        QImageReader reader(QFile::decodeName(QByteArray::fromStdString(path.native())));
-        reader.setAutoDetectImageFormat(false);
-        reader.setFormat("bmp");
-        size = reader.size();
-        if (!size.isValid())
-            throw PictureError("Cannot read the bitmap picture \"" + name + "\": "
-                               + reader.errorString().toStdString());
-    }
-    if (size.width() < 1 || size.height() < 1 || size.width() > kMaxPictureSide
-        || size.height() > kMaxPictureSide
-        || static_cast<long long>(size.width()) * size.height() > kMaxPicturePixels)
-        throw PictureError("The picture \"" + name + "\" is too large ("
-                           + std::to_string(size.width()) + " x " + std::to_string(size.height())
-                           + " pixels)");
-    return size;
+    if (isJpegName(path.native()))
+        return checkedPictureSize(openPicture(path).get(), name);
+    openPicture(path);
+    QImageReader reader(QFile::decodeName(QByteArray::fromStdString(path.native())));
+    reader.setAutoDetectImageFormat(false);
+    reader.setFormat("bmp");
+    const QSize size = reader.size();
+    if (!size.isValid())
+        throw PictureError("Cannot read the bitmap picture \"" + name + "\": "
+                           + reader.errorString().toStdString());
+    return checkedPictureSize(size, name);
 }
 
 void LoadPictureForCanvas(const std::filesystem::path& path, int canvasWidth, int canvasHeight,
@@ -448,7 +448,7 @@ void LoadThumbnailFromMemory(const unsigned char* data, std::size_t size,
         return;
     }
     ExifInfo info;
-    ReadExifFromMemory(data, size, info);
+    ReadExifFromMemory(data, size, info, ExifParts::PictureFacts);
     thumbnailFromJpeg(memorySource(data, size), info, fileName, maxWidth, maxHeight, thumbnail,
                       pictureSize);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cinttypes>
+#include <climits>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -564,10 +565,12 @@ int orientationOf(ExifData* data)
     return value >= 1 && value <= 8 ? value : 1;
 }
 
-int collect(ExifData* data, ExifInfo& info)
+int collect(ExifData* data, ExifInfo& info, ExifParts parts)
 {
+    const bool rows = parts == ExifParts::Rows;
     try {
-        info.rows.reserve(80);
+        if (rows)
+            info.rows.reserve(80);
         constexpr ExifIfd order[] = {EXIF_IFD_0, EXIF_IFD_1, EXIF_IFD_EXIF, EXIF_IFD_GPS,
                                      EXIF_IFD_INTEROPERABILITY};
         for (ExifIfd ifd : order) {
@@ -578,10 +581,14 @@ int collect(ExifData* data, ExifInfo& info)
                 const ExifEntry* e = content->entries[i];
                 if (!e)
                     continue;
-                const Label* label = findLabel(static_cast<std::uint16_t>(e->tag));
+                const auto tag = static_cast<std::uint16_t>(e->tag);
+                // The pixel size is read from the two size rows' texts.
+                if (!rows && tag != 0xA002 && tag != 0xA003)
+                    continue;
+                const Label* label = findLabel(tag);
                 if (!label)
                     continue;
-                if (info.rows.size() == info.rows.capacity())
+                if (rows && info.rows.size() == info.rows.capacity())
                     info.rows.reserve(info.rows.size() + 80);
                 ExifRow row;
                 row.tag = label->tag;
@@ -592,7 +599,8 @@ int collect(ExifData* data, ExifInfo& info)
                     info.pixelWidth = leadingNumber(row.value);
                 else if (row.tag == 0xA003)
                     info.pixelHeight = leadingNumber(row.value);
-                info.rows.push_back(std::move(row));
+                if (rows)
+                    info.rows.push_back(std::move(row));
             }
         }
         info.orientation = orientationOf(data);
@@ -648,34 +656,19 @@ bool findExifSegment(Reader& in, std::vector<unsigned char>& payload)
     return false;
 }
 
-// Reads through a descriptor opened by the platform's file services, which
-// refuse anything but a regular file at once (a FIFO would block for ever).
-class FileReader {
+// Reads through a C stream already open on the file.
+class StreamReader {
 public:
-    explicit FileReader(const std::filesystem::path& path)
-        : m_handle(platform::files::openFile(path.string(), platform::files::Access::ReadOnly, false))
-    {
-    }
-    ~FileReader()
-    {
-        if (m_handle >= 0)
-            platform::files::closeFile(m_handle);
-    }
-    FileReader(const FileReader&) = delete;
-    FileReader& operator=(const FileReader&) = delete;
-    bool ok() const { return m_handle >= 0; }
-    bool read(unsigned char* out, std::size_t n)
-    {
-        return platform::files::readFile(m_handle, out, n) == static_cast<long long>(n);
-    }
+    explicit StreamReader(std::FILE* stream) : m_stream(stream) {}
+    bool read(unsigned char* out, std::size_t n) { return std::fread(out, 1, n, m_stream) == n; }
     bool skip(std::size_t n)
     {
-        return platform::files::seekFile(m_handle, static_cast<long long>(n),
-                                         platform::files::Origin::Current) >= 0;
+        return n <= static_cast<std::size_t>(LONG_MAX)
+            && std::fseek(m_stream, static_cast<long>(n), SEEK_CUR) == 0;
     }
 
 private:
-    int m_handle;
+    std::FILE* m_stream;
 };
 
 class MemoryReader {
@@ -703,6 +696,20 @@ private:
     std::size_t m_pos = 0;
 };
 
+// Finds the EXIF segment through `in` and reads it.
+template <typename Reader>
+int readSegment(Reader& in, ExifInfo& info, ExifParts parts)
+{
+    std::vector<unsigned char> payload;
+    try {
+        if (!findExifSegment(in, payload))
+            return 0;
+    } catch (const std::bad_alloc&) {
+        return 1;
+    }
+    return ReadExifBlock(payload.data(), payload.size(), info, parts);
+}
+
 } // namespace
 
 std::uint32_t exifColourValue(ExifRowColour colour)
@@ -722,7 +729,7 @@ ExifRowColour exifRowColour(std::uint16_t tag)
     return label ? label->colour : ExifRowColour::Background;
 }
 
-int ReadExifBlock(const unsigned char* data, std::size_t size, ExifInfo& info)
+int ReadExifBlock(const unsigned char* data, std::size_t size, ExifInfo& info, ExifParts parts)
 {
     ReleaseExif(info);
     if (!data || size < 4 || size > kMaxExifBlock)
@@ -734,37 +741,33 @@ int ReadExifBlock(const unsigned char* data, std::size_t size, ExifInfo& info)
     exif_data_unset_option(exif.get(), EXIF_DATA_OPTION_IGNORE_UNKNOWN_TAGS);
     exif_data_unset_option(exif.get(), EXIF_DATA_OPTION_FOLLOW_SPECIFICATION);
     exif_data_load_data(exif.get(), data, static_cast<unsigned int>(size));
-    return collect(exif.get(), info);
+    return collect(exif.get(), info, parts);
 }
 
-int ReadExifFromMemory(const unsigned char* data, std::size_t size, ExifInfo& info)
+int ReadExifFromMemory(const unsigned char* data, std::size_t size, ExifInfo& info, ExifParts parts)
 {
     ReleaseExif(info);
     if (!data)
         return 0;
-    std::vector<unsigned char> payload;
-    try {
-        MemoryReader in(data, size);
-        if (!findExifSegment(in, payload))
-            return 0;
-    } catch (const std::bad_alloc&) {
-        return 1;
-    }
-    return ReadExifBlock(payload.data(), payload.size(), info);
+    MemoryReader in(data, size);
+    return readSegment(in, info, parts);
 }
 
-int ReadExif(const std::filesystem::path& path, ExifInfo& info)
+int ReadExif(std::FILE* stream, ExifInfo& info, ExifParts parts)
 {
     ReleaseExif(info);
-    std::vector<unsigned char> payload;
-    try {
-        FileReader in(path);
-        if (!in.ok() || !findExifSegment(in, payload))
-            return 0;
-    } catch (const std::bad_alloc&) {
-        return 1;
-    }
-    return ReadExifBlock(payload.data(), payload.size(), info);
+    if (!stream)
+        return 0;
+    StreamReader in(stream);
+    return readSegment(in, info, parts);
+}
+
+int ReadExif(const std::filesystem::path& path, ExifInfo& info, ExifParts parts)
+{
+    // The platform's file services refuse anything but a regular file at
+    // once (a FIFO would block for ever).
+    const platform::files::Stream stream = platform::files::openReadStream(path.string());
+    return ReadExif(stream.get(), info, parts);
 }
 
 void ReleaseExif(ExifInfo& info)

@@ -30,6 +30,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -77,21 +78,33 @@ struct ExifInfo {
 // label table.
 ExifRowColour exifRowColour(std::uint16_t tag);
 
+// What a read fills in. Rows: everything. PictureFacts: the thumbnail, the
+// orientation and the pixel size only (rows stays empty), for the picture
+// loaders, which need no value texts but those of the two size entries.
+enum class ExifParts { Rows, PictureFacts };
+
 // Reads the EXIF data of a picture file into info (which is cleared first).
 // Returns 0 on success, 1 when the parser's work area cannot be created,
 // 2 when the row list cannot be allocated. A file that cannot be opened, is
 // not a JPEG or carries no EXIF data is a success with no rows and no
 // thumbnail. Only the file's head up to the EXIF segment is read; blocks
 // under 4 bytes are ignored before libexif sees them.
-int ReadExif(const std::filesystem::path& path, ExifInfo& info);
+int ReadExif(const std::filesystem::path& path, ExifInfo& info, ExifParts parts = ExifParts::Rows);
+
+// The same for a JPEG file already open, read from the stream's current
+// position (its start); the stream is left somewhere in the file's head, so
+// rewind it before reading the picture.
+int ReadExif(std::FILE* stream, ExifInfo& info, ExifParts parts = ExifParts::Rows);
 
 // The same for a JPEG already in memory (whole file bytes).
-int ReadExifFromMemory(const unsigned char* data, std::size_t size, ExifInfo& info);
+int ReadExifFromMemory(const unsigned char* data, std::size_t size, ExifInfo& info,
+                       ExifParts parts = ExifParts::Rows);
 
 // The same for a bare EXIF block: an APP1 segment's payload, "Exif\0\0"
 // followed by the TIFF header. Blocks under 4 bytes or over kMaxExifBlock
 // are refused as "no EXIF" before libexif is called.
-int ReadExifBlock(const unsigned char* data, std::size_t size, ExifInfo& info);
+int ReadExifBlock(const unsigned char* data, std::size_t size, ExifInfo& info,
+                  ExifParts parts = ExifParts::Rows);
 
 constexpr std::size_t kMaxExifBlock = 4u * 1024u * 1024u;
 

@@ -177,8 +177,28 @@ int openLockFile(const std::string& path)
 
 void closeFile(int handle)
 {
-    if (handle >= 0)
-        ::close(handle);
+    if (handle < 0)
+        return;
+    // A handle closed on the way out of a failure keeps that failure's errno.
+    const int error = errno;
+    ::close(handle);
+    errno = error;
+}
+
+void StreamCloser::operator()(std::FILE* stream) const
+{
+    std::fclose(stream);
+}
+
+Stream openReadStream(const std::string& path)
+{
+    FileHandle handle(openFile(path, Access::ReadOnly, false));
+    if (!handle.isOpen())
+        return nullptr;
+    Stream stream(::fdopen(handle.get(), "rb"));
+    if (stream)
+        handle.release();
+    return stream;
 }
 
 long long readFile(int handle, void* buffer, std::size_t count)

@@ -2,6 +2,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -54,6 +56,7 @@ int createUniqueFile(const std::string& folder, const std::string& prefix, std::
 // handle is closed. -1 on failure (EWOULDBLOCK: another open file holds it).
 int openLockFile(const std::string& path);
 
+// Closes a handle (nothing for -1); errno stays as it was.
 void closeFile(int handle);
 
 // An open handle that closes itself when it goes out of scope, unless it was
@@ -82,6 +85,16 @@ public:
 private:
     int m_handle = -1;
 };
+
+// A C stream that closes itself.
+struct StreamCloser {
+    void operator()(std::FILE* stream) const;
+};
+using Stream = std::unique_ptr<std::FILE, StreamCloser>;
+
+// Opens an existing regular file for reading as a C stream, checked as
+// openFile checks it (EISDIR, EINVAL). nullptr on failure, errno set.
+Stream openReadStream(const std::string& path);
 
 // Reads up to `count` bytes, retrying short reads until end of file.
 // Returns the bytes read (less than count only at end of file) or -1.

@@ -7,6 +7,7 @@
 #include <QImage>
 
 #include "Exif.h"
+#include "Files.h"
 #include "JpegWriter.h"
 #include "TempDir.h"
 
@@ -229,6 +230,43 @@ TEST(ExifRead, PixelSizeAndThumbnail)
     EXPECT_EQ(info.pixelWidth, 4000);
     EXPECT_EQ(info.pixelHeight, 3000);
     EXPECT_EQ(GetExifThumbnail(info), thumb);
+}
+
+TEST(ExifRead, PictureFactsAndAnOpenFileReadLikeTheFullRead)
+{
+    const Bytes thumb = tinyJpeg();
+    ExifBuilder b;
+    b.ascii(kIfd0, 0x010F, "Canon").shorts(kIfd0, 0x0112, {6}).longs(kIfdExif, 0xA002, {4000});
+    b.shorts(kIfdExif, 0xA003, {3000}).thumbnail(thumb);
+    const Bytes jpeg = tinyJpeg(b.save());
+    test::TempDir dir;
+    test::writeFile(dir / "a.jpg", std::string(jpeg.begin(), jpeg.end()));
+
+    ExifInfo full;
+    ASSERT_EQ(ReadExif(dir / "a.jpg", full), 0);
+    ASSERT_GE(full.rows.size(), 4u);
+    const auto sameFacts = [&](const ExifInfo& info) {
+        EXPECT_EQ(info.thumbnail, thumb);
+        EXPECT_EQ(info.orientation, 6);
+        EXPECT_EQ(info.pixelWidth, 4000);
+        EXPECT_EQ(info.pixelHeight, 3000);
+    };
+    sameFacts(full);
+
+    ExifInfo facts;
+    ASSERT_EQ(ReadExifFromMemory(jpeg.data(), jpeg.size(), facts, ExifParts::PictureFacts), 0);
+    sameFacts(facts);
+    EXPECT_TRUE(facts.rows.empty());
+
+    // From a file already open: the same read, whatever the stream held before.
+    const platform::files::Stream stream = platform::files::openReadStream((dir / "a.jpg").string());
+    ASSERT_TRUE(stream);
+    ExifInfo fromStream = facts;
+    ASSERT_EQ(ReadExif(stream.get(), fromStream), 0);
+    sameFacts(fromStream);
+    ASSERT_EQ(fromStream.rows.size(), full.rows.size());
+    for (std::size_t i = 0; i < full.rows.size(); ++i)
+        EXPECT_EQ(fromStream.rows[i].value, full.rows[i].value);
 }
 
 TEST(ExifRead, OnlyUnknownTagsGiveNoRows)

@@ -23,17 +23,16 @@ int exifCommand(Context& context)
     // The reader treats an unreadable file as "no EXIF"; here the user named
     // the file, so say why it cannot be read. A FIFO or a device is refused
     // at once instead of being waited on.
-    const int handle = platform::files::openFile(file.string(), platform::files::Access::ReadOnly, false);
-    if (handle < 0) {
+    const platform::files::Stream stream = platform::files::openReadStream(file.string());
+    if (!stream) {
         const int error = errno;
         throw Error("Cannot open \"" + file.string() + "\": "
                     + (error == EISDIR ? "it is a folder"
                        : error == EINVAL ? "not a regular file" : std::strerror(error)));
     }
-    platform::files::closeFile(handle);
 
     ExifInfo info;
-    if (const int result = ReadExif(file, info); result != 0)
+    if (const int result = ReadExif(stream.get(), info); result != 0)
         throw Error("Cannot read the EXIF data of \"" + file.string()
                     + "\": out of memory (code " + std::to_string(result) + ")");
     for (const ExifRow& row : GetExifRows(info))
