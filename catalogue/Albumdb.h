@@ -244,6 +244,7 @@ public:
 private:
     class Change;
     class Growth;   // the steps of GrowNodeTable
+    class LegacyImport;   // the steps of ImportLegacyCatalogue
 
     // Creates a new album.adb (legacy import, else the sample album). The
     // file appears under its name only once it is complete.
@@ -277,7 +278,7 @@ private:
     int findEntryIndex(std::int32_t nodeId) const;
 
     JournalledFile m_file;
-    int m_lock = -1;
+    platform::files::FileHandle m_lock;
     std::filesystem::path m_folder;
     std::string m_openWarning;
     long long m_position = 0;   // of the next picture ReadNextPicture reads

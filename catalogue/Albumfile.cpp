@@ -55,14 +55,14 @@ int OpenChecked(const std::string& path, Access access)
 
 void CheckFreeSpace(const std::string& path)
 {
-    const int handle = files::openFile(path, Access::ReadOnly, false);
-    if (handle < 0)
-        RaiseSystemError(str::ModifyDbError, errno);
-    const long long size = files::fileSize(handle);
-    const int sizeError = errno;
-    files::closeFile(handle);
+    const long long size = [&] {
+        const files::FileHandle handle(files::openFile(path, Access::ReadOnly, false));
+        if (!handle.isOpen())
+            RaiseSystemError(str::ModifyDbError, errno);
+        return files::fileSize(handle.get());
+    }();
     if (size < 0)
-        RaiseSystemError(str::ModifyDbError, sizeError);
+        RaiseSystemError(str::ModifyDbError, errno);
     std::string folder = std::filesystem::path(path).parent_path().string();
     if (folder.empty())
         folder = ".";

@@ -68,8 +68,7 @@ std::int32_t AlbumDB::now() const
 void AlbumDB::Close()
 {
     m_file.close();
-    files::closeFile(m_lock);
-    m_lock = -1;
+    m_lock = files::FileHandle();
     m_current = -1;
     // A closed catalogue shows an empty tree.
     m_nodes.clear();
@@ -90,8 +89,8 @@ void AlbumDB::OpenDatabase()
     m_openWarning.clear();
     // The lock comes first: no other process may roll back, replace or
     // write the catalogue while this one looks at it.
-    m_lock = files::openLockFile(LockPath().string());
-    if (m_lock < 0)
+    m_lock = files::FileHandle(files::openLockFile(LockPath().string()));
+    if (!m_lock.isOpen())
         RaiseSystemError(str::OpenDbError, errno);
     try {
         const std::string path = DatabasePath().string();

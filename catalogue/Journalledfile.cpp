@@ -121,26 +121,22 @@ std::string JournalledFile::JournalPath(const std::string& path)
 void JournalledFile::attach(int handle, std::string path)
 {
     close();
-    m_handle = handle;
-    m_target = handle;
+    m_handle = files::FileHandle(handle);
     m_path = std::move(path);
 }
 
 void JournalledFile::close()
 {
     abandon();
-    files::closeFile(m_handle);
-    m_handle = -1;
-    m_target = -1;
+    m_handle = files::FileHandle();
     closeJournal();
 }
 
 void JournalledFile::closeJournal() noexcept
 {
-    if (m_journal < 0)
+    if (!m_journal.isOpen())
         return;
-    files::closeFile(m_journal);
-    m_journal = -1;
+    m_journal = files::FileHandle();
     // A journal still live must roll its operation back at the next opening.
     if (!m_journalLive)
         files::removeFile(JournalPath(m_path));
@@ -148,13 +144,13 @@ void JournalledFile::closeJournal() noexcept
 
 void JournalledFile::openJournal()
 {
-    if (m_journal >= 0)
+    if (m_journal.isOpen())
         return;
     const std::string journalPath = JournalPath(m_path);
-    m_journal = files::createFile(journalPath, false);
-    if (m_journal < 0 && errno == EEXIST && files::removeFile(journalPath))
-        m_journal = files::createFile(journalPath, false);   // left by a failed operation that changed nothing
-    if (m_journal < 0)
+    m_journal = files::FileHandle(files::createFile(journalPath, false));
+    if (!m_journal.isOpen() && errno == EEXIST && files::removeFile(journalPath))
+        m_journal = files::FileHandle(files::createFile(journalPath, false));   // left by a failed operation that changed nothing
+    if (!m_journal.isOpen())
         RaiseSystemError(str::WriteDbError, errno);
     m_journalLive = false;
 }
@@ -164,14 +160,13 @@ void JournalledFile::begin()
     m_active = true;
     m_changes.clear();
     m_copies.clear();
-    m_target = m_handle;
-    m_storedSize = m_handle >= 0 ? FileSizeChecked(m_handle) : 0;
+    m_storedSize = m_handle.isOpen() ? FileSizeChecked(m_handle.get()) : 0;
 }
 
 long long JournalledFile::size() const
 {
     if (!m_active)
-        return FileSizeChecked(m_target);
+        return FileSizeChecked(target());
     long long end = m_storedSize;
     for (const Copy& c : m_copies)
         end = std::max(end, c.to + c.length);
@@ -182,7 +177,7 @@ long long JournalledFile::size() const
 
 void JournalledFile::readStored(long long offset, void* buffer, std::size_t count) const
 {
-    const long long got = files::readFileAt(m_target, buffer, count, offset);
+    const long long got = files::readFileAt(target(), buffer, count, offset);
     if (got < 0)
         RaiseSystemError(str::ReadFileError, errno);
     if (static_cast<std::size_t>(got) < count)
@@ -261,7 +256,7 @@ void JournalledFile::apply(int handle) const
 
 void JournalledFile::replaceWith(int handle, std::string temporary, Replace how, std::string backup)
 {
-    m_target = handle;
+    m_replacement = files::FileHandle(handle);
     m_temporary = std::move(temporary);
     m_replace = how;
     m_backup = std::move(backup);
@@ -272,7 +267,7 @@ void JournalledFile::replaceWith(int handle, std::string temporary, Replace how,
 
 void JournalledFile::commit()
 {
-    if (m_target != m_handle)
+    if (m_replacement.isOpen())
         commitReplacement();
     else
         commitInPlace();
@@ -324,18 +319,18 @@ void JournalledFile::commitInPlace()
         // The journal file stays open from operation to operation: writing
         // over it costs the disk less than creating and deleting a file.
         m_journalLive = true;
-        if (!files::writeFileAt(m_journal, journal.data(), journal.size(), 0) || !files::syncFile(m_journal))
+        if (!m_journal.writeAll(0, journal.data(), journal.size()) || !files::syncFile(m_journal.get()))
             RaiseSystemError(str::WriteDbError, errno);
         started = true;
-        apply(m_handle);
-        if (!files::syncFile(m_handle))
+        apply(m_handle.get());
+        if (!files::syncFile(m_handle.get()))
             RaiseSystemError(str::WriteDbError, errno);
         // Spoiling the journal's mark is the moment the operation takes
         // effect. It needs no flush of its own: until it reaches the disk a
         // power cut only rolls back a complete operation, and the next
         // journal's flush takes it along.
         static constexpr std::uint8_t spoiled[sizeof kJournalMagic] = {};
-        if (!files::writeFileAt(m_journal, spoiled, sizeof spoiled, 0))
+        if (!m_journal.writeAll(0, spoiled, sizeof spoiled))
             RaiseSystemError(str::WriteDbError, errno);
         m_journalLive = false;
     } catch (...) {
@@ -345,14 +340,13 @@ void JournalledFile::commitInPlace()
             // does it at the next opening, and nothing may write meanwhile.
             restored = true;
             for (std::size_t i = 0; i < merged.size() && restored; ++i)
-                restored = files::writeFileAt(m_handle, &journal[saved[i]], static_cast<std::size_t>(merged[i].length),
-                                              merged[i].offset);
-            restored = restored && files::truncateFile(m_handle, m_storedSize) && files::syncFile(m_handle);
+                restored = m_handle.writeAll(merged[i].offset, &journal[saved[i]],
+                                             static_cast<std::size_t>(merged[i].length));
+            restored = restored && files::truncateFile(m_handle.get(), m_storedSize) && files::syncFile(m_handle.get());
         }
         // The journal goes with the file that held it; the next operation
         // makes a new one.
-        files::closeFile(m_journal);
-        m_journal = -1;
+        m_journal = files::FileHandle();
         m_journalLive = false;
         restored = restored && files::removeFile(JournalPath(m_path));
         endOperation();
@@ -363,12 +357,28 @@ void JournalledFile::commitInPlace()
     endOperation();
 }
 
+void JournalledFile::copyBackup(const std::string& folder) const
+{
+    std::string copyName;
+    const files::FileHandle copy(files::createUniqueFile(folder, "album.bak.", copyName));
+    if (!copy.isOpen())
+        RaiseSystemError(str::ModifyDbError, errno);
+    try {
+        CopyRange(m_handle.get(), 0, copy.get(), 0, FileSizeChecked(m_handle.get()));
+        if (!files::syncFile(copy.get()) || !files::renameFile(copyName, m_backup))
+            RaiseSystemError(str::ModifyDbError, errno);
+    } catch (...) {
+        files::removeFile(copyName);
+        throw;
+    }
+}
+
 void JournalledFile::commitReplacement()
 {
     const std::string folder = folderOf(m_path);
     try {
-        apply(m_target);
-        if (!files::syncFile(m_target))
+        apply(m_replacement.get());
+        if (!files::syncFile(m_replacement.get()))
             RaiseSystemError(str::WriteDbError, errno);
         if (m_replace == Replace::Grow) {
             // The backup: the catalogue as it was before this growth, as a
@@ -376,22 +386,8 @@ void JournalledFile::commitReplacement()
             // possible).
             if (!files::removeFile(m_backup) && errno != ENOENT)
                 RaiseSystemError(str::ModifyDbError, errno);
-            if (!files::linkFile(m_path, m_backup)) {
-                std::string copyName;
-                const int copy = files::createUniqueFile(folder, "album.bak.", copyName);
-                if (copy < 0)
-                    RaiseSystemError(str::ModifyDbError, errno);
-                try {
-                    CopyRange(m_handle, 0, copy, 0, FileSizeChecked(m_handle));
-                    if (!files::syncFile(copy) || !files::renameFile(copyName, m_backup))
-                        RaiseSystemError(str::ModifyDbError, errno);
-                } catch (...) {
-                    files::closeFile(copy);
-                    files::removeFile(copyName);
-                    throw;
-                }
-                files::closeFile(copy);
-            }
+            if (!files::linkFile(m_path, m_backup))
+                copyBackup(folder);
             // One step replaces the catalogue: before it the old one is
             // whole, after it the new one is.
             SafeRename(m_temporary, m_path);
@@ -407,20 +403,18 @@ void JournalledFile::commitReplacement()
         throw;
     }
     files::syncFolder(folder);
-    files::closeFile(m_handle);
-    m_handle = m_target;
+    m_handle = std::move(m_replacement);
     m_temporary.clear();
     endOperation();
 }
 
 void JournalledFile::discardReplacement() noexcept
 {
-    if (m_target == m_handle)
+    if (!m_replacement.isOpen())
         return;
-    files::closeFile(m_target);
+    m_replacement = files::FileHandle();
     files::removeFile(m_temporary);
     m_temporary.clear();
-    m_target = m_handle;
 }
 
 void JournalledFile::endOperation() noexcept
@@ -441,45 +435,37 @@ void JournalledFile::Recover(const std::string& path)
     const std::string journalPath = JournalPath(path);
     if (!files::fileExists(journalPath))
         return;
-    const int journalHandle = files::openFile(journalPath, Access::ReadOnly, false);
-    if (journalHandle < 0)
+    const files::FileHandle journalHandle(files::openFile(journalPath, Access::ReadOnly, false));
+    if (!journalHandle.isOpen())
         RaiseSystemError(str::OpenDbError, errno);
     std::vector<std::uint8_t> journal;
     long long oldLength = 0;
     std::vector<SavedRange> ranges;
     bool valid = false;
-    const int catalogue = files::fileExists(path) ? files::openFile(path, Access::ReadWrite, false) : -1;
-    try {
-        if (files::fileExists(path) && catalogue < 0)
-            RaiseSystemError(str::OpenDbError, errno);
-        const long long journalSize = FileSizeChecked(journalHandle);
-        const long long catalogueSize = catalogue < 0 ? 0 : FileSizeChecked(catalogue);
-        // Our journals never hold more than the old file and a little more;
-        // a larger one is not ours and is not read into memory.
-        if (catalogue >= 0 && journalSize <= 2 * catalogueSize + 4096) {
-            journal.resize(static_cast<std::size_t>(journalSize));
-            const long long got = files::readFileAt(journalHandle, journal.data(), journal.size(), 0);
-            if (got < 0)
-                RaiseSystemError(str::ReadFileError, errno);
-            journal.resize(static_cast<std::size_t>(got));
-            valid = parseJournal(journal, catalogueSize, oldLength, ranges);
-        }
-        if (valid) {
-            for (const SavedRange& r : ranges)
-                if (!files::writeFileAt(catalogue, r.bytes, r.length, r.offset))
-                    RaiseSystemError(str::WriteDbError, errno);
-            if (!files::truncateFile(catalogue, oldLength) || !files::syncFile(catalogue))
-                RaiseSystemError(str::WriteDbError, errno);
-        }
-        if (!files::removeFile(journalPath))
-            RaiseSystemError(str::WriteDbError, errno);
-    } catch (...) {
-        files::closeFile(journalHandle);
-        files::closeFile(catalogue);
-        throw;
+    const files::FileHandle catalogue(files::fileExists(path) ? files::openFile(path, Access::ReadWrite, false) : -1);
+    if (files::fileExists(path) && !catalogue.isOpen())
+        RaiseSystemError(str::OpenDbError, errno);
+    const long long journalSize = FileSizeChecked(journalHandle.get());
+    const long long catalogueSize = catalogue.isOpen() ? FileSizeChecked(catalogue.get()) : 0;
+    // Our journals never hold more than the old file and a little more;
+    // a larger one is not ours and is not read into memory.
+    if (catalogue.isOpen() && journalSize <= 2 * catalogueSize + 4096) {
+        journal.resize(static_cast<std::size_t>(journalSize));
+        const long long got = files::readFileAt(journalHandle.get(), journal.data(), journal.size(), 0);
+        if (got < 0)
+            RaiseSystemError(str::ReadFileError, errno);
+        journal.resize(static_cast<std::size_t>(got));
+        valid = parseJournal(journal, catalogueSize, oldLength, ranges);
     }
-    files::closeFile(journalHandle);
-    files::closeFile(catalogue);
+    if (valid) {
+        for (const SavedRange& r : ranges)
+            if (!catalogue.writeAll(r.offset, r.bytes, r.length))
+                RaiseSystemError(str::WriteDbError, errno);
+        if (!files::truncateFile(catalogue.get(), oldLength) || !files::syncFile(catalogue.get()))
+            RaiseSystemError(str::WriteDbError, errno);
+    }
+    if (!files::removeFile(journalPath))
+        RaiseSystemError(str::WriteDbError, errno);
 }
 
 } // namespace pictura

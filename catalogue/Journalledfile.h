@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "Files.h"
+
 // The catalogue file as the operations see it: every change of one
 // operation is collected in memory and reaches the disk all at once, so that
 // a crash, a power cut or a full disk leaves the catalogue either as it was
@@ -39,7 +41,7 @@ public:
     void attach(int handle, std::string path);
     // Closes the catalogue; changes not committed are dropped.
     void close();
-    bool isOpen() const { return m_handle >= 0; }
+    bool isOpen() const { return m_handle.isOpen(); }
     // The catalogue's path (the journal and temporary files lie beside it).
     const std::string& path() const { return m_path; }
 
@@ -61,7 +63,7 @@ public:
     // The file's length as the operation sees it.
     long long size() const;
     // The handle the operation reads its unchanged bytes from.
-    int handle() const { return m_target; }
+    int handle() const { return target(); }
 
     // From now on the operation builds the new file `handle` (named
     // `temporary`, already holding its content) that replaces the catalogue
@@ -103,6 +105,8 @@ private:
 
     void commitInPlace();
     void commitReplacement();
+    // A copy of the catalogue as the backup, where hard links are not possible.
+    void copyBackup(const std::string& folder) const;
     // Writes the copies and the changes into `handle`.
     void apply(int handle) const;
     void discardReplacement() noexcept;
@@ -110,17 +114,20 @@ private:
     void openJournal();
     void closeJournal() noexcept;
 
-    int m_handle = -1;          // the catalogue on the disk
+    // The file the operation builds: the replacement when there is one.
+    int target() const { return m_replacement.isOpen() ? m_replacement.get() : m_handle.get(); }
+
+    platform::files::FileHandle m_handle;        // the catalogue on the disk
     std::string m_path;
     bool m_active = false;
     std::vector<Change> m_changes;
     std::vector<Copy> m_copies;   // applied before the changes
     long long m_storedSize = 0;   // length of the target file when the operation began
-    int m_target = -1;            // m_handle, or the replacement under construction
+    platform::files::FileHandle m_replacement;   // the new file under construction, if any
     std::string m_temporary;
     std::string m_backup;
     Replace m_replace = Replace::Grow;
-    int m_journal = -1;           // the rollback journal, open once an operation wrote one
+    platform::files::FileHandle m_journal;   // the rollback journal, open once an operation wrote one
     bool m_journalLive = false;   // it holds an operation that has not taken effect
 };
 

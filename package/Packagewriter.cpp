@@ -4,7 +4,6 @@
 #include <cerrno>
 #include <cstdint>
 #include <limits>
-#include <memory>
 #include <mutex>
 #include <random>
 #include <system_error>
@@ -33,23 +32,6 @@ std::mt19937& generator()
     static std::mt19937 engine{std::random_device{}()};
     return engine;
 }
-
-// Closes a handle of the file services when it goes out of scope.
-class Handle {
-public:
-    explicit Handle(int handle) : m_handle(handle) {}
-    ~Handle()
-    {
-        if (m_handle >= 0)
-            files::closeFile(m_handle);
-    }
-    Handle(const Handle&) = delete;
-    Handle& operator=(const Handle&) = delete;
-    int get() const { return m_handle; }
-
-private:
-    int m_handle;
-};
 
 // Makes the packed album current and puts the album that was current before
 // back when the writing ends, also when it ends with an error.
@@ -132,7 +114,7 @@ int createTarget(const std::string& path, const std::string& stubPath, const fs:
 // Copies the stub byte for byte and returns its permission bits.
 unsigned copyStub(const std::string& stubPath, int target)
 {
-    Handle stub(OpenChecked(stubPath, Access::ReadOnly));
+    const files::FileHandle stub(OpenChecked(stubPath, Access::ReadOnly));
     const long long length = FileSizeChecked(stub.get());
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(length));
     ReadChecked(stub.get(), bytes.data(), bytes.size());
@@ -171,7 +153,7 @@ void WritePackage(AlbumDB& db, const std::string& targetPath, const std::string&
                   std::int32_t albumId, const std::string& hint, const std::string& password,
                   bool askPassword, bool includeMusic, const RandomSource& random)
 {
-    Handle target(createTarget(targetPath, stubPath, db.DatabasePath()));
+    const files::FileHandle target(createTarget(targetPath, stubPath, db.DatabasePath()));
     if (!files::fileExists(stubPath))
         throw CatalogueError(LoadStr(str::ModuleNotFound));
     const unsigned stubMode = copyStub(stubPath, target.get());
@@ -190,12 +172,12 @@ void WritePackage(AlbumDB& db, const std::string& targetPath, const std::string&
     header.hint = hint;
 
     std::vector<std::uint8_t> buffer(kCopyChunk);
-    std::unique_ptr<Handle> music;
+    files::FileHandle music;
     if (includeMusic && !album.music.empty()) {
         const fs::path musicPath = platform::resolveStoredPath(album.music);
         if (fileIsThere(musicPath)) {
-            music = std::make_unique<Handle>(OpenChecked(musicPath.string(), Access::ReadOnly));
-            header.musicLength = lengthOf(music->get());
+            music = files::FileHandle(OpenChecked(musicPath.string(), Access::ReadOnly));
+            header.musicLength = lengthOf(music.get());
             if (header.musicLength > 0)
                 header.musicPath = album.music;
         }
@@ -203,9 +185,9 @@ void WritePackage(AlbumDB& db, const std::string& targetPath, const std::string&
 
     const PackageHeaderBytes headerBytes = encodeHeader(header);
     WriteChecked(target.get(), headerBytes.data(), headerBytes.size());
-    if (music && header.musicLength > 0)
-        copyBytes(music->get(), target.get(), header.musicLength, buffer);
-    music.reset();
+    if (music.isOpen() && header.musicLength > 0)
+        copyBytes(music.get(), target.get(), header.musicLength, buffer);
+    music = files::FileHandle();
 
     const std::int32_t count = album.pictureCount;
     for (std::int32_t i = 0; i < count; ++i) {
@@ -213,7 +195,7 @@ void WritePackage(AlbumDB& db, const std::string& targetPath, const std::string&
         const fs::path path = platform::resolveStoredPath(picture.path);
         if (!fileIsThere(path))
             continue;
-        Handle file(OpenChecked(path.string(), Access::ReadOnly));
+        const files::FileHandle file(OpenChecked(path.string(), Access::ReadOnly));
         PackagePictureRecord record;
         record.fileName = NamePart(picture.path);
         record.caption = picture.caption;
