@@ -175,66 +175,104 @@ PictureRecord convertLegacyPicture(const std::uint8_t* legacyPicture)
 
 } // namespace
 
+// The import in named steps: read and check the whole old file, size the
+// node table for its entries, write every entry (an album with its record
+// and pictures behind the table), then the header's counters.
+class AlbumDB::LegacyImport {
+public:
+    LegacyImport(AlbumDB& db, int legacy) : m_db(db), m_legacy(legacy) {}
+
+    // False when the file is no legacy catalogue at all.
+    bool read()
+    {
+        m_file = readLegacyCatalogue(m_legacy);
+        return m_file.has_value();
+    }
+
+    // A table large enough for every entry.
+    void sizeTable()
+    {
+        if (m_file->entryCount <= kNodesPerBlock)
+            return;
+        m_db.m_header.blockCount = static_cast<std::int32_t>(m_file->entryCount / kNodesPerBlock + 1);
+        m_db.WriteHeader();
+        m_db.m_nodes.assign(static_cast<std::size_t>(m_db.m_header.blockCount) * kNodesPerBlock, NodeEntry{});
+        m_db.m_counts.assign(m_db.m_nodes.size(), 0);
+        m_db.WriteNodeTable();
+    }
+
+    // The entries in table order, each album's record and pictures appended.
+    void writeEntries()
+    {
+        std::size_t index = 0;
+        for (const LegacyEntry& entry : m_file->entries) {
+            NodeEntry& node = m_db.m_nodes[index];
+            node.id = entry.id;
+            node.parentId = entry.parentId;
+            node.kind = entry.album ? kKindAlbum : kKindFolder;
+            node.name = truncateUtf8(entry.name, kAlbumNameFieldSize - 1);
+            node.recordOffset = 0;
+            m_maxNodeId = std::max(m_maxNodeId, node.id);
+            if (entry.album)
+                appendAlbum(index, entry);
+            ++index;
+        }
+        m_db.WriteNodeTable();
+    }
+
+    // The counters come from the legacy header, but never below what the
+    // imported entries use, so new ids stay unique.
+    void writeHeader()
+    {
+        AlbumHeader& header = m_db.m_header;
+        header.nodeCount = static_cast<std::int32_t>(m_file->entries.size());
+        header.nextNodeId = std::max(m_file->nextNodeId, m_maxNodeId + 1);
+        header.nextPictureId = std::max(m_file->nextPictureId, m_maxPictureId + 1);
+        header.tailAlbumId = 0;
+        m_db.WriteHeader();
+    }
+
+private:
+    // The album's record and its pictures at the end of the file.
+    void appendAlbum(std::size_t index, const LegacyEntry& entry)
+    {
+        long long offset = m_db.m_file.size();
+        if (offset + albumBlockBytes(entry.pictureCount) > INT32_MAX)
+            RaiseSystemError(str::WriteDbError, EFBIG);
+        m_db.m_nodes[index].recordOffset = static_cast<std::int32_t>(offset);
+        m_db.m_counts[index] = entry.pictureCount;
+        const auto recordBytes = entry.record.encode();
+        m_db.m_file.write(offset, recordBytes.data(), recordBytes.size());
+        offset += static_cast<long long>(recordBytes.size());
+        FileSeek(m_legacy, entry.offset + static_cast<long long>(kLegacyAlbumSize), Origin::Begin);
+        std::array<std::uint8_t, kLegacyPictureSize> legacyPicture{};
+        for (std::int32_t p = 0; p < entry.pictureCount; ++p) {
+            ReadChecked(m_legacy, legacyPicture.data(), legacyPicture.size());
+            const PictureRecord picture = convertLegacyPicture(legacyPicture.data());
+            m_maxPictureId = std::max(m_maxPictureId, picture.pictureId);
+            const auto bytes = picture.encode();
+            m_db.m_file.write(offset, bytes.data(), bytes.size());
+            offset += static_cast<long long>(bytes.size());
+        }
+    }
+
+    AlbumDB& m_db;
+    int m_legacy;
+    std::optional<LegacyCatalogue> m_file;
+    std::int32_t m_maxNodeId = 0;
+    std::int32_t m_maxPictureId = 0;
+};
+
 bool AlbumDB::ImportLegacyCatalogue()
 {
     // Closed on every way out.
     const files::FileHandle file(OpenChecked(LegacyPath().string(), Access::ReadOnly));
-    const int legacy = file.get();
-    const std::optional<LegacyCatalogue> read = readLegacyCatalogue(legacy);
-    if (!read)
+    LegacyImport import(*this, file.get());
+    if (!import.read())
         return false;
-
-    // A table large enough for every entry.
-    if (read->entryCount > kNodesPerBlock) {
-        m_header.blockCount = static_cast<std::int32_t>(read->entryCount / kNodesPerBlock + 1);
-        WriteHeader();
-        m_nodes.assign(static_cast<std::size_t>(m_header.blockCount) * kNodesPerBlock, NodeEntry{});
-        m_counts.assign(m_nodes.size(), 0);
-        WriteNodeTable();
-    }
-
-    // The entries in table order, each album's record and pictures appended.
-    std::int32_t maxNodeId = 0;
-    std::int32_t maxPictureId = 0;
-    std::size_t next = 0;
-    std::array<std::uint8_t, kLegacyPictureSize> legacyPicture{};
-    for (const LegacyEntry& legacyEntry : read->entries) {
-        NodeEntry& node = m_nodes[next++];
-        node.id = legacyEntry.id;
-        node.parentId = legacyEntry.parentId;
-        node.kind = legacyEntry.album ? kKindAlbum : kKindFolder;
-        node.name = truncateUtf8(legacyEntry.name, kAlbumNameFieldSize - 1);
-        node.recordOffset = 0;
-        maxNodeId = std::max(maxNodeId, node.id);
-        if (!legacyEntry.album)
-            continue;
-        long long offset = m_file.size();
-        if (offset + albumBlockBytes(legacyEntry.pictureCount) > INT32_MAX)
-            RaiseSystemError(str::WriteDbError, EFBIG);
-        node.recordOffset = static_cast<std::int32_t>(offset);
-        m_counts[next - 1] = legacyEntry.pictureCount;
-        const auto recordBytes = legacyEntry.record.encode();
-        m_file.write(offset, recordBytes.data(), recordBytes.size());
-        offset += static_cast<long long>(recordBytes.size());
-        FileSeek(legacy, legacyEntry.offset + static_cast<long long>(kLegacyAlbumSize), Origin::Begin);
-        for (std::int32_t p = 0; p < legacyEntry.pictureCount; ++p) {
-            ReadChecked(legacy, legacyPicture.data(), legacyPicture.size());
-            const PictureRecord picture = convertLegacyPicture(legacyPicture.data());
-            maxPictureId = std::max(maxPictureId, picture.pictureId);
-            const auto bytes = picture.encode();
-            m_file.write(offset, bytes.data(), bytes.size());
-            offset += static_cast<long long>(bytes.size());
-        }
-    }
-    WriteNodeTable();
-
-    // The counters come from the legacy header, but never below what the
-    // imported entries use, so new ids stay unique.
-    m_header.nodeCount = static_cast<std::int32_t>(read->entries.size());
-    m_header.nextNodeId = std::max(read->nextNodeId, maxNodeId + 1);
-    m_header.nextPictureId = std::max(read->nextPictureId, maxPictureId + 1);
-    m_header.tailAlbumId = 0;
-    WriteHeader();
+    import.sizeTable();
+    import.writeEntries();
+    import.writeHeader();
     return true;
 }
 
