@@ -54,40 +54,33 @@ TConfigDlg::TConfigDlg(QWidget* owner, platform::RegistryKey& key, UrlOpener ope
     setFont(StubFont());
     setWindowTitle(CommStr(CommStrId::SaverOptionsCaption));
 
-    const StubOptionsForm parts = BuildStubOptionsForm(this, false);
-    m_panel = parts.panel;
-    btnOK = parts.btnOK;
-    btnCancel = parts.btnCancel;
-    cbAutoRotate = parts.cbAutoRotate;
+    m_form = BuildStubOptionsForm(this, false);
     HomePage = MakeLinkLabel(this, "HomePage", QString::fromUtf8(kHomePageUrl));
     HomePage->setVisible(*kHomePageUrl != '\0');
     HomePage->installEventFilter(this);
 
     if (*kHomePageUrl != '\0') {
-        parts.layout->addWidget(form::rule(this, "Bevel1"));
-        parts.layout->addWidget(HomePage);
+        m_form.layout->addWidget(form::rule(this, "Bevel1"));
+        m_form.layout->addWidget(HomePage);
     }
 
-    connect(btnOK, &QPushButton::clicked, this, &TConfigDlg::btnOKClick);
-    connect(btnCancel, &QPushButton::clicked, this, &TConfigDlg::btnCancelClick);
+    connect(m_form.btnOK, &QPushButton::clicked, this, &TConfigDlg::btnOKClick);
+    connect(m_form.btnCancel, &QPushButton::clicked, this, &TConfigDlg::btnCancelClick);
 
     FormCreate();
-    form::fixSize(this, parts.layout, QSize(348, 272));
+    form::fixSize(this, m_form.layout, QSize(348, 272));
     form::centre(this, form::CentreOn::Screen);
 }
 
 void TConfigDlg::FormCreate()
 {
     m_settings = ReadSaverSettings(m_key);
-    m_panel->setValues(m_settings);
-    cbAutoRotate->setChecked(m_settings.AutoRotate != 0);
+    m_form.setValues(m_settings);
 }
 
 SaverSettings TConfigDlg::currentSettings() const
 {
-    SaverSettings s = m_panel->values(m_settings);
-    s.AutoRotate = cbAutoRotate->isChecked() ? 1 : 0;
-    return s;
+    return m_form.values(m_settings);
 }
 
 void TConfigDlg::btnOKClick()

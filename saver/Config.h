@@ -9,15 +9,10 @@
 #include <QDialog>
 
 #include "Commstr.h"
+#include "Showoptions.h"
 #include "Showvalues.h"
 
-class QCheckBox;
 class QLabel;
-class QPushButton;
-
-namespace pictura {
-class ShowOptionsPanel;
-}
 
 namespace pictura::platform {
 class RegistryKey;
@@ -70,10 +65,7 @@ private:
     UrlOpener m_opener;
     SaverSettings m_settings;
 
-    ShowOptionsPanel* m_panel;
-    QCheckBox* cbAutoRotate;
-    QPushButton* btnOK;
-    QPushButton* btnCancel;
+    StubOptionsForm m_form;
     QLabel* HomePage;
 };
 

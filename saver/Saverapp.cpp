@@ -22,17 +22,6 @@
 
 namespace pictura::saver {
 
-ShowSettings SaverShowSettings(const SaverSettings& settings)
-{
-    ShowSettings s;
-    s.PlayDelayTime = settings.PlayDelayTime;
-    s.ShowPictureType = settings.ShowPictureType;
-    s.LoopPlay = true;
-    s.ShowComment = settings.ShowComment != 0;
-    s.AnimateSwitch = settings.AnimateSwitch != 0;
-    return s;
-}
-
 namespace {
 
 int runShow(const SaverCommand& command, SaverEnvironment& env, TPlayMusicForm& form)
@@ -79,7 +68,10 @@ int runShow(const SaverCommand& command, SaverEnvironment& env, TPlayMusicForm& 
 
     auto source = std::make_unique<PackagePictureSource>(form.package(), env.payloadOffset, true);
     SetAutoRotate(form.settings().AutoRotate != 0);
-    SaverShowWindow* window = SaverShowWindow::create(std::move(source), SaverShowSettings(form.settings()),
+    // The stored delay, scale mode, comments and animation; a saver always loops.
+    ShowSettings settings = ToShowSettings(form.settings());
+    settings.LoopPlay = true;
+    SaverShowWindow* window = SaverShowWindow::create(std::move(source), settings,
                                                       env.services, std::move(options));
     if (!window)
         return 0;

@@ -33,10 +33,6 @@ struct SaverEnvironment {
     std::int64_t payloadOffset = kSaveshowPayloadOffset;
 };
 
-// The show settings the saver runs with: the stored delay, scale mode,
-// comments and animation; it always loops.
-ShowSettings SaverShowSettings(const SaverSettings& settings);
-
 // Runs one mode to its end and returns the exit code. The options dialog
 // runs modally; the show modes run the event loop until their window is
 // destroyed. Preview and XScreenSaver modes end without a message when their

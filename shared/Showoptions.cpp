@@ -119,6 +119,19 @@ ShowValues ShowOptionsPanel::values(const ShowValues& base) const
     return v;
 }
 
+void StubOptionsForm::setValues(const ShowValues& values) const
+{
+    panel->setValues(values);
+    cbAutoRotate->setChecked(values.AutoRotate != 0);
+}
+
+ShowValues StubOptionsForm::values(const ShowValues& base) const
+{
+    ShowValues values = panel->values(base);
+    values.AutoRotate = cbAutoRotate->isChecked() ? 1 : 0;
+    return values;
+}
+
 StubOptionsForm BuildStubOptionsForm(QDialog* dialog, bool withLoop)
 {
     StubOptionsForm parts;

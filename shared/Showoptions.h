@@ -69,11 +69,17 @@ public:
 // stubs' texts and the dialog's font. The caller adds any further rows to
 // `layout`, gives it to the dialog and connects the buttons.
 struct StubOptionsForm {
-    ShowOptionsPanel* panel;
-    QPushButton* btnOK;
-    QPushButton* btnCancel;
-    QCheckBox* cbAutoRotate;
-    QVBoxLayout* layout;
+    ShowOptionsPanel* panel = nullptr;
+    QPushButton* btnOK = nullptr;
+    QPushButton* btnCancel = nullptr;
+    QCheckBox* cbAutoRotate = nullptr;
+    QVBoxLayout* layout = nullptr;
+
+    // Shows the values on the panel and the turning check box.
+    void setValues(const ShowValues& values) const;
+    // The values as the controls show them (see ShowOptionsPanel::values),
+    // the turning included.
+    ShowValues values(const ShowValues& base) const;
 };
 StubOptionsForm BuildStubOptionsForm(QDialog* dialog, bool withLoop);
 

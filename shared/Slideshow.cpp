@@ -10,6 +10,7 @@
 #include "Colorref.h"
 #include "Common.h"
 #include "Error.h"
+#include "Showvalues.h"
 #include "Switchpic.h"
 
 namespace pictura {
@@ -22,6 +23,17 @@ constexpr QImage::Format kFrameFormat = QImage::Format_RGB32;
 ShowEngine* g_current = nullptr;
 
 } // namespace
+
+ShowSettings ToShowSettings(const ShowValues& values)
+{
+    ShowSettings show;
+    show.PlayDelayTime = values.PlayDelayTime;
+    show.ShowPictureType = values.ShowPictureType;
+    show.LoopPlay = values.LoopPlay != 0;
+    show.ShowComment = values.ShowComment != 0;
+    show.AnimateSwitch = values.AnimateSwitch != 0;
+    return show;
+}
 
 int playDelayMs(int playDelayTime)
 {

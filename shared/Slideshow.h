@@ -52,6 +52,12 @@ struct ShowSettings {
     bool AnimateSwitch = true;
 };
 
+struct ShowValues;
+
+// The stored show values as the engine takes them. A delay outside 1 ... 30
+// is kept within it by the engine (playDelayMs).
+ShowSettings ToShowSettings(const ShowValues& values);
+
 // Delay of timer 1 in milliseconds for a PlayDelayTime setting, which is
 // kept within 1 ... 30 seconds so that a damaged setting neither spins nor
 // stalls the show.

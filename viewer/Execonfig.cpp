@@ -23,17 +23,13 @@ TExeConfigDlg::TExeConfigDlg(platform::RegistryKey& key, QWidget* owner) : QDial
     ApplyStubFont(this);
     setWindowTitle(CommStr(CommStrId::OptionsCaption));
 
-    const StubOptionsForm parts = BuildStubOptionsForm(this, true);
-    m_panel = parts.panel;
-    btnOK = parts.btnOK;
-    btnCancel = parts.btnCancel;
-    cbAutoRotate = parts.cbAutoRotate;
+    m_form = BuildStubOptionsForm(this, true);
 
-    connect(btnOK, &QPushButton::clicked, this, &TExeConfigDlg::btnOKClick);
-    connect(btnCancel, &QPushButton::clicked, this, &TExeConfigDlg::btnCancelClick);
+    connect(m_form.btnOK, &QPushButton::clicked, this, &TExeConfigDlg::btnOKClick);
+    connect(m_form.btnCancel, &QPushButton::clicked, this, &TExeConfigDlg::btnCancelClick);
 
     FormCreate();
-    form::fixSize(this, parts.layout, QSize(346, 244));
+    form::fixSize(this, m_form.layout, QSize(346, 244));
 }
 
 void TExeConfigDlg::FormCreate()
@@ -41,14 +37,12 @@ void TExeConfigDlg::FormCreate()
     m_settings = LoadSettings(m_key);
     // The track bar keeps the position within its range; the label follows
     // only an actual move, so a stored 1 leaves it empty.
-    m_panel->setValues(m_settings);
-    cbAutoRotate->setChecked(m_settings.AutoRotate != 0);
+    m_form.setValues(m_settings);
 }
 
 void TExeConfigDlg::btnOKClick()
 {
-    ViewerSettings s = m_panel->values(m_settings);
-    s.AutoRotate = cbAutoRotate->isChecked() ? 1 : 0;
+    const ViewerSettings s = m_form.values(m_settings);
     try {
         SaveSettings(m_key, s);
     } catch (const Error& e) {

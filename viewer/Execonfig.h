@@ -3,13 +3,7 @@
 #include <QDialog>
 
 #include "Selfreg.h"
-
-class QCheckBox;
-class QPushButton;
-
-namespace pictura {
-class ShowOptionsPanel;
-}
+#include "Showoptions.h"
 
 namespace pictura::platform {
 class RegistryKey;
@@ -39,10 +33,7 @@ private:
 
     platform::RegistryKey& m_key;
     ViewerSettings m_settings;
-    ShowOptionsPanel* m_panel;
-    QCheckBox* cbAutoRotate;
-    QPushButton* btnOK;
-    QPushButton* btnCancel;
+    StubOptionsForm m_form;
 };
 
 } // namespace pictura::viewer

@@ -29,8 +29,4 @@ ViewerSettings LoadSettings(platform::RegistryKey& key);
 // when the store refuses a value; values written before it stay written.
 void SaveSettings(platform::RegistryKey& key, const ViewerSettings& settings);
 
-// The settings as the show engine takes them. A delay outside 1 ... 30 is
-// kept within it by the engine (playDelayMs).
-ShowSettings ToShowSettings(const ViewerSettings& settings);
-
 } // namespace pictura::viewer
