@@ -204,8 +204,6 @@ TMainFrm::TMainFrm(AlbumDB& db, fs::path programFolder, ThumbnailMaker maker, QW
     m_shared->setReceiver(this);
     buildForm();
     buildCommands();
-    buildPopupMenus();
-    wireCommands();
     FormCreate();
 }
 
@@ -348,78 +346,6 @@ void TMainFrm::buildForm()
             [this](QTreeWidgetItem* node) { BrowseTVChange(node); });
     connect(m_albumLV, &QListWidget::itemSelectionChanged, this, [this] { AlbumLVSelectItem(); });
     connect(m_albumLV, &QListWidget::itemClicked, this, [this] { UpdateCommandStates(); });
-}
-
-void TMainFrm::buildCommands()
-{
-    struct Command {
-        const char* menu;
-        const char* name;
-        QString caption;
-        QString hint;
-        const char* icon;
-    };
-    // Commands come in menus and on the tool bar; they stay disabled until
-    // their action exists.
-    const std::vector<Command> commands = {
-        {"&Album", "menuNewAlbum", tr("&New Album"), tr("New album"), nullptr},
-        {"&Album", "menuNewFolder", tr("New &Folder"), tr("New folder"), nullptr},
-        {"&Edit", "menuAddpicture", tr("&Add picture"), tr("Add picture to current album"), nullptr},
-        {"&Edit", "menuDeletepicture", tr("&Delete picture"), tr("Delete selected picture from current album"), nullptr},
-        {"&Edit", "menuEditmusic", tr("&Modify music"), tr("Modify background music of current album"), nullptr},
-        {"&Tools", "menuSlideshow", tr("&Slide show"), tr("Slide show pictures of current album"), nullptr},
-        {"&Tools", "menuMakeselfexe", tr("Make self-execute file..."), tr("Convert current album to self-executable file"), nullptr},
-        {"&Tools", "menuMakescreensaver", tr("Make screen saver..."), tr("Convert current album to screen saver"), nullptr},
-        {"&Tools", "menuMakevideo", tr("Make video..."), tr("Convert current album to a video file"), nullptr},
-        {"&Tools", "menuOptions", tr("&Options"), tr("Options setting"), nullptr},
-        {"&Help", "menuUsermanual", tr("&User manual"), tr("Open user manual"), nullptr},
-        {"&Help", "menuAbout", tr("&About..."), QString(), nullptr},
-    };
-    QMenu* menu = nullptr;
-    QString menuTitle;
-    for (const Command& c : commands) {
-        if (menuTitle != c.menu) {
-            menuTitle = c.menu;
-            menu = menuBar()->addMenu(tr(c.menu));
-        }
-        if (qstrcmp(c.name, "menuOptions") == 0 || qstrcmp(c.name, "menuAbout") == 0)
-            menu->addSeparator();
-        QAction* action = menu->addAction(c.caption);
-        action->setObjectName(QString::fromLatin1(c.name));
-        action->setStatusTip(c.hint);
-        action->setEnabled(false);
-    }
-    findChild<QAction*>(QStringLiteral("menuSlideshow"))->setShortcut(Qt::Key_F5);
-    findChild<QAction*>(QStringLiteral("menuUsermanual"))->setShortcut(Qt::Key_F1);
-
-    auto* toolBar = addToolBar(tr("Tool bar"));
-    toolBar->setObjectName(QStringLiteral("ToolBar"));
-    toolBar->setMovable(false);
-    toolBar->setIconSize(QSize(32, 32));
-    toolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    const std::vector<Command> tools = {
-        {nullptr, "tbNewAlbum", tr("New Album"), tr("New album"), "newalbum"},
-        {nullptr, "tbNewFolder", tr("New Folder"), tr("New folder"), "newfolder"},
-        {nullptr, "tbAddPicture", tr("Add Picture"), tr("Add picture to current album"), "addpicture"},
-        {nullptr, "tbEditMusic", tr("Music"), tr("Modify background music of current album"), "music"},
-        {nullptr, "tbDeletePicture", tr("Delete"), tr("Delete picture form current album"), "delete"},
-        {nullptr, "tbSlideShow", tr("Slide Show"), tr("Slide show pictures of current album"), "slideshow"},
-    };
-    toolBar->addSeparator();
-    for (const Command& c : tools) {
-        QAction* action = toolBar->addAction(QIcon(QStringLiteral(":/icons/%1.svg").arg(c.icon)), c.caption);
-        action->setObjectName(QString::fromLatin1(c.name));
-        action->setStatusTip(c.hint);
-        action->setToolTip(c.hint);
-        action->setEnabled(false);
-        if (QWidget* button = toolBar->widgetForAction(action)) {
-            button->setObjectName(QString::fromLatin1(c.name) + QStringLiteral("Button"));
-            button->setMinimumSize(62, 52);
-        }
-        const QString name = QString::fromLatin1(c.name);
-        if (name == "tbNewFolder" || name == "tbEditMusic" || name == "tbDeletePicture")
-            toolBar->addSeparator();
-    }
 }
 
 // ---------------------------------------------------------------------------
@@ -897,48 +823,6 @@ void TMainFrm::applyBackgroundColor()
 
 // ---------------------------------------------------------------------------
 // Commands
-
-bool TMainFrm::commandWanted(const QString& name) const
-{
-    QAction* action = findChild<QAction*>(name);
-    return action && action->property("wanted").toBool();
-}
-
-void TMainFrm::setCommand(const QString& name, bool wanted)
-{
-    QAction* action = findChild<QAction*>(name);
-    if (!action)
-        return;
-    action->setProperty("wanted", wanted);
-    // A command without an action yet stays disabled.
-    action->setEnabled(wanted && action->property("ready").toBool());
-}
-
-void TMainFrm::UpdateCommandStates()
-{
-    const bool itemSelected = !m_albumLV->selectedItems().isEmpty();
-    const bool listNotEmpty = m_albumLV->count() > 0;
-    if (!m_browseMode) {
-        setCommand("menuAddpicture", m_albumSelected);
-        setCommand("menuDeletepicture", itemSelected);
-        setCommand("menuEditmusic", m_albumSelected);
-        setCommand("menuSlideshow", listNotEmpty);
-        setCommand("tbAddPicture", m_albumSelected);
-        setCommand("tbDeletePicture", itemSelected);
-        setCommand("tbEditMusic", m_albumSelected);
-        setCommand("tbSlideShow", listNotEmpty);
-        const bool make = m_albumSelected && m_itemCount > 0;
-        setCommand("menuMakeselfexe", make);
-        setCommand("menuMakescreensaver", make);
-        setCommand("menuMakevideo", make);
-    } else {
-        for (const char* name : {"menuAddpicture", "menuDeletepicture", "menuEditmusic", "tbAddPicture",
-                                 "tbDeletePicture", "tbEditMusic", "tbSlideShow", "menuMakeselfexe",
-                                 "menuMakescreensaver", "menuMakevideo"})
-            setCommand(name, false);
-        setCommand("menuSlideshow", listNotEmpty);
-    }
-}
 
 void TMainFrm::showError(const QString& text)
 {

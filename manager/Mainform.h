@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QString>
 
+#include "Commandtable.h"
 #include "Loadimage.h"
 #include "ShowWindow.h"
 
@@ -87,8 +88,7 @@ public:
     // The data of a list item (nullptr for none).
     static ListItemRef itemData(const QListWidgetItem* item);
 
-    // The enabled state each command would have by the rules of the window,
-    // whether or not the command is available yet.
+    // The enabled state the window's rules give the named command.
     bool commandWanted(const QString& name) const;
 
     // Commands (Maincommands.cpp).
@@ -118,6 +118,7 @@ public:
     void StartSlideShow(bool automatic);
     ListItemRef NextShowPicture();
     QTreeWidgetItem* popupNode() const { return m_popupNode; }
+    QTreeWidgetItem* currentTreeNode() const;
     int showIndex() const { return m_showIndex; }
     // The music chooser (tests answer it): title and filter in, chosen file
     // out (empty when cancelled).
@@ -170,15 +171,12 @@ private:
     void applyBackgroundColor();
     void layoutStatusPanels(int from);
     int clientWidth() const;
-    void setCommand(const QString& name, bool wanted);
     void showError(const QString& text);
     std::string resolvePicturePath(const std::string& stored) const;
-    void buildPopupMenus();
-    void wireCommands();
     void setNodeData(QTreeWidgetItem* item, std::int32_t id, std::int32_t parentId, std::int32_t kind);
-    void updateAlbumPopup();
-    void updateFolderPopup();
-    void updateListPopup();
+    static QString commandText(const char* text);
+    CommandState commandState() const;
+    void applyCommandRules(CommandPlace place);
     bool eventFilterTree(QEvent* event);
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -215,6 +213,11 @@ private:
     QMenu* m_albumPopup = nullptr;
     QMenu* m_folderPopup = nullptr;
     QMenu* m_listPopup = nullptr;
+    struct CommandAction {
+        const ManagerCommand* command;
+        QAction* action;
+    };
+    std::vector<CommandAction> m_commands;
     QTreeWidgetItem* m_popupNode = nullptr;
     int m_showIndex = 0;
     FileChooser m_musicChooser;
