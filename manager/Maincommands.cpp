@@ -44,6 +44,7 @@
 #include "Newdir.h"
 #include "Optiondlg.h"
 #include "Pictureproperty.h"
+#include "Picturelist.h"
 #include "Shell.h"
 #include "StringTable.h"
 
@@ -111,7 +112,6 @@ bool inSubtree(const QTreeWidgetItem* node, const QTreeWidgetItem* root)
 // state is known.
 void TMainFrm::buildCommands()
 {
-    m_pictureList = findChild<QListWidget*>(QStringLiteral("AlbumLV"));
     auto* toolBar = addToolBar(tr("Tool bar"));
     toolBar->setObjectName(QStringLiteral("ToolBar"));
     toolBar->setMovable(false);
@@ -176,11 +176,11 @@ void TMainFrm::buildCommands()
     m_albumTV->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_albumTV, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& point) { AlbumTVContextPopup(point); });
-    m_pictureList->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(m_pictureList, &QWidget::customContextMenuRequested, this, [this](const QPoint& point) {
-        m_listPopup->popup(m_pictureList->viewport()->mapToGlobal(point));
+    m_albumLV->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_albumLV, &QWidget::customContextMenuRequested, this, [this](const QPoint& point) {
+        m_listPopup->popup(m_albumLV->viewport()->mapToGlobal(point));
     });
-    connect(m_pictureList, &QListWidget::itemDoubleClicked, this, [this] { StartSlideShow(false); });
+    connect(m_albumLV, &QListWidget::itemDoubleClicked, this, [this] { StartSlideShow(false); });
 
     // Drag and drop of nodes inside the album tree; the window decides
     // where a node goes, the tree never moves items by itself.
@@ -201,10 +201,10 @@ CommandState TMainFrm::commandState() const
     CommandState state;
     state.browseMode = m_browseMode;
     state.albumSelected = m_albumSelected;
-    state.albumHasPictures = m_itemCount > 0;
+    state.albumHasPictures = m_albumLV->count() > 0;
     state.albumListed = m_currentAlbumNode != nullptr;
-    state.listNotEmpty = m_pictureList->count() > 0;
-    state.itemSelected = !m_pictureList->selectedItems().isEmpty();
+    state.listNotEmpty = m_albumLV->count() > 0;
+    state.itemSelected = !m_albumLV->selectedItems().isEmpty();
     state.popupOnNode = m_popupNode != nullptr;
     state.popupNodeEmpty = m_popupNode && m_popupNode->childCount() == 0;
     return state;
@@ -402,7 +402,7 @@ bool TMainFrm::eventFilterTree(QEvent* event)
 
 void TMainFrm::menuDeletepictureClick()
 {
-    QListWidgetItem* item = firstSelected(m_pictureList);
+    QListWidgetItem* item = firstSelected(m_albumLV);
     if (!item)
         return;
     const QString question = str(str::SureToDelete) + item->text() + " ?";
@@ -419,30 +419,18 @@ void TMainFrm::menuDeletepictureClick()
             return;
         }
     }
-    // The loader walks the item list; stop it while the list changes and
-    // let it finish the rest afterwards (it skips the pictures it has made).
-    const bool loaderWasRunning = m_loaderRunning;
-    StopLoader();
-    {
-        QMutexLocker lock(&m_shared->itemListLock);
-        auto& list = m_shared->itemList;
-        list.erase(std::remove(list.begin(), list.end(), data), list.end());
-    }
-    delete item;
-    --m_itemCount;
+    m_albumLV->removePicture(item);
     // Nothing stays selected, so a second Delete and Enter cannot remove
     // another picture.
-    m_pictureList->clearSelection();
-    m_pictureList->selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
-    if (loaderWasRunning)
-        StartLoader();
+    m_albumLV->clearSelection();
+    m_albumLV->selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
     UpdateCommandStates();
     UpdateStatusCounts();
 }
 
 void TMainFrm::lvpopEditcommentClick()
 {
-    const ListItemRef data = itemData(firstSelected(m_pictureList));
+    const ListItemRef data = itemData(firstSelected(m_albumLV));
     if (!data)
         return;
     TEditCommentForm editor(*data, this);
@@ -498,10 +486,10 @@ void TMainFrm::StartSlideShow(bool automatic)
     if (automatic) {
         m_showIndex = 0;
     } else {
-        QListWidgetItem* item = firstSelected(m_pictureList);
+        QListWidgetItem* item = firstSelected(m_albumLV);
         if (!item)
             return;
-        m_showIndex = m_pictureList->row(item);
+        m_showIndex = m_albumLV->row(item);
     }
     ShowSettings settings;
     settings.PlayDelayTime = Settings.PlayDelayTime;
@@ -526,12 +514,12 @@ void TMainFrm::StartSlideShow(bool automatic)
 
 ListItemRef TMainFrm::NextShowPicture()
 {
-    QListWidgetItem* item = m_pictureList->item(m_showIndex);
+    QListWidgetItem* item = m_albumLV->item(m_showIndex);
     if (!item) {
         if (!Settings.LoopPlay)
             return nullptr;
         m_showIndex = 0;
-        item = m_pictureList->item(0);
+        item = m_albumLV->item(0);
         if (!item)
             return nullptr;
     }
@@ -626,7 +614,7 @@ void TMainFrm::popPropertyAlbumClick()
 
 void TMainFrm::lvpopPropertyClick()
 {
-    const ListItemRef data = itemData(firstSelected(m_pictureList));
+    const ListItemRef data = itemData(firstSelected(m_albumLV));
     if (!data)
         return;
     // A copy without the thumbnail; the size text is the loader's, read

@@ -42,7 +42,7 @@ class MediaPlayer;
 namespace pictura::manager {
 
 class TSysTreeView;
-class AlbumListView;
+class PictureList;
 
 // The album manager's main window: the album tree (or the disk's folders),
 // the EXIF panel, the picture list with its thumbnails, a tool bar and a row
@@ -80,7 +80,7 @@ public:
     void SetThumbnailSize();
     void ShowExifOf(const std::string& path);
 
-    int itemCount() const { return m_itemCount; }
+    int itemCount() const;
     bool albumSelected() const { return m_albumSelected; }
     bool browseMode() const { return m_browseMode; }
     QTreeWidgetItem* currentAlbumNode() const { return m_currentAlbumNode; }
@@ -184,11 +184,9 @@ private:
     std::filesystem::path m_programFolder;
     ThumbnailMaker m_maker;
     std::shared_ptr<LoaderShared> m_shared;
-    bool m_loaderRunning = false;
 
     // Window state.
     bool m_albumSelected = false;
-    int m_itemCount = 0;
     int m_busyCursors = 0;
     QTreeWidgetItem* m_currentAlbumNode = nullptr;
     bool m_browseMode = false;
@@ -204,12 +202,11 @@ private:
     QSplitter* m_leftSplitter = nullptr;
     QSplitter* m_bottomSplitter = nullptr;
     QTableWidget* m_exifView = nullptr;
-    AlbumListView* m_albumLV = nullptr;
+    PictureList* m_albumLV = nullptr;
     QWidget* m_statusPanel = nullptr;
     QLabel* m_grid[5] = {};
     QWidget* m_grid5 = nullptr;
     QProgressBar* m_progress = nullptr;
-    QListWidget* m_pictureList = nullptr; // m_albumLV as a list
     QMenu* m_albumPopup = nullptr;
     QMenu* m_folderPopup = nullptr;
     QMenu* m_listPopup = nullptr;
