@@ -1,2 +1,5 @@
-# The cell the thumbnail lists draw for a picture that does not decode.
-pictura_library(pictura_brokenpicture SOURCES Brokenpicture.h Brokenpicture.cpp PUBLIC Qt6::Gui)
+# The cells of the thumbnail lists: a picture's frame, and the sign of a
+# picture that does not decode.
+pictura_library(pictura_brokenpicture
+  SOURCES Brokenpicture.h Brokenpicture.cpp Thumbnailcell.h Thumbnailcell.cpp
+  PUBLIC Qt6::Gui)
