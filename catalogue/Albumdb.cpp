@@ -250,13 +250,10 @@ std::vector<PictureRecord> AlbumDB::ListPictures(std::int32_t albumId)
 
 void AlbumDB::AddPictures(const std::vector<std::string>& paths)
 {
-    requireOpen();
-    if (m_current < 0)
-        throw CatalogueError(kAlbumNotFound);
+    const std::size_t index = requireCurrentAlbum();
     if (paths.empty())
         return;
     Change change(*this);
-    const std::size_t index = static_cast<std::size_t>(m_current);
     checkAlbumBlock(m_nodes[index], m_album.pictureCount);
     if (static_cast<long long>(m_album.pictureCount) + static_cast<long long>(paths.size()) > INT32_MAX
         || m_header.nextPictureId < 1
@@ -300,11 +297,8 @@ void AlbumDB::AddPictures(const std::vector<std::string>& paths)
 
 void AlbumDB::DeletePicture(std::int32_t pictureId)
 {
-    requireOpen();
-    if (m_current < 0)
-        throw CatalogueError(kAlbumNotFound);
+    const std::size_t index = requireCurrentAlbum();
     Change change(*this);
-    const std::size_t index = static_cast<std::size_t>(m_current);
     const NodeEntry& entry = m_nodes[index];
     const std::vector<std::uint8_t> run = readPictureRun(entry);
     checkBlockFree(index, entry.recordOffset, entry.recordOffset + albumBlockBytes(m_album.pictureCount));
@@ -333,11 +327,8 @@ void AlbumDB::DeletePicture(std::int32_t pictureId)
 
 void AlbumDB::UpdatePicture(std::int32_t pictureId, const CaptionBlock& caption, std::int32_t backgroundColour)
 {
-    requireOpen();
-    if (m_current < 0)
-        throw CatalogueError(kAlbumNotFound);
+    const std::size_t index = requireCurrentAlbum();
     Change change(*this);
-    const std::size_t index = static_cast<std::size_t>(m_current);
     const NodeEntry& entry = m_nodes[index];
     checkAlbumBlock(entry, m_album.pictureCount);
     checkBlockFree(index, entry.recordOffset, entry.recordOffset + albumBlockBytes(m_album.pictureCount));

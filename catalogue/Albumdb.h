@@ -262,6 +262,9 @@ private:
                       const std::string& text);
     std::int32_t now() const;
     void requireOpen() const;
+    // The index of the current album; throws unless the catalogue is open
+    // and an album is current.
+    std::size_t requireCurrentAlbum() const;
     std::int32_t AllocateNode(std::int32_t parentId, const std::string& name, std::int32_t kind, std::int32_t recordOffset);
     bool hasFreeEntry() const;
     void GrowNodeTable();

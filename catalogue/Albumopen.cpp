@@ -83,6 +83,14 @@ void AlbumDB::requireOpen() const
         throw CatalogueError("The album database is not open");
 }
 
+std::size_t AlbumDB::requireCurrentAlbum() const
+{
+    requireOpen();
+    if (m_current < 0)
+        throw CatalogueError(kAlbumNotFound);
+    return static_cast<std::size_t>(m_current);
+}
+
 void AlbumDB::OpenDatabase()
 {
     Close();

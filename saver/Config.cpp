@@ -10,9 +10,7 @@
 
 #include "Aboutbox.h"
 #include "Commstr.h"
-#include "Error.h"
 #include "Formbuilder.h"
-#include "MessageBox.h"
 #include "RegistryKey.h"
 #include "Showoptions.h"
 
@@ -86,12 +84,8 @@ SaverSettings TConfigDlg::currentSettings() const
 void TConfigDlg::btnOKClick()
 {
     const SaverSettings s = currentSettings();
-    try {
-        WriteSaverSettings(m_key, s);
-    } catch (const Error& e) {
-        platform::MessageBox(this, windowTitle(), QString::fromUtf8(e.what()), platform::MsgIcon::Error);
+    if (!StoreShowValues(this, windowTitle(), m_key, s))
         return;
-    }
     m_settings = s;
     accept();
 }

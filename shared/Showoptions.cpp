@@ -12,7 +12,9 @@
 #include <QVBoxLayout>
 
 #include "Commstr.h"
+#include "Error.h"
 #include "Formbuilder.h"
+#include "MessageBox.h"
 
 namespace pictura {
 
@@ -146,6 +148,18 @@ StubOptionsForm BuildStubOptionsForm(QDialog* dialog, bool withLoop)
     parts.layout->addLayout(top);
     parts.layout->addWidget(parts.cbAutoRotate);
     return parts;
+}
+
+bool StoreShowValues(QWidget* dialog, const QString& title, platform::RegistryKey& key,
+                     const ShowValues& values)
+{
+    try {
+        WriteShowValues(key, values);
+    } catch (const Error& e) {
+        platform::MessageBox(dialog, title, QString::fromUtf8(e.what()), platform::MsgIcon::Error);
+        return false;
+    }
+    return true;
 }
 
 } // namespace pictura

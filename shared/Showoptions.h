@@ -83,4 +83,10 @@ struct StubOptionsForm {
 };
 StubOptionsForm BuildStubOptionsForm(QDialog* dialog, bool withLoop);
 
+// Writes the values to the key (WriteShowValues). A store that refuses is
+// told in an error box with `title` over `dialog`, and false returned, so
+// the dialog stays open.
+bool StoreShowValues(QWidget* dialog, const QString& title, platform::RegistryKey& key,
+                     const ShowValues& values);
+
 } // namespace pictura

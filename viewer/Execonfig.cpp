@@ -5,9 +5,7 @@
 #include <QPushButton>
 
 #include "Commstr.h"
-#include "Error.h"
 #include "Formbuilder.h"
-#include "MessageBox.h"
 #include "Orientation.h"
 #include "RegistryKey.h"
 #include "Showoptions.h"
@@ -43,12 +41,8 @@ void TExeConfigDlg::FormCreate()
 void TExeConfigDlg::btnOKClick()
 {
     const ViewerSettings s = m_form.values(m_settings);
-    try {
-        SaveSettings(m_key, s);
-    } catch (const Error& e) {
-        platform::MessageBox(this, ApplicationTitle(), QString::fromUtf8(e.what()), platform::MsgIcon::Error);
+    if (!StoreShowValues(this, ApplicationTitle(), m_key, s))
         return;
-    }
     m_settings = s;
     SetAutoRotate(s.AutoRotate != 0);
     accept();
