@@ -164,7 +164,7 @@ QString TMainFrm::desktopSaverOutcome(const std::string& name, const std::string
             return str(str::NoDesktopSaver);
         QStringList names;
         for (const std::string& saver : savers)
-            names << QString::fromStdString(saver);
+            names << QCoreApplication::translate("DesktopSaver", saver.c_str());
         return str(str::DesktopSaverSet) + names.join(QStringLiteral(", ")) + QStringLiteral(".");
     } catch (const std::exception& e) {
         return QString::fromUtf8(e.what());

@@ -338,7 +338,7 @@ std::vector<std::string> MakeDesktopScreenSaver(const std::string& name, const f
     const fs::path xscreensaverFile = home / ".xscreensaver";
     if (hasProgram("xscreensaver") || fs::exists(xscreensaverFile)) {
         writeWhole(xscreensaverFile, WithXScreenSaverProgram(readWhole(xscreensaverFile).value_or(""), name, package));
-        savers.emplace_back("XScreenSaver");
+        savers.emplace_back(QT_TRANSLATE_NOOP("DesktopSaver", "XScreenSaver"));
     }
 
     const std::string id = themeId(package);
@@ -367,7 +367,7 @@ std::vector<std::string> MakeDesktopScreenSaver(const std::string& name, const f
                                     QStringLiteral("/saver/themes/list"), QStringLiteral("-n"),
                                     QStringLiteral("--force-array"), QStringLiteral("-t"), QStringLiteral("string"),
                                     QStringLiteral("-s"), theme}))
-            savers.emplace_back("the xfce4 screen saver");
+            savers.emplace_back(QT_TRANSLATE_NOOP("DesktopSaver", "the xfce4 screen saver"));
     }
 
     QString schemas;
@@ -378,7 +378,7 @@ std::vector<std::string> MakeDesktopScreenSaver(const std::string& name, const f
         if (run("gsettings", {QStringLiteral("set"), schema, QStringLiteral("mode"), QStringLiteral("single")})
             && run("gsettings", {QStringLiteral("set"), schema, QStringLiteral("themes"),
                                  QStringLiteral("['%1']").arg(theme)}))
-            savers.emplace_back("the MATE screen saver");
+            savers.emplace_back(QT_TRANSLATE_NOOP("DesktopSaver", "the MATE screen saver"));
     }
     return savers;
 }

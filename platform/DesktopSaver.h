@@ -26,7 +26,8 @@ std::string WithXScreenSaverProgram(const std::string& file, const std::string& 
 std::string ScreenSaverThemeEntry(const std::string& name, const std::filesystem::path& package);
 
 // Makes the package the current screen saver of every supported screen
-// saver found on this system and returns their names for the user; empty
+// saver found on this system and returns their names for the user (English,
+// translated in the context "DesktopSaver"); empty
 // when none was found. XScreenSaver when it is installed or the user has its
 // file (a running daemon notices the changed file by itself), the xfce4
 // screen saver when xfconf-query is there, the MATE screen saver when
