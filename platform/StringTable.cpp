@@ -11,7 +11,7 @@ namespace pictura {
 
 namespace {
 
-constexpr std::array<const char*, 42> kStrings = {
+constexpr std::array<const char*, 43> kStrings = {
     "", // 0
     PICTURA_TRANSLATE_NOOP("StringTable", "Orvane Photo Album"), // 1
     "", // 2
@@ -58,6 +58,9 @@ constexpr std::array<const char*, 42> kStrings = {
                            "It could not be made the desktop's screen saver: none of the supported "
                            "screen savers (XScreenSaver, the xfce4 screen saver, the MATE screen "
                            "saver) was found."), // 41
+    PICTURA_TRANSLATE_NOOP("StringTable",
+                           "Pictura must be installed from its Debian package before it can become the current "
+                           "screen saver of "), // 42
 };
 
 std::atomic<StringTranslation> g_translation{nullptr};

@@ -53,6 +53,7 @@ enum : int {
     Photos = 37,
     DesktopSaverSet = 40,
     NoDesktopSaver = 41,
+    DesktopSaverNeedsPackage = 42,
 };
 } // namespace str
 

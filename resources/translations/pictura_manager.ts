@@ -162,6 +162,10 @@
         <source>It could not be made the desktop&apos;s screen saver: none of the supported screen savers (XScreenSaver, the xfce4 screen saver, the MATE screen saver) was found.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Pictura must be installed from its Debian package before it can become the current screen saver of </source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>pictura::manager::TAboutFrm</name>
@@ -615,6 +619,14 @@
         <source>
 
 Open the folder that holds it?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 and %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>, </source>
         <translation type="unfinished"></translation>
     </message>
 </context>
