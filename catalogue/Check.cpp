@@ -31,6 +31,8 @@ struct Block {
 
 // What the checks learn about the file, part by part.
 struct Check {
+    explicit Check(const files::FileHandle& opened) : file(opened) {}
+
     const files::FileHandle& file;
     long long size = 0;
     AlbumHeader header;
@@ -232,7 +234,7 @@ std::vector<std::string> CheckCatalogue(const std::filesystem::path& file)
     const files::FileHandle handle(files::openFile(file.string(), Access::ReadOnly, false));
     if (!handle.isOpen())
         return {std::string(LoadStr(str::OpenDbError)) + files::systemErrorText(errno)};
-    Check check{handle};
+    Check check(handle);
     check.size = files::fileSize(handle.get());
     if (check.readHeader() && check.readNodeTable()) {
         check.ids();

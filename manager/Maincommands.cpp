@@ -1,5 +1,5 @@
-// The commands of the main window: menus, tool bar, the pop-up menus of the
-// tree and the list, drag and drop in the album tree, the dialogs, and the
+// The commands of the main window: menus, tool bar and pop-up menus built
+// from the command table, drag and drop in the album tree, the dialogs, and the
 // slide show of the listed pictures with its music.
 #include "Mainform.h"
 
@@ -18,8 +18,12 @@
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QIcon>
+#include <QKeySequence>
 #include <QListWidget>
 #include <QMenu>
+#include <QMenuBar>
+#include <QToolBar>
 #include <QMouseEvent>
 #include <QMutexLocker>
 #include <QPointer>
@@ -30,6 +34,7 @@
 #include "Albumdb.h"
 #include "Albumini.h"
 #include "Albumproperty.h"
+#include "Commandtable.h"
 #include "Common.h"
 #include "Dialogtext.h"
 #include "Editcomment.h"
@@ -39,6 +44,7 @@
 #include "Newdir.h"
 #include "Optiondlg.h"
 #include "Pictureproperty.h"
+#include "Picturelist.h"
 #include "Shell.h"
 #include "StringTable.h"
 
@@ -80,32 +86,6 @@ private:
     QPointer<TMainFrm> m_window;
 };
 
-// One item of a pop-up menu; an item without a name is a separator.
-struct PopupCommand {
-    const char* name = nullptr;
-    QString caption;
-    QString hint;
-};
-
-// A pop-up menu of the window. Every item starts disabled; the menu sets the
-// states when it opens.
-QMenu* newPopupMenu(QWidget* owner, const char* objectName, std::initializer_list<PopupCommand> commands)
-{
-    auto* menu = new QMenu(owner);
-    menu->setObjectName(QString::fromLatin1(objectName));
-    for (const PopupCommand& command : commands) {
-        if (!command.name) {
-            menu->addSeparator();
-            continue;
-        }
-        QAction* action = menu->addAction(command.caption);
-        action->setObjectName(QString::fromLatin1(command.name));
-        action->setStatusTip(command.hint);
-        action->setEnabled(false);
-    }
-    return menu;
-}
-
 // The first selected item of the list; null when none is selected.
 QListWidgetItem* firstSelected(const QListWidget* list)
 {
@@ -127,46 +107,80 @@ bool inSubtree(const QTreeWidgetItem* node, const QTreeWidgetItem* root)
 // ---------------------------------------------------------------------------
 // Building
 
-void TMainFrm::buildPopupMenus()
+// Builds the menus, the tool bar and the pop-up menus from the command
+// table. Every command starts disabled; its rule enables it when the window's
+// state is known.
+void TMainFrm::buildCommands()
 {
-    m_pictureList = findChild<QListWidget*>(QStringLiteral("AlbumLV"));
-    m_albumPopup = newPopupMenu(this, "AlbumPopupMenu",
-                                {{"popAddpicture", tr("&Add picture"), tr("Add picture to this album")},
-                                 {"popBackgroundmusic", tr("Modify Background &music"),
-                                  tr("Modify background music of this album")},
-                                 {},
-                                 {"popMakeselfexe", tr("Make self-execute file"),
-                                  tr("Convert this album to self-executable file")},
-                                 {"popMakescreensaver", tr("Make screen saver"), tr("Convert this album to screen saver")},
-                                 {"popMakevideo", tr("Make video..."), tr("Convert this album to a video file")},
-                                 {},
-                                 {"popDeleteAlbum", tr("&Delete"), tr("Delete this album")},
-                                 {},
-                                 {"popPropertyAlbum", tr("&Property"), tr("Show property of this album")}});
-    m_folderPopup = newPopupMenu(this, "FolderPopupMenu",
-                                 {{"popNewalbum", tr("&New album"), tr("New album")},
-                                  {"popNewfolder", tr("New &folder"), tr("New folder")},
-                                  {},
-                                  {"popDeleteFolder", tr("&Delete"), tr("Delete this folder")}});
-    m_listPopup = newPopupMenu(this, "ListPopupMenu",
-                               {{"lvpopEditcomment", tr("Edit &comment..."), tr("Edit comment of this picture")},
-                                {"lvpopAddpicture", tr("&Add picture"), tr("Add picture to current album")},
-                                {},
-                                {"lvpopDeletePicture", tr("&Delete"), tr("Delete this picture from album")},
-                                {"lvpopProperty", tr("&Property"), tr("Show property of this picture")}});
+    auto* toolBar = addToolBar(tr("Tool bar"));
+    toolBar->setObjectName(QStringLiteral("ToolBar"));
+    toolBar->setMovable(false);
+    toolBar->setIconSize(QSize(32, 32));
+    toolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    const auto newPopup = [this](const char* objectName) {
+        auto* menu = new QMenu(this);
+        menu->setObjectName(QString::fromLatin1(objectName));
+        return menu;
+    };
+    m_albumPopup = newPopup("AlbumPopupMenu");
+    m_folderPopup = newPopup("FolderPopupMenu");
+    m_listPopup = newPopup("ListPopupMenu");
 
-    connect(m_albumPopup, &QMenu::aboutToShow, this, [this] { updateAlbumPopup(); });
-    connect(m_folderPopup, &QMenu::aboutToShow, this, [this] { updateFolderPopup(); });
-    connect(m_listPopup, &QMenu::aboutToShow, this, [this] { updateListPopup(); });
+    QMenu* menu = nullptr;
+    const char* menuTitle = nullptr;
+    for (const ManagerCommand& command : ManagerCommands()) {
+        QWidget* place = nullptr;
+        switch (command.place) {
+        case CommandPlace::Menu:
+            if (!menuTitle || qstrcmp(menuTitle, command.menu) != 0) {
+                menuTitle = command.menu;
+                menu = menuBar()->addMenu(commandText(menuTitle));
+            }
+            place = menu;
+            break;
+        case CommandPlace::ToolBar: place = toolBar; break;
+        case CommandPlace::AlbumPopup: place = m_albumPopup; break;
+        case CommandPlace::FolderPopup: place = m_folderPopup; break;
+        case CommandPlace::ListPopup: place = m_listPopup; break;
+        }
+        auto* action = new QAction(place);
+        if (command.separator()) {
+            action->setSeparator(true);
+            place->addAction(action);
+            continue;
+        }
+        const QString name = QString::fromLatin1(command.name);
+        action->setObjectName(name);
+        action->setText(commandText(command.caption));
+        action->setStatusTip(commandText(command.hint));
+        if (command.key)
+            action->setShortcut(QKeySequence(command.key));
+        action->setEnabled(false);
+        connect(action, &QAction::triggered, this, [this, run = command.run] { run(*this); });
+        place->addAction(action);
+        if (command.place == CommandPlace::ToolBar) {
+            action->setIcon(QIcon(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(command.icon))));
+            action->setToolTip(action->statusTip());
+            if (QWidget* button = toolBar->widgetForAction(action)) {
+                button->setObjectName(name + QStringLiteral("Button"));
+                button->setMinimumSize(62, 52);
+            }
+        }
+        m_commands.push_back({&command, action});
+    }
+
+    connect(m_albumPopup, &QMenu::aboutToShow, this, [this] { applyCommandRules(CommandPlace::AlbumPopup); });
+    connect(m_folderPopup, &QMenu::aboutToShow, this, [this] { applyCommandRules(CommandPlace::FolderPopup); });
+    connect(m_listPopup, &QMenu::aboutToShow, this, [this] { applyCommandRules(CommandPlace::ListPopup); });
 
     m_albumTV->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_albumTV, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& point) { AlbumTVContextPopup(point); });
-    m_pictureList->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(m_pictureList, &QWidget::customContextMenuRequested, this, [this](const QPoint& point) {
-        m_listPopup->popup(m_pictureList->viewport()->mapToGlobal(point));
+    m_albumLV->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_albumLV, &QWidget::customContextMenuRequested, this, [this](const QPoint& point) {
+        m_listPopup->popup(m_albumLV->viewport()->mapToGlobal(point));
     });
-    connect(m_pictureList, &QListWidget::itemDoubleClicked, this, [this] { StartSlideShow(false); });
+    connect(m_albumLV, &QListWidget::itemDoubleClicked, this, [this] { StartSlideShow(false); });
 
     // Drag and drop of nodes inside the album tree; the window decides
     // where a node goes, the tree never moves items by itself.
@@ -177,74 +191,54 @@ void TMainFrm::buildPopupMenus()
     m_albumTV->viewport()->installEventFilter(this);
 }
 
-// Connects every command to its handler; a command without a handler here
-// stays disabled.
-void TMainFrm::wireCommands()
+QString TMainFrm::commandText(const char* text)
 {
-    // Every command under each of its names (menu, tool bar, pop-up menus).
-    const auto wire = [this](std::initializer_list<const char*> names, auto handler) {
-        for (const char* name : names) {
-            QAction* action = findChild<QAction*>(QString::fromLatin1(name));
-            if (!action)
-                continue;
-            action->setProperty("ready", true);
-            connect(action, &QAction::triggered, this, handler);
-        }
-    };
-    wire({"menuDeletepicture", "tbDeletePicture", "lvpopDeletePicture"}, [this] { menuDeletepictureClick(); });
-    wire({"menuEditmusic", "tbEditMusic", "popBackgroundmusic"}, [this] { PickAlbumMusic(); });
-    wire({"menuSlideshow", "tbSlideShow"}, [this] { StartSlideShow(true); });
-    wire({"lvpopEditcomment"}, [this] { lvpopEditcommentClick(); });
-    wire({"menuUsermanual"}, [this] { menuUsermanualClick(); });
-    wire({"popDeleteAlbum"}, [this] { DeleteTreeNode(m_popupNode, true); });
-    wire({"popDeleteFolder"}, [this] { DeleteTreeNode(m_popupNode, false); });
-    wire({"menuNewAlbum", "tbNewAlbum"}, [this] { NewAlbumOrFolder(true, m_albumTV->currentItem()); });
-    wire({"menuNewFolder", "tbNewFolder"}, [this] { NewAlbumOrFolder(false, m_albumTV->currentItem()); });
-    // The folder pop-up acts on the folder that was right-clicked (none: the top level).
-    wire({"popNewalbum"}, [this] { NewAlbumOrFolder(true, m_popupNode); });
-    wire({"popNewfolder"}, [this] { NewAlbumOrFolder(false, m_popupNode); });
-    wire({"menuAddpicture", "tbAddPicture", "popAddpicture", "lvpopAddpicture"}, [this] { AddPicturesCommand(); });
-    wire({"popPropertyAlbum"}, [this] { popPropertyAlbumClick(); });
-    wire({"lvpopProperty"}, [this] { lvpopPropertyClick(); });
-    wire({"menuOptions"}, [this] { menuOptionsClick(); });
-    wire({"menuAbout"}, [this] { menuAboutClick(); });
-    wire({"menuMakeselfexe", "popMakeselfexe"}, [this] { menuMakeselfexeClick(); });
-    wire({"menuMakescreensaver"}, [this] { menuMakescreensaverClick(); });
-    wire({"popMakescreensaver"}, [this] { popMakescreensaverClick(); });
-    wire({"menuMakevideo", "popMakevideo"}, [this] { menuMakevideoClick(); });
-    // These are there whatever is listed.
-    for (const char* name : {"menuNewAlbum", "menuNewFolder", "tbNewAlbum", "tbNewFolder", "menuOptions",
-                             "menuUsermanual", "menuAbout"})
-        setCommand(QString::fromLatin1(name), true);
+    return text ? QCoreApplication::translate(kCommandTextContext, text) : QString();
 }
 
-void TMainFrm::updateAlbumPopup()
+CommandState TMainFrm::commandState() const
 {
-    const bool listNotEmpty = m_pictureList->count() > 0;
-    setCommand(QStringLiteral("popMakeselfexe"), listNotEmpty);
-    setCommand(QStringLiteral("popMakescreensaver"), listNotEmpty);
-    setCommand(QStringLiteral("popMakevideo"), listNotEmpty);
-    // Pictures go only to a listed album, never to a browsed folder.
-    setCommand(QStringLiteral("popAddpicture"), m_albumSelected && !m_browseMode);
-    setCommand(QStringLiteral("popBackgroundmusic"), m_currentAlbumNode != nullptr);
-    setCommand(QStringLiteral("popDeleteAlbum"), m_popupNode != nullptr);
-    setCommand(QStringLiteral("popPropertyAlbum"), m_popupNode != nullptr);
+    CommandState state;
+    state.browseMode = m_browseMode;
+    state.albumSelected = m_albumSelected;
+    state.albumHasPictures = m_albumLV->count() > 0;
+    state.albumListed = m_currentAlbumNode != nullptr;
+    state.listNotEmpty = m_albumLV->count() > 0;
+    state.itemSelected = !m_albumLV->selectedItems().isEmpty();
+    state.popupOnNode = m_popupNode != nullptr;
+    state.popupNodeEmpty = m_popupNode && m_popupNode->childCount() == 0;
+    return state;
 }
 
-void TMainFrm::updateFolderPopup()
+void TMainFrm::applyCommandRules(CommandPlace place)
 {
-    setCommand(QStringLiteral("popNewalbum"), true);
-    setCommand(QStringLiteral("popNewfolder"), true);
-    setCommand(QStringLiteral("popDeleteFolder"), m_popupNode && m_popupNode->childCount() == 0);
+    const CommandState state = commandState();
+    for (const auto& [command, action] : m_commands) {
+        if (command->place != place)
+            continue;
+        const bool wanted = command->enabled(state);
+        action->setProperty("wanted", wanted);
+        action->setEnabled(wanted);
+    }
 }
 
-void TMainFrm::updateListPopup()
+void TMainFrm::UpdateCommandStates()
 {
-    const bool itemSelected = !m_pictureList->selectedItems().isEmpty();
-    setCommand(QStringLiteral("lvpopEditcomment"), itemSelected);
-    setCommand(QStringLiteral("lvpopDeletePicture"), itemSelected);
-    setCommand(QStringLiteral("lvpopProperty"), itemSelected);
-    setCommand(QStringLiteral("lvpopAddpicture"), m_albumSelected && !m_browseMode);
+    applyCommandRules(CommandPlace::Menu);
+    applyCommandRules(CommandPlace::ToolBar);
+}
+
+QTreeWidgetItem* TMainFrm::currentTreeNode() const
+{
+    return m_albumTV->currentItem();
+}
+
+bool TMainFrm::commandWanted(const QString& name) const
+{
+    for (const auto& [command, action] : m_commands)
+        if (action->objectName() == name)
+            return action->property("wanted").toBool();
+    return false;
 }
 
 void TMainFrm::AlbumTVContextPopup(const QPoint& point)
@@ -408,7 +402,7 @@ bool TMainFrm::eventFilterTree(QEvent* event)
 
 void TMainFrm::menuDeletepictureClick()
 {
-    QListWidgetItem* item = firstSelected(m_pictureList);
+    QListWidgetItem* item = firstSelected(m_albumLV);
     if (!item)
         return;
     const QString question = str(str::SureToDelete) + item->text() + " ?";
@@ -425,30 +419,18 @@ void TMainFrm::menuDeletepictureClick()
             return;
         }
     }
-    // The loader walks the item list; stop it while the list changes and
-    // let it finish the rest afterwards (it skips the pictures it has made).
-    const bool loaderWasRunning = m_loaderRunning;
-    StopLoader();
-    {
-        QMutexLocker lock(&m_shared->itemListLock);
-        auto& list = m_shared->itemList;
-        list.erase(std::remove(list.begin(), list.end(), data), list.end());
-    }
-    delete item;
-    --m_itemCount;
+    m_albumLV->removePicture(item);
     // Nothing stays selected, so a second Delete and Enter cannot remove
     // another picture.
-    m_pictureList->clearSelection();
-    m_pictureList->selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
-    if (loaderWasRunning)
-        StartLoader();
+    m_albumLV->clearSelection();
+    m_albumLV->selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
     UpdateCommandStates();
     UpdateStatusCounts();
 }
 
 void TMainFrm::lvpopEditcommentClick()
 {
-    const ListItemRef data = itemData(firstSelected(m_pictureList));
+    const ListItemRef data = itemData(firstSelected(m_albumLV));
     if (!data)
         return;
     TEditCommentForm editor(*data, this);
@@ -504,10 +486,10 @@ void TMainFrm::StartSlideShow(bool automatic)
     if (automatic) {
         m_showIndex = 0;
     } else {
-        QListWidgetItem* item = firstSelected(m_pictureList);
+        QListWidgetItem* item = firstSelected(m_albumLV);
         if (!item)
             return;
-        m_showIndex = m_pictureList->row(item);
+        m_showIndex = m_albumLV->row(item);
     }
     ShowSettings settings;
     settings.PlayDelayTime = Settings.PlayDelayTime;
@@ -532,12 +514,12 @@ void TMainFrm::StartSlideShow(bool automatic)
 
 ListItemRef TMainFrm::NextShowPicture()
 {
-    QListWidgetItem* item = m_pictureList->item(m_showIndex);
+    QListWidgetItem* item = m_albumLV->item(m_showIndex);
     if (!item) {
         if (!Settings.LoopPlay)
             return nullptr;
         m_showIndex = 0;
-        item = m_pictureList->item(0);
+        item = m_albumLV->item(0);
         if (!item)
             return nullptr;
     }
@@ -632,7 +614,7 @@ void TMainFrm::popPropertyAlbumClick()
 
 void TMainFrm::lvpopPropertyClick()
 {
-    const ListItemRef data = itemData(firstSelected(m_pictureList));
+    const ListItemRef data = itemData(firstSelected(m_albumLV));
     if (!data)
         return;
     // A copy without the thumbnail; the size text is the loader's, read

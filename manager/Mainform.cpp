@@ -6,7 +6,6 @@
 #include <exception>
 #include <vector>
 
-#include <QAbstractItemDelegate>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCollator>
@@ -15,12 +14,10 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QHelpEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QMutexLocker>
-#include <QPainter>
 #include <QProgressBar>
 #include <QScreen>
 #include <QSplitter>
@@ -28,19 +25,18 @@
 #include <QTabBar>
 #include <QTableWidget>
 #include <QToolBar>
-#include <QToolTip>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include "Albumdb.h"
 #include "Albumini.h"
-#include "Brokenpicture.h"
 #include "Colorref.h"
-#include "Exif.h"
+#include "Exiftable.h"
 #include "MediaPlayer.h"
 #include "Appmessage.h"
 #include "Recordfields.h"
 #include "StringTable.h"
+#include "Picturelist.h"
 #include "Systreeviewmain.h"
 
 namespace fs = std::filesystem;
@@ -57,8 +53,6 @@ namespace {
 constexpr int kNodeIdRole = Qt::UserRole;
 constexpr int kParentIdRole = Qt::UserRole + 1;
 constexpr int kKindRole = Qt::UserRole + 2;
-constexpr int kItemDataRole = Qt::UserRole;
-constexpr int kExifTagRole = Qt::UserRole;
 
 QString str(int number)
 {
@@ -70,125 +64,10 @@ QString qstr(const std::string& s)
     return QString::fromStdString(s);
 }
 
-// The system's time format (with seconds) without its time-zone name.
-QString timeFormatWithoutZone()
-{
-    QString format = QLocale::system().timeFormat(QLocale::LongFormat);
-    QString kept;
-    bool quoted = false;
-    for (const QChar ch : format) {
-        if (ch == QLatin1Char('\''))
-            quoted = !quoted;
-        if (quoted || ch != QLatin1Char('t'))
-            kept += ch;
-    }
-    return kept.simplified();
-}
-
 bool matchesPictureMask(const QString& name, const QString& extension)
 {
     return name.endsWith(extension, Qt::CaseInsensitive) && name.size() > extension.size();
 }
-
-} // namespace
-
-// The picture list: thumbnails in frames, drawn by the window; the list's own
-// drawing of icons and captions is not used.
-class AlbumListView : public QListWidget {
-public:
-    explicit AlbumListView(QWidget* parent) : QListWidget(parent) {}
-    std::function<int()> itemCountOf;
-
-protected:
-    void paintEvent(QPaintEvent* event) override
-    {
-        QListWidget::paintEvent(event);
-        if (itemCountOf && itemCountOf() == 0) {
-            QPainter painter(viewport());
-            const QFontMetrics metrics(font());
-            painter.drawText(QPoint(10, 10 + metrics.ascent()), str(str::NoItemsToShow));
-        }
-    }
-};
-
-namespace {
-
-class ThumbnailDelegate : public QAbstractItemDelegate {
-public:
-    ThumbnailDelegate(std::shared_ptr<LoaderShared> shared, QListWidget* list)
-        : QAbstractItemDelegate(list), m_shared(std::move(shared)), m_list(list) {}
-
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        const ListItemRef data = TMainFrm::itemData(m_list->item(index.row()));
-        if (!data)
-            return;
-        const QImage thumbnail = m_shared->thumbnailOf(*data);
-        const int W = cellSide();
-        const int H = W;
-        const int x = option.rect.x() + 4;
-        const int y = option.rect.y() + 4;
-        const bool selected = option.state & QStyle::State_Selected;
-        painter->save();
-        QPen pen(selected ? option.palette.color(QPalette::Active, QPalette::Highlight) : QColor(0xC0, 0xC0, 0xC0));
-        pen.setWidth(selected ? 3 : 1);
-        pen.setJoinStyle(Qt::MiterJoin);
-        painter->setPen(pen);
-        painter->setBrush(m_list->palette().color(QPalette::Base));
-        painter->drawRect(QRect(x, y, W + 1, H + 1));
-        // A picture without a thumbnail yet shows its empty frame.
-        if (!thumbnail.isNull()) {
-            // Made in device pixels: drawn at its size in logical pixels.
-            const int w = qRound(thumbnail.deviceIndependentSize().width());
-            const int h = qRound(thumbnail.deviceIndependentSize().height());
-            painter->drawImage(QPoint(x + (W - w) / 2 + 1, y + (H - h) / 2 + 1), thumbnail);
-        } else if (m_shared->isBroken(*data)) {
-            DrawBrokenPicture(*painter, QRect(x + 1, y + 1, W, H), QFileInfo(qstr(data->path)).fileName(),
-                              m_list->font(), m_list->palette().color(QPalette::Text));
-        }
-        painter->restore();
-    }
-
-    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override
-    {
-        return QSize(cellSide() + 10, cellSide() + 10);
-    }
-
-    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem&,
-                   const QModelIndex& index) override
-    {
-        if (event->type() != QEvent::ToolTip)
-            return false;
-        const ListItemRef data = TMainFrm::itemData(m_list->item(index.row()));
-        if (!data)
-            return false;
-        QToolTip::showText(event->globalPos(), infoTip(*data), view);
-        return true;
-    }
-
-    // AlbumLVInfoTip: name, size, file length and time, comment.
-    QString infoTip(const ListItemData& data) const
-    {
-        QString tip = QFileInfo(qstr(data.path)).fileName() + "\n" + qstr(m_shared->sizeTextOf(data));
-        const QFileInfo file(qstr(data.path));
-        if (file.isReadable()) {
-            const QDateTime written = file.lastModified();
-            tip += QStringLiteral("  %1K\n").arg(file.size() / 1024);
-            tip += written.date().toString(QStringLiteral("yyyy-M-d")) + " "
-                 + written.time().toString(timeFormatWithoutZone());
-        }
-        const std::string comment = CaptionComment(data.captionBlock);
-        if (!comment.empty())
-            tip += "\n" + QString::fromUtf8(comment.c_str());
-        return tip;
-    }
-
-private:
-    static int cellSide() { return Settings.ThumbSize + 2; }
-
-    std::shared_ptr<LoaderShared> m_shared;
-    QListWidget* m_list;
-};
 
 } // namespace
 
@@ -204,8 +83,6 @@ TMainFrm::TMainFrm(AlbumDB& db, fs::path programFolder, ThumbnailMaker maker, QW
     m_shared->setReceiver(this);
     buildForm();
     buildCommands();
-    buildPopupMenus();
-    wireCommands();
     FormCreate();
 }
 
@@ -279,35 +156,16 @@ void TMainFrm::buildForm()
     m_exifView = new QTableWidget(0, 2, m_bottomSplitter);
     m_exifView->setObjectName(QStringLiteral("ExifInfo_ListView"));
     m_exifView->setHorizontalHeaderLabels({tr("Items"), tr("Value")});
-    m_exifView->verticalHeader()->hide();
-    m_exifView->verticalHeader()->setDefaultSectionSize(m_exifView->fontMetrics().height() + 4);
+    SetUpExifTable(*m_exifView);
     m_exifView->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Interactive);
-    m_exifView->horizontalHeader()->setStretchLastSection(true);
-    m_exifView->horizontalHeader()->setSectionsClickable(false);
-    m_exifView->setColumnWidth(0, 100);
-    m_exifView->setShowGrid(true);
-    m_exifView->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_exifView->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_exifView->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_exifView->setWordWrap(false);
 
     m_bottomSplitter->addWidget(treeArea);
     m_bottomSplitter->addWidget(m_exifView);
     m_bottomSplitter->setStretchFactor(0, 0);
     m_bottomSplitter->setStretchFactor(1, 1);
 
-    m_albumLV = new AlbumListView(m_leftSplitter);
+    m_albumLV = new PictureList(m_shared, m_maker, m_leftSplitter);
     m_albumLV->setObjectName(QStringLiteral("AlbumLV"));
-    m_albumLV->setViewMode(QListView::IconMode);
-    m_albumLV->setMovement(QListView::Static);
-    m_albumLV->setResizeMode(QListView::Adjust);
-    m_albumLV->setUniformItemSizes(true);
-    m_albumLV->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_albumLV->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_albumLV->setLayoutMode(QListView::Batched);
-    m_albumLV->setBatchSize(200);
-    m_albumLV->setItemDelegate(new ThumbnailDelegate(m_shared, m_albumLV));
-    m_albumLV->itemCountOf = [this] { return m_itemCount; };
 
     m_leftSplitter->addWidget(m_panel1);
     m_leftSplitter->addWidget(m_albumLV);
@@ -348,78 +206,6 @@ void TMainFrm::buildForm()
             [this](QTreeWidgetItem* node) { BrowseTVChange(node); });
     connect(m_albumLV, &QListWidget::itemSelectionChanged, this, [this] { AlbumLVSelectItem(); });
     connect(m_albumLV, &QListWidget::itemClicked, this, [this] { UpdateCommandStates(); });
-}
-
-void TMainFrm::buildCommands()
-{
-    struct Command {
-        const char* menu;
-        const char* name;
-        QString caption;
-        QString hint;
-        const char* icon;
-    };
-    // Commands come in menus and on the tool bar; they stay disabled until
-    // their action exists.
-    const std::vector<Command> commands = {
-        {"&Album", "menuNewAlbum", tr("&New Album"), tr("New album"), nullptr},
-        {"&Album", "menuNewFolder", tr("New &Folder"), tr("New folder"), nullptr},
-        {"&Edit", "menuAddpicture", tr("&Add picture"), tr("Add picture to current album"), nullptr},
-        {"&Edit", "menuDeletepicture", tr("&Delete picture"), tr("Delete selected picture from current album"), nullptr},
-        {"&Edit", "menuEditmusic", tr("&Modify music"), tr("Modify background music of current album"), nullptr},
-        {"&Tools", "menuSlideshow", tr("&Slide show"), tr("Slide show pictures of current album"), nullptr},
-        {"&Tools", "menuMakeselfexe", tr("Make self-execute file..."), tr("Convert current album to self-executable file"), nullptr},
-        {"&Tools", "menuMakescreensaver", tr("Make screen saver..."), tr("Convert current album to screen saver"), nullptr},
-        {"&Tools", "menuMakevideo", tr("Make video..."), tr("Convert current album to a video file"), nullptr},
-        {"&Tools", "menuOptions", tr("&Options"), tr("Options setting"), nullptr},
-        {"&Help", "menuUsermanual", tr("&User manual"), tr("Open user manual"), nullptr},
-        {"&Help", "menuAbout", tr("&About..."), QString(), nullptr},
-    };
-    QMenu* menu = nullptr;
-    QString menuTitle;
-    for (const Command& c : commands) {
-        if (menuTitle != c.menu) {
-            menuTitle = c.menu;
-            menu = menuBar()->addMenu(tr(c.menu));
-        }
-        if (qstrcmp(c.name, "menuOptions") == 0 || qstrcmp(c.name, "menuAbout") == 0)
-            menu->addSeparator();
-        QAction* action = menu->addAction(c.caption);
-        action->setObjectName(QString::fromLatin1(c.name));
-        action->setStatusTip(c.hint);
-        action->setEnabled(false);
-    }
-    findChild<QAction*>(QStringLiteral("menuSlideshow"))->setShortcut(Qt::Key_F5);
-    findChild<QAction*>(QStringLiteral("menuUsermanual"))->setShortcut(Qt::Key_F1);
-
-    auto* toolBar = addToolBar(tr("Tool bar"));
-    toolBar->setObjectName(QStringLiteral("ToolBar"));
-    toolBar->setMovable(false);
-    toolBar->setIconSize(QSize(32, 32));
-    toolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    const std::vector<Command> tools = {
-        {nullptr, "tbNewAlbum", tr("New Album"), tr("New album"), "newalbum"},
-        {nullptr, "tbNewFolder", tr("New Folder"), tr("New folder"), "newfolder"},
-        {nullptr, "tbAddPicture", tr("Add Picture"), tr("Add picture to current album"), "addpicture"},
-        {nullptr, "tbEditMusic", tr("Music"), tr("Modify background music of current album"), "music"},
-        {nullptr, "tbDeletePicture", tr("Delete"), tr("Delete picture form current album"), "delete"},
-        {nullptr, "tbSlideShow", tr("Slide Show"), tr("Slide show pictures of current album"), "slideshow"},
-    };
-    toolBar->addSeparator();
-    for (const Command& c : tools) {
-        QAction* action = toolBar->addAction(QIcon(QStringLiteral(":/icons/%1.svg").arg(c.icon)), c.caption);
-        action->setObjectName(QString::fromLatin1(c.name));
-        action->setStatusTip(c.hint);
-        action->setToolTip(c.hint);
-        action->setEnabled(false);
-        if (QWidget* button = toolBar->widgetForAction(action)) {
-            button->setObjectName(QString::fromLatin1(c.name) + QStringLiteral("Button"));
-            button->setMinimumSize(62, 52);
-        }
-        const QString name = QString::fromLatin1(c.name);
-        if (name == "tbNewFolder" || name == "tbEditMusic" || name == "tbDeletePicture")
-            toolBar->addSeparator();
-    }
 }
 
 // ---------------------------------------------------------------------------
@@ -527,11 +313,14 @@ bool TMainFrm::nodeIsAlbum(const QTreeWidgetItem* node)
     return node && node->data(0, kKindRole).toInt() == kKindAlbum;
 }
 
+int TMainFrm::itemCount() const
+{
+    return m_albumLV->count();
+}
+
 ListItemRef TMainFrm::itemData(const QListWidgetItem* item)
 {
-    if (!item)
-        return nullptr;
-    return item->data(kItemDataRole).value<ListItemRef>();
+    return PictureList::itemData(item);
 }
 
 void TMainFrm::AlbumTVChange(QTreeWidgetItem* node)
@@ -618,16 +407,9 @@ void TMainFrm::ListCurrentAlbum()
 
 void TMainFrm::ClearPictureList()
 {
-    StopLoader();
-    m_albumLV->clear();
+    m_albumLV->clearPictures();
     // The EXIF rows belong to a picture of the old listing.
     m_exifView->setRowCount(0);
-    {
-        QMutexLocker lock(&m_shared->itemListLock);
-        m_shared->itemList.clear();
-    }
-    m_itemCount = 0;
-    m_albumLV->viewport()->update();
 }
 
 bool TMainFrm::AddPictureItem(const std::string& path, const PictureRecord* record)
@@ -650,14 +432,7 @@ bool TMainFrm::AddPictureItem(const std::string& path, const PictureRecord* reco
             data->captionBlock = record->caption;
             data->backgroundColor = record->backgroundColour;
         }
-        {
-            QMutexLocker lock(&m_shared->itemListLock);
-            m_shared->itemList.push_back(data);
-        }
-        ++m_itemCount;
-        auto* item = new QListWidgetItem(QString::fromUtf8(fs::path(path).filename().c_str()));
-        item->setData(kItemDataRole, QVariant::fromValue(data));
-        m_albumLV->addItem(item);
+        m_albumLV->addPicture(std::move(data));
     } catch (const std::exception& e) {
         showError(QString::fromUtf8(e.what()));
     }
@@ -692,27 +467,12 @@ void TMainFrm::ListFolder(std::string path)
 
 void TMainFrm::StartLoader()
 {
-    m_shared->loaderFinished.reset();
-    m_shared->stopFlag = false;
-    // Thumbnails are made in the list's device pixels, so they are sharp on
-    // a scaled screen.
-    const double ratio = m_albumLV->devicePixelRatioF();
-    m_shared->thumbRatio = ratio;
-    m_shared->thumbSize = static_cast<int>(Settings.ThumbSize * ratio + 0.5);
-    m_loaderRunning = true;
-    TLoadImageThread::Start(m_shared, m_maker);
+    m_albumLV->startLoader(Settings.ThumbSize);
 }
 
 void TMainFrm::StopLoader()
 {
-    // Every loader sets the event exactly once; waiting once per started
-    // loader means a late signal of an earlier loader never counts for a
-    // later one.
-    if (!m_loaderRunning)
-        return;
-    m_shared->stopFlag = true;
-    m_shared->loaderFinished.wait();
-    m_loaderRunning = false;
+    m_albumLV->stopLoader();
 }
 
 // ---------------------------------------------------------------------------
@@ -778,36 +538,7 @@ void TMainFrm::AlbumLVSelectItem()
 
 void TMainFrm::ShowExifOf(const std::string& path)
 {
-    m_exifView->setRowCount(0);
-    ExifInfo info;
-    if (ReadExif(fs::path(path), info) != 0)
-        return;
-    const QColor infoBackground = QToolTip::palette().color(QPalette::ToolTipBase);
-    const std::vector<ExifRow>& rows = GetExifRows(info);
-    m_exifView->setRowCount(static_cast<int>(rows.size()));
-    for (size_t i = 0; i < rows.size(); ++i) {
-        const ExifRow& row = rows[i];
-        // Rows in the background colour keep no colour of their own: they show
-        // the panel's base colour, which follows the background setting.
-        QColor colour;
-        switch (row.colour) {
-        case ExifRowColour::Background: break;
-        case ExifRowColour::InfoBackground: colour = infoBackground; break;
-        default: colour = colorFromRef(exifColourValue(row.colour)); break;
-        }
-        auto* label = new QTableWidgetItem(QString::fromUtf8(row.label.c_str()));
-        auto* value = new QTableWidgetItem(QString::fromUtf8(row.value.c_str()));
-        label->setData(kExifTagRole, row.tag);
-        value->setToolTip(value->text());
-        for (QTableWidgetItem* cell : {label, value}) {
-            if (colour.isValid())
-                cell->setBackground(colour);
-            cell->setForeground(Qt::black);
-        }
-        m_exifView->setItem(static_cast<int>(i), 0, label);
-        m_exifView->setItem(static_cast<int>(i), 1, value);
-    }
-    ReleaseExif(info);
+    ShowExifRows(*m_exifView, path, ExifRowLook::Coloured);
 }
 
 int TMainFrm::clientWidth() const
@@ -872,16 +603,12 @@ void TMainFrm::UpdateStatusCounts()
         const NodeEntry* current = m_databaseOpen ? m_db.CurrentNode() : nullptr;
         SetStatusPanel(0, current ? QString::fromUtf8(current->name.c_str()) : QString());
     }
-    SetStatusPanel(1, str(str::Total) + QString::number(m_itemCount) + str(str::Photos));
+    SetStatusPanel(1, str(str::Total) + QString::number(m_albumLV->count()) + str(str::Photos));
 }
 
 void TMainFrm::SetThumbnailSize()
 {
-    const int side = Settings.ThumbSize + 2;
-    m_albumLV->setGridSize(QSize(side + 10, side + 10));
-    m_albumLV->setIconSize(QSize(side, side));
-    m_albumLV->setSpacing(0);
-    m_albumLV->doItemsLayout();
+    m_albumLV->setThumbnailSide(Settings.ThumbSize);
 }
 
 void TMainFrm::applyBackgroundColor()
@@ -897,48 +624,6 @@ void TMainFrm::applyBackgroundColor()
 
 // ---------------------------------------------------------------------------
 // Commands
-
-bool TMainFrm::commandWanted(const QString& name) const
-{
-    QAction* action = findChild<QAction*>(name);
-    return action && action->property("wanted").toBool();
-}
-
-void TMainFrm::setCommand(const QString& name, bool wanted)
-{
-    QAction* action = findChild<QAction*>(name);
-    if (!action)
-        return;
-    action->setProperty("wanted", wanted);
-    // A command without an action yet stays disabled.
-    action->setEnabled(wanted && action->property("ready").toBool());
-}
-
-void TMainFrm::UpdateCommandStates()
-{
-    const bool itemSelected = !m_albumLV->selectedItems().isEmpty();
-    const bool listNotEmpty = m_albumLV->count() > 0;
-    if (!m_browseMode) {
-        setCommand("menuAddpicture", m_albumSelected);
-        setCommand("menuDeletepicture", itemSelected);
-        setCommand("menuEditmusic", m_albumSelected);
-        setCommand("menuSlideshow", listNotEmpty);
-        setCommand("tbAddPicture", m_albumSelected);
-        setCommand("tbDeletePicture", itemSelected);
-        setCommand("tbEditMusic", m_albumSelected);
-        setCommand("tbSlideShow", listNotEmpty);
-        const bool make = m_albumSelected && m_itemCount > 0;
-        setCommand("menuMakeselfexe", make);
-        setCommand("menuMakescreensaver", make);
-        setCommand("menuMakevideo", make);
-    } else {
-        for (const char* name : {"menuAddpicture", "menuDeletepicture", "menuEditmusic", "tbAddPicture",
-                                 "tbDeletePicture", "tbEditMusic", "tbSlideShow", "menuMakeselfexe",
-                                 "menuMakescreensaver", "menuMakevideo"})
-            setCommand(name, false);
-        setCommand("menuSlideshow", listNotEmpty);
-    }
-}
 
 void TMainFrm::showError(const QString& text)
 {
@@ -968,8 +653,7 @@ void TMainFrm::handleWindowMessage(const WindowMessage& message)
 {
     switch (message.number()) {
     case WM_THUMBNAIL_DONE:
-        if (QListWidgetItem* item = m_albumLV->item(static_cast<int>(message.wParam())))
-            m_albumLV->viewport()->update(m_albumLV->visualItemRect(item));
+        m_albumLV->thumbnailMade(static_cast<int>(message.wParam()));
         break;
     case WM_LOADER_BEGIN:
         QApplication::setOverrideCursor(Qt::BusyCursor);

@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QString>
 
+#include "Commandtable.h"
 #include "Loadimage.h"
 #include "ShowWindow.h"
 
@@ -41,7 +42,7 @@ class MediaPlayer;
 namespace pictura::manager {
 
 class TSysTreeView;
-class AlbumListView;
+class PictureList;
 
 // The album manager's main window: the album tree (or the disk's folders),
 // the EXIF panel, the picture list with its thumbnails, a tool bar and a row
@@ -79,7 +80,7 @@ public:
     void SetThumbnailSize();
     void ShowExifOf(const std::string& path);
 
-    int itemCount() const { return m_itemCount; }
+    int itemCount() const;
     bool albumSelected() const { return m_albumSelected; }
     bool browseMode() const { return m_browseMode; }
     QTreeWidgetItem* currentAlbumNode() const { return m_currentAlbumNode; }
@@ -87,8 +88,7 @@ public:
     // The data of a list item (nullptr for none).
     static ListItemRef itemData(const QListWidgetItem* item);
 
-    // The enabled state each command would have by the rules of the window,
-    // whether or not the command is available yet.
+    // The enabled state the window's rules give the named command.
     bool commandWanted(const QString& name) const;
 
     // Commands (Maincommands.cpp).
@@ -118,6 +118,7 @@ public:
     void StartSlideShow(bool automatic);
     ListItemRef NextShowPicture();
     QTreeWidgetItem* popupNode() const { return m_popupNode; }
+    QTreeWidgetItem* currentTreeNode() const;
     int showIndex() const { return m_showIndex; }
     // The music chooser (tests answer it): title and filter in, chosen file
     // out (empty when cancelled).
@@ -170,15 +171,12 @@ private:
     void applyBackgroundColor();
     void layoutStatusPanels(int from);
     int clientWidth() const;
-    void setCommand(const QString& name, bool wanted);
     void showError(const QString& text);
     std::string resolvePicturePath(const std::string& stored) const;
-    void buildPopupMenus();
-    void wireCommands();
     void setNodeData(QTreeWidgetItem* item, std::int32_t id, std::int32_t parentId, std::int32_t kind);
-    void updateAlbumPopup();
-    void updateFolderPopup();
-    void updateListPopup();
+    static QString commandText(const char* text);
+    CommandState commandState() const;
+    void applyCommandRules(CommandPlace place);
     bool eventFilterTree(QEvent* event);
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -186,11 +184,9 @@ private:
     std::filesystem::path m_programFolder;
     ThumbnailMaker m_maker;
     std::shared_ptr<LoaderShared> m_shared;
-    bool m_loaderRunning = false;
 
     // Window state.
     bool m_albumSelected = false;
-    int m_itemCount = 0;
     int m_busyCursors = 0;
     QTreeWidgetItem* m_currentAlbumNode = nullptr;
     bool m_browseMode = false;
@@ -206,15 +202,19 @@ private:
     QSplitter* m_leftSplitter = nullptr;
     QSplitter* m_bottomSplitter = nullptr;
     QTableWidget* m_exifView = nullptr;
-    AlbumListView* m_albumLV = nullptr;
+    PictureList* m_albumLV = nullptr;
     QWidget* m_statusPanel = nullptr;
     QLabel* m_grid[5] = {};
     QWidget* m_grid5 = nullptr;
     QProgressBar* m_progress = nullptr;
-    QListWidget* m_pictureList = nullptr; // m_albumLV as a list
     QMenu* m_albumPopup = nullptr;
     QMenu* m_folderPopup = nullptr;
     QMenu* m_listPopup = nullptr;
+    struct CommandAction {
+        const ManagerCommand* command;
+        QAction* action;
+    };
+    std::vector<CommandAction> m_commands;
     QTreeWidgetItem* m_popupNode = nullptr;
     int m_showIndex = 0;
     FileChooser m_musicChooser;

@@ -19,7 +19,6 @@
 #include <QToolButton>
 #include <QToolTip>
 
-#include "Brokenpicture.h"
 #include "Caption.h"
 #include "Commstr.h"
 #include "Error.h"
@@ -37,6 +36,7 @@
 #include "Release.h"
 #include "Selfproperty.h"
 #include "Selfreg.h"
+#include "Thumbnailcell.h"
 #include "Viewerui.h"
 
 namespace fs = std::filesystem;
@@ -58,7 +58,6 @@ constexpr int kSpacingY = kImageSide + 25;
 constexpr int kFrameSide = kImageSide + 2;
 // List background: 0xEFDBBF as a 0x00BBGGRR value.
 const QColor kListBackground(191, 219, 239);
-const QColor kSilver(0xC0, 0xC0, 0xC0);
 constexpr int kDataRole = Qt::UserRole;
 
 QString fromUtf8(const std::string& text)
@@ -100,13 +99,6 @@ public:
         const bool selected = option.state & QStyle::State_Selected;
         const bool focused = option.state & QStyle::State_HasFocus;
         const QColor highlight = m_list->palette().color(QPalette::Active, QPalette::Highlight);
-        QPen pen(selected ? highlight : kSilver);
-        pen.setWidth(selected ? 3 : 1);
-        pen.setJoinStyle(Qt::MiterJoin);
-        painter->setPen(pen);
-        painter->setBrush(kListBackground);
-        painter->drawRect(frame.adjusted(0, 0, -1, -1));
-
         QColor textColour = m_list->palette().color(QPalette::Text);
         if (selected) {
             drawFocus(painter, text, option);
@@ -120,14 +112,9 @@ public:
             text.adjust(1, 1, -1, -1);
         }
 
-        const QImage& thumbnail = data->thumbnail;
-        if (thumbnail.isNull())
-            DrawBrokenPicture(*painter, frame.adjusted(1, 1, -1, -1), QString(), m_list->font(), textColour);
-        else
-            // Made in device pixels: placed by its size in logical pixels.
-            painter->drawImage(QPoint(frame.left() + (kImageSide - qRound(thumbnail.deviceIndependentSize().width())) / 2 + 1,
-                                      frame.top() + (kImageSide - qRound(thumbnail.deviceIndependentSize().height())) / 2 + 1),
-                               thumbnail);
+        DrawThumbnailCell(*painter, frame.topLeft(), kImageSide, data->thumbnail,
+                          {.selected = selected, .broken = data->thumbnail.isNull()}, highlight, kListBackground,
+                          QString(), m_list->font(), textColour);
         painter->setPen(textColour);
         painter->setFont(m_list->font());
         painter->drawText(text, Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine,

@@ -13,6 +13,8 @@
 #include <QImage>
 #include <QListWidget>
 #include <QMenu>
+#include <QMenuBar>
+#include <QToolBar>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -22,6 +24,7 @@
 #include "Albumdb.h"
 #include "Albumini.h"
 #include "CommandsFixture.h"
+#include "Commandtable.h"
 #include "Loadimage.h"
 #include "Editcomment.h"
 #include "Mainform.h"
@@ -72,6 +75,30 @@ TEST_F(CommandsTest, CommandRowsHaveTheirCaptionsHintsAndShortCuts)
     // A hint shows in the status row.
     child<QAction>("menuDeletepicture")->showStatusText(m_window.get());
     EXPECT_EQ(child<QLabel>("Grid4")->text(), "Delete selected picture from current album");
+}
+
+// Menus, tool bar and pop-ups hold the table's commands and nothing else, so
+// no action exists that the table's handlers and rules do not reach.
+TEST_F(CommandsTest, MenusToolBarAndPopupsHoldExactlyTheTablesCommands)
+{
+    open();
+    std::map<CommandPlace, std::vector<std::string>> expected;
+    for (const ManagerCommand& command : ManagerCommands())
+        if (!command.separator())
+            expected[command.place].push_back(command.name);
+    const auto namesOf = [](const QList<QAction*>& actions, std::vector<std::string>& names) {
+        for (const QAction* action : actions)
+            if (!action->isSeparator())
+                names.push_back(action->objectName().toStdString());
+    };
+    std::map<CommandPlace, std::vector<std::string>> found;
+    for (const QAction* menu : m_window->menuBar()->actions())
+        namesOf(menu->menu()->actions(), found[CommandPlace::Menu]);
+    namesOf(child<QToolBar>("ToolBar")->actions(), found[CommandPlace::ToolBar]);
+    namesOf(child<QMenu>("AlbumPopupMenu")->actions(), found[CommandPlace::AlbumPopup]);
+    namesOf(child<QMenu>("FolderPopupMenu")->actions(), found[CommandPlace::FolderPopup]);
+    namesOf(child<QMenu>("ListPopupMenu")->actions(), found[CommandPlace::ListPopup]);
+    EXPECT_EQ(found, expected);
 }
 
 TEST_F(CommandsTest, PopupMenusSetTheirStatesWhenTheyOpen)

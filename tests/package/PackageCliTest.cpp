@@ -198,7 +198,7 @@ TEST(PackageCli, SetPictureStoresWhatTheEditorStoresAndPackagesCarryIt)
 
     // Errors change nothing and exit 1 with a message.
     const std::string settled = pictures();
-    for (const std::string& bad : {"9 --author X", "3 --position 4", "3 --font-size 0", "3 --color 12345G",
+    for (const char* bad : {"9 --author X", "3 --position 4", "3 --font-size 0", "3 --color 12345G",
                                    "3 --background 1234567"}) {
         SCOPED_TRACE(bad);
         EXPECT_EQ(cli(album + "set-picture" + ids + bad).code, 1);

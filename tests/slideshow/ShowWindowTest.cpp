@@ -20,7 +20,8 @@ class Owner : public QWidget {
 public:
     bool event(QEvent* e) override
     {
-        if (e->type() == WM_PLAYMUSIC || e->type() == WM_SHOWFINISHED) {
+        const int type = static_cast<int>(e->type());
+        if (type == WM_PLAYMUSIC || type == WM_SHOWFINISHED) {
             messages.push_back({static_cast<int>(e->type()), static_cast<WindowMessage*>(e)->wParam()});
             return true;
         }

@@ -72,12 +72,12 @@ class Owner : public QWidget {
 public:
     bool event(QEvent* e) override
     {
-        if (e->type() == WM_PLAYMUSIC) {
+        if (static_cast<int>(e->type()) == WM_PLAYMUSIC) {
             std::fprintf(stderr, "showtrial: music %s\n",
                          static_cast<WindowMessage*>(e)->wParam() ? "start" : "stop");
             return true;
         }
-        if (e->type() == WM_SHOWFINISHED) {
+        if (static_cast<int>(e->type()) == WM_SHOWFINISHED) {
             std::fprintf(stderr, "showtrial: No more pictures to show\n");
             return true;
         }

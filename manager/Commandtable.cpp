@@ -1,0 +1,161 @@
+#include "Commandtable.h"
+
+#include <string_view>
+
+#include <QtGlobal>
+
+#include "Mainform.h"
+
+namespace pictura::manager {
+
+namespace {
+
+using Place = CommandPlace;
+
+// The enabling rules.
+constexpr bool always(const CommandState&) { return true; }
+constexpr bool albumMode(const CommandState& s) { return !s.browseMode && s.albumSelected; }
+constexpr bool albumWithPictures(const CommandState& s) { return albumMode(s) && s.albumHasPictures; }
+constexpr bool albumPictureSelected(const CommandState& s) { return !s.browseMode && s.itemSelected; }
+constexpr bool albumListNotEmpty(const CommandState& s) { return !s.browseMode && s.listNotEmpty; }
+constexpr bool listNotEmpty(const CommandState& s) { return s.listNotEmpty; }
+constexpr bool itemSelected(const CommandState& s) { return s.itemSelected; }
+constexpr bool albumListed(const CommandState& s) { return s.albumListed; }
+constexpr bool popupOnNode(const CommandState& s) { return s.popupOnNode; }
+constexpr bool popupOnEmptyNode(const CommandState& s) { return s.popupOnNode && s.popupNodeEmpty; }
+
+#define CMD(text) QT_TRANSLATE_NOOP("ManagerCommands", text)
+
+constexpr ManagerCommand separator(Place place, const char* menu = nullptr)
+{
+    return {place, menu, nullptr, nullptr, nullptr, nullptr, 0, nullptr, nullptr};
+}
+
+constexpr const char* kAlbum = CMD("&Album");
+constexpr const char* kEdit = CMD("&Edit");
+constexpr const char* kTools = CMD("&Tools");
+constexpr const char* kHelp = CMD("&Help");
+
+constexpr ManagerCommand kCommands[] = {
+    // The menu bar.
+    {Place::Menu, kAlbum, "menuNewAlbum", CMD("&New Album"), CMD("New album"), nullptr, 0,
+     [](TMainFrm& w) { w.NewAlbumOrFolder(true, w.currentTreeNode()); }, always},
+    {Place::Menu, kAlbum, "menuNewFolder", CMD("New &Folder"), CMD("New folder"), nullptr, 0,
+     [](TMainFrm& w) { w.NewAlbumOrFolder(false, w.currentTreeNode()); }, always},
+    {Place::Menu, kEdit, "menuAddpicture", CMD("&Add picture"), CMD("Add picture to current album"), nullptr, 0,
+     [](TMainFrm& w) { w.AddPicturesCommand(); }, albumMode},
+    {Place::Menu, kEdit, "menuDeletepicture", CMD("&Delete picture"),
+     CMD("Delete selected picture from current album"), nullptr, 0,
+     [](TMainFrm& w) { w.menuDeletepictureClick(); }, albumPictureSelected},
+    {Place::Menu, kEdit, "menuEditmusic", CMD("&Modify music"), CMD("Modify background music of current album"),
+     nullptr, 0, [](TMainFrm& w) { w.PickAlbumMusic(); }, albumMode},
+    {Place::Menu, kTools, "menuSlideshow", CMD("&Slide show"), CMD("Slide show pictures of current album"),
+     nullptr, Qt::Key_F5, [](TMainFrm& w) { w.StartSlideShow(true); }, listNotEmpty},
+    {Place::Menu, kTools, "menuMakeselfexe", CMD("Make self-execute file..."),
+     CMD("Convert current album to self-executable file"), nullptr, 0,
+     [](TMainFrm& w) { w.menuMakeselfexeClick(); }, albumWithPictures},
+    {Place::Menu, kTools, "menuMakescreensaver", CMD("Make screen saver..."),
+     CMD("Convert current album to screen saver"), nullptr, 0,
+     [](TMainFrm& w) { w.menuMakescreensaverClick(); }, albumWithPictures},
+    {Place::Menu, kTools, "menuMakevideo", CMD("Make video..."), CMD("Convert current album to a video file"),
+     nullptr, 0, [](TMainFrm& w) { w.menuMakevideoClick(); }, albumWithPictures},
+    separator(Place::Menu, kTools),
+    {Place::Menu, kTools, "menuOptions", CMD("&Options"), CMD("Options setting"), nullptr, 0,
+     [](TMainFrm& w) { w.menuOptionsClick(); }, always},
+    {Place::Menu, kHelp, "menuUsermanual", CMD("&User manual"), CMD("Open user manual"), nullptr, Qt::Key_F1,
+     [](TMainFrm& w) { w.menuUsermanualClick(); }, always},
+    separator(Place::Menu, kHelp),
+    {Place::Menu, kHelp, "menuAbout", CMD("&About..."), nullptr, nullptr, 0,
+     [](TMainFrm& w) { w.menuAboutClick(); }, always},
+
+    // The tool bar.
+    separator(Place::ToolBar),
+    {Place::ToolBar, nullptr, "tbNewAlbum", CMD("New Album"), CMD("New album"), "newalbum", 0,
+     [](TMainFrm& w) { w.NewAlbumOrFolder(true, w.currentTreeNode()); }, always},
+    {Place::ToolBar, nullptr, "tbNewFolder", CMD("New Folder"), CMD("New folder"), "newfolder", 0,
+     [](TMainFrm& w) { w.NewAlbumOrFolder(false, w.currentTreeNode()); }, always},
+    separator(Place::ToolBar),
+    {Place::ToolBar, nullptr, "tbAddPicture", CMD("Add Picture"), CMD("Add picture to current album"),
+     "addpicture", 0, [](TMainFrm& w) { w.AddPicturesCommand(); }, albumMode},
+    {Place::ToolBar, nullptr, "tbEditMusic", CMD("Music"), CMD("Modify background music of current album"),
+     "music", 0, [](TMainFrm& w) { w.PickAlbumMusic(); }, albumMode},
+    separator(Place::ToolBar),
+    {Place::ToolBar, nullptr, "tbDeletePicture", CMD("Delete"), CMD("Delete picture form current album"),
+     "delete", 0, [](TMainFrm& w) { w.menuDeletepictureClick(); }, albumPictureSelected},
+    separator(Place::ToolBar),
+    {Place::ToolBar, nullptr, "tbSlideShow", CMD("Slide Show"), CMD("Slide show pictures of current album"),
+     "slideshow", 0, [](TMainFrm& w) { w.StartSlideShow(true); }, albumListNotEmpty},
+
+    // The album tree's pop-up menu on an album.
+    {Place::AlbumPopup, nullptr, "popAddpicture", CMD("&Add picture"), CMD("Add picture to this album"), nullptr,
+     0, [](TMainFrm& w) { w.AddPicturesCommand(); }, albumMode},
+    {Place::AlbumPopup, nullptr, "popBackgroundmusic", CMD("Modify Background &music"),
+     CMD("Modify background music of this album"), nullptr, 0, [](TMainFrm& w) { w.PickAlbumMusic(); },
+     albumListed},
+    separator(Place::AlbumPopup),
+    {Place::AlbumPopup, nullptr, "popMakeselfexe", CMD("Make self-execute file"),
+     CMD("Convert this album to self-executable file"), nullptr, 0,
+     [](TMainFrm& w) { w.menuMakeselfexeClick(); }, listNotEmpty},
+    {Place::AlbumPopup, nullptr, "popMakescreensaver", CMD("Make screen saver"),
+     CMD("Convert this album to screen saver"), nullptr, 0, [](TMainFrm& w) { w.popMakescreensaverClick(); },
+     listNotEmpty},
+    {Place::AlbumPopup, nullptr, "popMakevideo", CMD("Make video..."), CMD("Convert this album to a video file"),
+     nullptr, 0, [](TMainFrm& w) { w.menuMakevideoClick(); }, listNotEmpty},
+    separator(Place::AlbumPopup),
+    {Place::AlbumPopup, nullptr, "popDeleteAlbum", CMD("&Delete"), CMD("Delete this album"), nullptr, 0,
+     [](TMainFrm& w) { w.DeleteTreeNode(w.popupNode(), true); }, popupOnNode},
+    separator(Place::AlbumPopup),
+    {Place::AlbumPopup, nullptr, "popPropertyAlbum", CMD("&Property"), CMD("Show property of this album"),
+     nullptr, 0, [](TMainFrm& w) { w.popPropertyAlbumClick(); }, popupOnNode},
+
+    // The album tree's pop-up menu on a folder or on the empty space; the
+    // commands act on that folder (none: the top level).
+    {Place::FolderPopup, nullptr, "popNewalbum", CMD("&New album"), CMD("New album"), nullptr, 0,
+     [](TMainFrm& w) { w.NewAlbumOrFolder(true, w.popupNode()); }, always},
+    {Place::FolderPopup, nullptr, "popNewfolder", CMD("New &folder"), CMD("New folder"), nullptr, 0,
+     [](TMainFrm& w) { w.NewAlbumOrFolder(false, w.popupNode()); }, always},
+    separator(Place::FolderPopup),
+    {Place::FolderPopup, nullptr, "popDeleteFolder", CMD("&Delete"), CMD("Delete this folder"), nullptr, 0,
+     [](TMainFrm& w) { w.DeleteTreeNode(w.popupNode(), false); }, popupOnEmptyNode},
+
+    // The picture list's pop-up menu.
+    {Place::ListPopup, nullptr, "lvpopEditcomment", CMD("Edit &comment..."), CMD("Edit comment of this picture"),
+     nullptr, 0, [](TMainFrm& w) { w.lvpopEditcommentClick(); }, itemSelected},
+    {Place::ListPopup, nullptr, "lvpopAddpicture", CMD("&Add picture"), CMD("Add picture to current album"),
+     nullptr, 0, [](TMainFrm& w) { w.AddPicturesCommand(); }, albumMode},
+    separator(Place::ListPopup),
+    {Place::ListPopup, nullptr, "lvpopDeletePicture", CMD("&Delete"), CMD("Delete this picture from album"),
+     nullptr, 0, [](TMainFrm& w) { w.menuDeletepictureClick(); }, itemSelected},
+    {Place::ListPopup, nullptr, "lvpopProperty", CMD("&Property"), CMD("Show property of this picture"), nullptr,
+     0, [](TMainFrm& w) { w.lvpopPropertyClick(); }, itemSelected},
+};
+
+#undef CMD
+
+// Every command has a handler and a rule, and a name of its own: tests and
+// the window find an action by its name.
+constexpr bool wellFormed()
+{
+    for (const ManagerCommand& c : kCommands) {
+        if (c.separator())
+            continue;
+        if (!c.run || !c.enabled || !c.caption)
+            return false;
+        if ((c.place == Place::Menu) != (c.menu != nullptr) || (c.place == Place::ToolBar) != (c.icon != nullptr))
+            return false;
+        for (const ManagerCommand& other : kCommands)
+            if (&other != &c && !other.separator() && std::string_view(other.name) == std::string_view(c.name))
+                return false;
+    }
+    return true;
+}
+static_assert(wellFormed(), "a command lacks its handler, rule, caption or place, or shares a name");
+
+} // namespace
+
+std::span<const ManagerCommand> ManagerCommands()
+{
+    return kCommands;
+}
+
+} // namespace pictura::manager
