@@ -171,15 +171,17 @@ void TMainFrm::menuMakescreensaverClick()
 QString TMainFrm::desktopSaverOutcome(const std::string& name, const std::string& package)
 {
     try {
-        std::vector<std::string> needLauncher;
+        platform::DesktopSaverNotes notes;
         const std::vector<std::string> savers = m_screenSaverSetter
             ? m_screenSaverSetter(name, package)
-            : platform::MakeDesktopScreenSaver(name, package, &needLauncher);
+            : platform::MakeDesktopScreenSaver(name, package, &notes);
         QStringList outcome;
         if (!savers.empty())
             outcome << str(str::DesktopSaverSet) + saverNames(savers) + QLatin1Char('.');
-        if (!needLauncher.empty())
-            outcome << str(str::DesktopSaverNeedsPackage) + saverNames(needLauncher) + QLatin1Char('.');
+        if (!notes.afterLogIn.empty())
+            outcome << str(str::DesktopSaverAfterLogIn) + saverNames(notes.afterLogIn) + QLatin1Char('.');
+        if (!notes.needLauncher.empty())
+            outcome << str(str::DesktopSaverNeedsPackage) + saverNames(notes.needLauncher) + QLatin1Char('.');
         return outcome.isEmpty() ? str(str::NoDesktopSaver) : outcome.join(QStringLiteral("\n\n"));
     } catch (const std::exception& e) {
         return QString::fromUtf8(e.what());

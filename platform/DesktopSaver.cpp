@@ -351,7 +351,7 @@ std::string ScreenSaverThemeEntry(const std::string& name, const fs::path& packa
 }
 
 std::vector<std::string> MakeDesktopScreenSaver(const std::string& name, const fs::path& package,
-                                                std::vector<std::string>* needLauncher)
+                                                DesktopSaverNotes* notes)
 {
     std::vector<std::string> savers;
     const fs::path home = QDir::homePath().toStdString();
@@ -369,13 +369,15 @@ std::vector<std::string> MakeDesktopScreenSaver(const std::string& name, const f
     if (!xfce && !mate)
         return savers;
     const std::optional<fs::path> launcher = FindSaverLauncher(SaverProgramFolders());
+    const char* const xfceName = QT_TRANSLATE_NOOP("DesktopSaver", "the xfce4 screen saver");
+    const char* const mateName = QT_TRANSLATE_NOOP("DesktopSaver", "the MATE screen saver");
+    DesktopSaverNotes unused;
+    DesktopSaverNotes& told = notes ? *notes : unused;
     if (!launcher) {
-        if (needLauncher) {
-            if (xfce)
-                needLauncher->emplace_back(QT_TRANSLATE_NOOP("DesktopSaver", "the xfce4 screen saver"));
-            if (mate)
-                needLauncher->emplace_back(QT_TRANSLATE_NOOP("DesktopSaver", "the MATE screen saver"));
-        }
+        if (xfce)
+            told.needLauncher.emplace_back(xfceName);
+        if (mate)
+            told.needLauncher.emplace_back(mateName);
         return savers;
     }
 
@@ -385,7 +387,8 @@ std::vector<std::string> MakeDesktopScreenSaver(const std::string& name, const f
         fs::path(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation).toStdString())
         / "applications/screensavers";
     std::error_code ec;
-    fs::create_directories(folder, ec);
+    // The savers watch only the theme folders there were when they started.
+    const bool newFolder = fs::create_directories(folder, ec);
     writeWhole(folder / (id + ".desktop"), ScreenSaverThemeEntry(name, package, *launcher));
 
     if (xfce) {
@@ -398,15 +401,19 @@ std::vector<std::string> MakeDesktopScreenSaver(const std::string& name, const f
                                     QStringLiteral("/saver/themes/list"), QStringLiteral("-n"),
                                     QStringLiteral("--force-array"), QStringLiteral("-t"), QStringLiteral("string"),
                                     QStringLiteral("-s"), theme}))
-            savers.emplace_back(QT_TRANSLATE_NOOP("DesktopSaver", "the xfce4 screen saver"));
+            savers.emplace_back(xfceName);
     }
     if (mate) {
         const QString schema = QStringLiteral("org.mate.screensaver");
         if (run("gsettings", {QStringLiteral("set"), schema, QStringLiteral("mode"), QStringLiteral("single")})
             && run("gsettings", {QStringLiteral("set"), schema, QStringLiteral("themes"),
                                  QStringLiteral("['%1']").arg(theme)}))
-            savers.emplace_back(QT_TRANSLATE_NOOP("DesktopSaver", "the MATE screen saver"));
+            savers.emplace_back(mateName);
     }
+    if (newFolder)
+        for (const std::string& saver : savers)
+            if (saver == xfceName || saver == mateName)
+                told.afterLogIn.push_back(saver);
     return savers;
 }
 

@@ -39,16 +39,24 @@ std::optional<std::filesystem::path> FindSaverLauncher(const std::vector<std::fi
 std::string ScreenSaverThemeEntry(const std::string& name, const std::filesystem::path& package,
                                   const std::filesystem::path& launcher);
 
+// What the user should know beyond which screen savers were set: names (as
+// MakeDesktopScreenSaver gives them) of the savers found but not set because
+// the launcher is not installed, and of those set whose daemon sees a theme
+// in a folder that did not exist when it started only when it starts again.
+struct DesktopSaverNotes {
+    std::vector<std::string> needLauncher;
+    std::vector<std::string> afterLogIn;
+};
+
 // Makes the package the current screen saver of every supported screen
 // saver found on this system and returns their names for the user (English,
 // translated in the context "DesktopSaver"); empty when none was found.
 // XScreenSaver when it is installed or the user has its file (a running
 // daemon notices the changed file by itself); the xfce4 screen saver when it
 // and xfconf-query are there, the MATE screen saver when GSettings knows its
-// schema, both only when the launcher is installed: the names of those found
-// without it go to `needLauncher` (when given) and keep their setting.
-// Throws pictura::Error when a setting cannot be written.
+// schema, both only when the launcher is installed. `notes`, when given,
+// gets the rest. Throws pictura::Error when a setting cannot be written.
 std::vector<std::string> MakeDesktopScreenSaver(const std::string& name, const std::filesystem::path& package,
-                                                std::vector<std::string>* needLauncher = nullptr);
+                                                DesktopSaverNotes* notes = nullptr);
 
 } // namespace pictura::platform

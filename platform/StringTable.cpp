@@ -11,7 +11,7 @@ namespace pictura {
 
 namespace {
 
-constexpr std::array<const char*, 43> kStrings = {
+constexpr std::array<const char*, 44> kStrings = {
     "", // 0
     PICTURA_TRANSLATE_NOOP("StringTable", "Orvane Photo Album"), // 1
     "", // 2
@@ -61,6 +61,7 @@ constexpr std::array<const char*, 43> kStrings = {
     PICTURA_TRANSLATE_NOOP("StringTable",
                            "Pictura must be installed from its Debian package before it can become the current "
                            "screen saver of "), // 42
+    PICTURA_TRANSLATE_NOOP("StringTable", "It is shown from the next log-in on by "), // 43
 };
 
 std::atomic<StringTranslation> g_translation{nullptr};

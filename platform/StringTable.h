@@ -54,6 +54,7 @@ enum : int {
     DesktopSaverSet = 40,
     NoDesktopSaver = 41,
     DesktopSaverNeedsPackage = 42,
+    DesktopSaverAfterLogIn = 43,
 };
 } // namespace str
 

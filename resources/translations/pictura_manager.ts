@@ -166,6 +166,10 @@
         <source>Pictura must be installed from its Debian package before it can become the current screen saver of </source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>It is shown from the next log-in on by </source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>pictura::manager::TAboutFrm</name>
