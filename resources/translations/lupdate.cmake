@@ -15,7 +15,7 @@ endif()
 execute_process(
   COMMAND ${LUPDATE} -silent -no-obsolete -locations none -source-language en
           -tr-function-alias QT_TRANSLATE_NOOP+=PICTURA_TRANSLATE_NOOP
-          ${SOURCE_DIR}/manager ${SOURCE_DIR}/platform/StringTable.cpp ${SOURCE_DIR}/platform/DesktopSaver.cpp
+          ${SOURCE_DIR}/manager ${SOURCE_DIR}/platform/core/StringTable.cpp ${SOURCE_DIR}/platform/desktop/DesktopSaver.cpp
           -ts ${target}
   RESULT_VARIABLE result)
 if(NOT result EQUAL 0)
