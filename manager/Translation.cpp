@@ -6,6 +6,7 @@
 #include <string>
 
 #include <QCoreApplication>
+#include <QLibraryInfo>
 #include <QTranslator>
 
 #include "StringTable.h"
@@ -26,24 +27,42 @@ const char* translatedTableText(const char* english)
     return texts.insert(std::move(text)).first->c_str();
 }
 
+// Puts `translator` in the place of the one installed before in `slot`.
+void replaceTranslator(QTranslator*& slot, std::unique_ptr<QTranslator> translator)
+{
+    if (slot) {
+        QCoreApplication::removeTranslator(slot);
+        delete slot;
+    }
+    slot = translator.release();
+    if (slot)
+        QCoreApplication::installTranslator(slot);
+}
+
 } // namespace
 
 bool InstallManagerTranslation(const QLocale& locale, const QString& folder)
 {
-    static QTranslator* installed = nullptr;
-    if (installed) {
-        QCoreApplication::removeTranslator(installed);
-        delete installed;
-        installed = nullptr;
-    }
+    static QTranslator* ours = nullptr;
+    static QTranslator* qts = nullptr;
     // The table's texts follow whatever translator the application has.
     SetStringTranslation(&translatedTableText);
 
-    auto translator = std::make_unique<QTranslator>(QCoreApplication::instance());
-    if (!translator->load(locale, QStringLiteral("pictura_manager"), QStringLiteral("_"), folder))
+    auto translator = std::make_unique<QTranslator>();
+    if (!translator->load(locale, QStringLiteral("pictura_manager"), QStringLiteral("_"), folder)) {
+        replaceTranslator(ours, nullptr);
+        replaceTranslator(qts, nullptr);
         return false;
-    installed = translator.release();
-    QCoreApplication::installTranslator(installed);
+    }
+    replaceTranslator(ours, std::move(translator));
+    // Qt's own texts in the same language, when the system has them (an
+    // English manager keeps them English).
+    auto qtTexts = std::make_unique<QTranslator>();
+    if (qtTexts->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
+                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        replaceTranslator(qts, std::move(qtTexts));
+    else
+        replaceTranslator(qts, nullptr);
     return true;
 }
 

@@ -14,9 +14,10 @@ inline constexpr const char* kManagerTranslationFolder = ":/translations/manager
 
 // Shows the manager's texts, the numbered ones of the string table
 // included, in the language of `locale` when `folder` holds a translation
-// for it (pictura_manager_<language>.qm), otherwise in English. Returns
-// whether a translation was found. Needs the application object; a second
-// call replaces the first one's translation.
+// for it (pictura_manager_<language>.qm), otherwise in English; Qt's own
+// texts follow when the system has Qt's translation for that language.
+// Returns whether a translation was found. Needs the application object; a
+// second call replaces the first one's translations.
 bool InstallManagerTranslation(const QLocale& locale = QLocale(),
                                const QString& folder = QString::fromLatin1(kManagerTranslationFolder));
 

@@ -341,7 +341,8 @@ std::string ScreenSaverThemeEntry(const std::string& name, const fs::path& packa
         if (c == '\n' || c == '\r')
             c = ' ';
     // No NoDisplay key: the screen savers leave hidden entries out of their
-    // list of themes. The category keeps it out of application menus.
+    // list of themes. Like the system's own themes, it has only the screen
+    // saver category.
     return "[Desktop Entry]\n"
            "Type=Application\n"
            "Name=" + clean + "\n"

@@ -162,8 +162,8 @@ TEST_F(TranslationTest, TheTranslationOfTheUsersLanguageIsLoadedElseEnglish)
         bool translated;
     };
     const std::array<Case, 4> cases = {{
-        {"Esperanto", QLocale(QLocale::Esperanto), true},
-        {"German: no translation", QLocale(QLocale::German, QLocale::Germany), false},
+        {"German", QLocale(QLocale::German, QLocale::Germany), true},
+        {"French: no translation", QLocale(QLocale::French, QLocale::France), false},
         {"English", QLocale(QLocale::English, QLocale::UnitedStates), false},
         {"C", QLocale::c(), false},
     }};
@@ -172,8 +172,12 @@ TEST_F(TranslationTest, TheTranslationOfTheUsersLanguageIsLoadedElseEnglish)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(InstallManagerTranslation(c.locale, QStringLiteral(":/test-translations")), c.translated);
         TNewDirDlg dialog(buffer.data());
-        EXPECT_EQ(dialog.windowTitle().toStdString(), c.translated ? "Nova dosierujo" : "New folder");
-        EXPECT_STREQ(LoadStr(str::AppTitle), c.translated ? "Orvane Fotoalbumo" : "Orvane Photo Album");
+        EXPECT_EQ(dialog.windowTitle().toStdString(), c.translated ? "Neuer Ordner" : "New folder");
+        EXPECT_STREQ(LoadStr(str::AppTitle), c.translated ? "Orvane Fotoalbum" : "Orvane Photo Album");
+        // Qt's own texts (standard buttons, file dialogs) follow the manager's
+        // language when the system has Qt's translation for it.
+        EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel").toStdString(),
+                  c.translated ? "Abbrechen" : "Cancel");
         // Texts the translation lacks stay English.
         EXPECT_STREQ(LoadStr(str::DiskFull), "Can't do this operation: Disk full!");
     }

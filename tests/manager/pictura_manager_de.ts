@@ -1,18 +1,18 @@
 <?xml version="1.0" encoding="utf-8"?>
 <!DOCTYPE TS>
-<TS version="2.1" language="eo" sourcelanguage="en">
+<TS version="2.1" language="de" sourcelanguage="en">
 <context>
     <name>StringTable</name>
     <message>
         <source>Orvane Photo Album</source>
-        <translation>Orvane Fotoalbumo</translation>
+        <translation>Orvane Fotoalbum</translation>
     </message>
 </context>
 <context>
     <name>pictura::manager::TNewDirDlg</name>
     <message>
         <source>New folder</source>
-        <translation>Nova dosierujo</translation>
+        <translation>Neuer Ordner</translation>
     </message>
 </context>
 </TS>
