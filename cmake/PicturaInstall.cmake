@@ -28,11 +28,21 @@ install(FILES ${PROJECT_SOURCE_DIR}/resources/icons/pictura.svg
         DESTINATION share/icons/hicolor/scalable/apps)
 install(DIRECTORY ${PROJECT_BINARY_DIR}/resources/hicolor/ DESTINATION share/icons/hicolor)
 
-foreach(program pictura pictura-cli runshow)
+# A relative symbolic link <prefix>/<folder>/<name> to the suite's <program>.
+function(pictura_install_link folder name program)
+  file(RELATIVE_PATH target /${folder} /${PICTURA_INSTALL_DIR}/${program})
   install(CODE "
-    set(link \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/bin/${program}\")
-    file(MAKE_DIRECTORY \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/bin\")
+    set(link \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${folder}/${name}\")
+    file(MAKE_DIRECTORY \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${folder}\")
     file(REMOVE \"\${link}\")
-    file(CREATE_LINK \"../${PICTURA_INSTALL_DIR}/${program}\" \"\${link}\" SYMBOLIC)
+    file(CREATE_LINK \"${target}\" \"\${link}\" SYMBOLIC)
     message(STATUS \"Linking: \${link}\")")
+endfunction()
+
+foreach(program pictura pictura-cli runshow)
+  pictura_install_link(bin ${program} ${program})
 endforeach()
+# The xfce4 and MATE screen savers run only programs in the system's
+# screen-saver folders; through this link they run runshow, which plays the
+# screen saver it is given.
+pictura_install_link(libexec/xscreensaver pictura-saver runshow)

@@ -1,5 +1,6 @@
 #include "About.h"
 
+#include <QCoreApplication>
 #include <QFont>
 #include <QLabel>
 #include <QPushButton>
@@ -14,8 +15,9 @@ QString versionText(const QString& fileVersion)
         return {};
     const qsizetype point = fileVersion.lastIndexOf(QLatin1Char('.'));
     if (point < 0)
-        return QStringLiteral("Version %1").arg(fileVersion);
-    return QStringLiteral("Version %1 build %2").arg(fileVersion.left(point), fileVersion.mid(point + 1));
+        return QCoreApplication::translate("pictura::manager::TAboutFrm", "Version %1").arg(fileVersion);
+    return QCoreApplication::translate("pictura::manager::TAboutFrm", "Version %1 build %2")
+        .arg(fileVersion.left(point), fileVersion.mid(point + 1));
 }
 
 QString programFileVersion()
@@ -37,7 +39,7 @@ QString mailLink(const QString& address)
 TAboutFrm::TAboutFrm(QWidget* owner, UrlOpener opener) : AboutBox(owner, std::move(opener))
 {
     setObjectName(QStringLiteral("AboutFrm"));
-    setWindowTitle(QStringLiteral("About"));
+    setWindowTitle(tr("About"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
                    | Qt::WindowCloseButtonHint);
 
@@ -48,7 +50,7 @@ TAboutFrm::TAboutFrm(QWidget* owner, UrlOpener opener) : AboutBox(owner, std::mo
     LabelLogo->setFont(bold);
     LabelVer = new QLabel(versionText(programFileVersion()), this);
     LabelVer->setObjectName(QStringLiteral("LabelVer"));
-    OK = new QPushButton(QStringLiteral("OK"), this);
+    OK = new QPushButton(tr("OK"), this);
     OK->setObjectName(QStringLiteral("OK"));
     OK->setDefault(true);
     layOut({LabelLogo, LabelVer}, OK);

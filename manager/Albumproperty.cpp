@@ -41,16 +41,16 @@ TAlbumProper::TAlbumProper(AlbumDB& db, std::int32_t albumId, QWidget* owner)
     labelCount = form::valueLabel(this, "labelCount");
     labelTime = form::valueLabel(this, "labelTime");
     QFormLayout* rows = form::captionForm();
-    rows->addRow(QStringLiteral("Album name:"), labelName);
-    rows->addRow(QStringLiteral("Background music:"), labelMusic);
-    rows->addRow(QStringLiteral("Picture count:"), labelCount);
-    rows->addRow(QStringLiteral("Create time:"), labelTime);
-    auto* commentLabel = new QLabel(QStringLiteral("Comment:"), this);
+    rows->addRow(tr("Album name:"), labelName);
+    rows->addRow(tr("Background music:"), labelMusic);
+    rows->addRow(tr("Picture count:"), labelCount);
+    rows->addRow(tr("Create time:"), labelTime);
+    auto* commentLabel = new QLabel(tr("Comment:"), this);
     memoComment = form::named(new QPlainTextEdit(this), "memoComment");
     form::memoLines(memoComment, 6);
     makeFlatMemo(memoComment);
     limitMemoLength(memoComment, 256);
-    btnOK = form::button(this, "btnOK", QStringLiteral("OK"), form::Press::Default);
+    btnOK = form::button(this, "btnOK", tr("OK"), form::Press::Default);
     form::fixSize(this, form::propertySheet(this, rows, commentLabel, memoComment, btnOK), QSize(361, 324));
 
     AlbumRecord record;

@@ -32,6 +32,19 @@ QString str(int number)
     return QString::fromUtf8(LoadStr(number));
 }
 
+// The screen savers' names in the user's language: "A", "A and B", "A, B and C".
+QString saverNames(const std::vector<std::string>& savers)
+{
+    QStringList names;
+    for (const std::string& saver : savers)
+        names << QCoreApplication::translate("DesktopSaver", saver.c_str());
+    if (names.size() < 2)
+        return names.value(0);
+    const QString last = names.takeLast();
+    return QCoreApplication::translate("pictura::manager::TMainFrm", "%1 and %2")
+        .arg(names.join(QCoreApplication::translate("pictura::manager::TMainFrm", ", ")), last);
+}
+
 // The catalogue's current album as the commands need it.
 struct PackedAlbum {
     std::int32_t id = 0;
@@ -158,14 +171,18 @@ void TMainFrm::menuMakescreensaverClick()
 QString TMainFrm::desktopSaverOutcome(const std::string& name, const std::string& package)
 {
     try {
-        const std::vector<std::string> savers = m_screenSaverSetter ? m_screenSaverSetter(name, package)
-                                                                    : platform::MakeDesktopScreenSaver(name, package);
-        if (savers.empty())
-            return str(str::NoDesktopSaver);
-        QStringList names;
-        for (const std::string& saver : savers)
-            names << QString::fromStdString(saver);
-        return str(str::DesktopSaverSet) + names.join(QStringLiteral(", ")) + QStringLiteral(".");
+        platform::DesktopSaverNotes notes;
+        const std::vector<std::string> savers = m_screenSaverSetter
+            ? m_screenSaverSetter(name, package)
+            : platform::MakeDesktopScreenSaver(name, package, &notes);
+        QStringList outcome;
+        if (!savers.empty())
+            outcome << str(str::DesktopSaverSet) + saverNames(savers) + QLatin1Char('.');
+        if (!notes.afterLogIn.empty())
+            outcome << str(str::DesktopSaverAfterLogIn) + saverNames(notes.afterLogIn) + QLatin1Char('.');
+        if (!notes.needLauncher.empty())
+            outcome << str(str::DesktopSaverNeedsPackage) + saverNames(notes.needLauncher) + QLatin1Char('.');
+        return outcome.isEmpty() ? str(str::NoDesktopSaver) : outcome.join(QStringLiteral("\n\n"));
     } catch (const std::exception& e) {
         return QString::fromUtf8(e.what());
     }

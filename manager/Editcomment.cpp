@@ -93,7 +93,7 @@ TCaptionFontDlg::TCaptionFontDlg(const LogFont& font, std::uint32_t color, QWidg
     : QDialog(owner), m_color(color)
 {
     setObjectName(QStringLiteral("FontDialog1"));
-    setWindowTitle(QStringLiteral("Font"));
+    setWindowTitle(tr("Font"));
 
     m_fonts = form::named(new QFontDialog(this), "fontChooser");
     m_fonts->setWindowFlags(Qt::Widget);
@@ -102,14 +102,14 @@ TCaptionFontDlg::TCaptionFontDlg(const LogFont& font, std::uint32_t color, QWidg
                         | QFontDialog::ScalableFonts | QFontDialog::NonScalableFonts
                         | QFontDialog::ProportionalFonts | QFontDialog::MonospacedFonts);
 
-    auto* colorLabel = new QLabel(QStringLiteral("Color:"), this);
+    auto* colorLabel = new QLabel(tr("Color:"), this);
     m_swatch = form::named(new QLabel(this), "colorSwatch");
     m_swatch->setFixedSize(48, 21);
     m_swatch->setFrameShape(QFrame::Box);
     m_swatch->setAutoFillBackground(true);
-    m_btnColor = form::button(this, "btnColor", QStringLiteral("Color ..."));
-    auto* ok = form::button(this, "btnOK", QStringLiteral("OK"), form::Press::Default);
-    auto* cancel = form::button(this, "btnCancel", QStringLiteral("Cancel"));
+    m_btnColor = form::button(this, "btnColor", tr("Color ..."));
+    auto* ok = form::button(this, "btnOK", tr("OK"), form::Press::Default);
+    auto* cancel = form::button(this, "btnCancel", tr("Cancel"));
 
     auto* bottom = form::buttonRow({ok, cancel});
     bottom->insertWidget(0, colorLabel);
@@ -161,7 +161,7 @@ void TCaptionFontDlg::showColor()
 
 void TCaptionFontDlg::btnColorClick()
 {
-    const QColor chosen = QColorDialog::getColor(colorFromRef(m_color), this, QStringLiteral("Color"),
+    const QColor chosen = QColorDialog::getColor(colorFromRef(m_color), this, tr("Color"),
                                                  QColorDialog::DontUseNativeDialog);
     if (chosen.isValid())
         setTextColor(colorToRef(chosen));
@@ -193,7 +193,7 @@ TEditCommentForm::TEditCommentForm(ListItemData& item, QWidget* owner)
       m_item(item)
 {
     setObjectName(QStringLiteral("EditCommentForm"));
-    setWindowTitle(QStringLiteral("Edit comment"));
+    setWindowTitle(tr("Edit comment"));
 
     // The panel stands for the screen: it keeps the screen's proportions and
     // grows with the window inside its area.
@@ -207,7 +207,7 @@ TEditCommentForm::TEditCommentForm(ListItemData& item, QWidget* owner)
     Panel1->setFrameShape(QFrame::Box);
     Panel1->setFrameShadow(QFrame::Plain);
     Panel1->setLineWidth(1);
-    Panel1->setToolTip(QStringLiteral("Click here to change background color"));
+    Panel1->setToolTip(tr("Click here to change background color"));
     Panel1->setCursor(Qt::PointingHandCursor);
     Panel1->setColor(Qt::black);
     Panel1->hide();
@@ -217,27 +217,27 @@ TEditCommentForm::TEditCommentForm(ListItemData& item, QWidget* owner)
     DemoImage->setAttribute(Qt::WA_TransparentForMouseEvents);
     DemoImage->hide();
 
-    btnOK = form::button(this, "btnOK", QStringLiteral("OK"), form::Press::Default);
-    btnCancel = form::button(this, "btnCancel", QStringLiteral("Cancel"));
-    btnFont = form::button(this, "btnFont", QStringLiteral("Font ..."));
-    btnBgColor = form::button(this, "btnBgColor", QStringLiteral("Bg Color ..."));
-    btnPreView = form::button(this, "btnPreView", QStringLiteral("Preview"));
+    btnOK = form::button(this, "btnOK", tr("OK"), form::Press::Default);
+    btnCancel = form::button(this, "btnCancel", tr("Cancel"));
+    btnFont = form::button(this, "btnFont", tr("Font ..."));
+    btnBgColor = form::button(this, "btnBgColor", tr("Bg Color ..."));
+    btnPreView = form::button(this, "btnPreView", tr("Preview"));
 
-    GroupBox1 = form::named(new QGroupBox(QStringLiteral("Position"), this), "GroupBox1");
+    GroupBox1 = form::named(new QGroupBox(tr("Position"), this), "GroupBox1");
     auto* positions = new QVBoxLayout(GroupBox1);
-    rbLeftBottom = form::named(new QRadioButton(QStringLiteral("Left-bottom"), GroupBox1), "rbLeftBottom");
-    rbRightBottom = form::named(new QRadioButton(QStringLiteral("Right-bottom"), GroupBox1), "rbRightBottom");
-    rbLeftTop = form::named(new QRadioButton(QStringLiteral("Left-top"), GroupBox1), "rbLeftTop");
-    rbRightTop = form::named(new QRadioButton(QStringLiteral("Right top"), GroupBox1), "rbRightTop");
+    rbLeftBottom = form::named(new QRadioButton(tr("Left-bottom"), GroupBox1), "rbLeftBottom");
+    rbRightBottom = form::named(new QRadioButton(tr("Right-bottom"), GroupBox1), "rbRightBottom");
+    rbLeftTop = form::named(new QRadioButton(tr("Left-top"), GroupBox1), "rbLeftTop");
+    rbRightTop = form::named(new QRadioButton(tr("Right top"), GroupBox1), "rbRightTop");
     for (QRadioButton* radio : {rbLeftBottom, rbRightBottom, rbLeftTop, rbRightTop})
         positions->addWidget(radio);
 
-    AuthorLabel = form::named(new QLabel(QStringLiteral("Author:"), this), "AuthorLabel");
+    AuthorLabel = form::named(new QLabel(tr("Author:"), this), "AuthorLabel");
     Author = form::named(new QLineEdit(this), "Author");
     Author->setMaxLength(kAuthorMaxLength);
     AuthorLabel->setBuddy(Author);
 
-    Label1 = form::named(new QLabel(QStringLiteral("Comment:"), this), "Label1");
+    Label1 = form::named(new QLabel(tr("Comment:"), this), "Label1");
     memoComment = form::named(new QPlainTextEdit(this), "memoComment");
     memoComment->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     memoComment->setTabChangesFocus(true);

@@ -8,14 +8,14 @@
 namespace pictura::manager {
 
 TExeCfgDlg::TExeCfgDlg(MakeExeConfig& config, bool hasMusic, QWidget* owner)
-    : TPackageTargetDlg(owner, QStringLiteral("ExeCfgDlg"), QStringLiteral("Make execute file"),
-                        QStringLiteral("Label3"), QStringLiteral("Self-executable file name:"),
-                        QStringLiteral("Save path:"), QString::fromStdString(config.path), DefaultExeFolder()),
+    : TPackageTargetDlg(owner, QStringLiteral("ExeCfgDlg"), tr("Make execute file"),
+                        QStringLiteral("Label3"), tr("Self-executable file name:"),
+                        tr("Save path:"), QString::fromStdString(config.path), DefaultExeFolder()),
       m_config(config)
 {
-    cbIncludeMusic = addCheckBox(QStringLiteral("Include background music"), QStringLiteral("cbIncludeMusic"));
-    cbNeedPass = addCheckBox(QStringLiteral("Need password when open"), QStringLiteral("cbNeedPass"));
-    cbNeedPass->setToolTip(QStringLiteral("Check to set password to protect self-execute file"));
+    cbIncludeMusic = addCheckBox(tr("Include background music"), QStringLiteral("cbIncludeMusic"));
+    cbNeedPass = addCheckBox(tr("Need password when open"), QStringLiteral("cbNeedPass"));
+    cbNeedPass->setToolTip(tr("Check to set password to protect self-execute file"));
     addButtons(cbIncludeMusic, cbNeedPass);
 
     cbIncludeMusic->setEnabled(hasMusic);

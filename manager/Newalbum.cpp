@@ -31,15 +31,15 @@ TNewAlbumDlg::TNewAlbumDlg(char* albumData, platform::MediaPlayer* player, QWidg
         m_player = m_ownPlayer.get();
     }
     setObjectName(QStringLiteral("NewAlbumDlg"));
-    setWindowTitle(QStringLiteral("New album"));
+    setWindowTitle(tr("New album"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
                    | Qt::WindowCloseButtonHint);
 
-    auto* nameLabel = new QLabel(QStringLiteral("Album name:"), this);
+    auto* nameLabel = new QLabel(tr("Album name:"), this);
     EditName = form::named(new QLineEdit(this), "EditName");
     EditName->setMaxLength(63);
     nameLabel->setBuddy(EditName);
-    auto* Label1 = form::named(new QLabel(QStringLiteral("Comment:"), this), "Label1");
+    auto* Label1 = form::named(new QLabel(tr("Comment:"), this), "Label1");
     MemoComment = form::named(new QPlainTextEdit(this), "MemoComment");
     form::memoLines(MemoComment, 3);
     MemoComment->setTabChangesFocus(true);
@@ -51,20 +51,20 @@ TNewAlbumDlg::TNewAlbumDlg(char* albumData, platform::MediaPlayer* player, QWidg
     album->addWidget(Label1);
     album->addWidget(MemoComment, 1);
 
-    auto* musicLabel = new QLabel(QStringLiteral("Background music     "), this);
+    auto* musicLabel = new QLabel(tr("Background music     "), this);
     leMusicFile = form::named(new QLineEdit(this), "leMusicFile");
     leMusicFile->setMaxLength(255);
     musicLabel->setBuddy(leMusicFile);
     btnBrowse = form::named(new QToolButton(this), "btnBrowse");
     btnBrowse->setAutoRaise(true);
     btnBrowse->setIcon(QIcon(QStringLiteral(":/icons/music.svg")));
-    btnBrowse->setToolTip(QStringLiteral("Select music file"));
-    btnClear = form::button(this, "btnClear", QStringLiteral("Clear"));
+    btnBrowse->setToolTip(tr("Select music file"));
+    btnClear = form::button(this, "btnClear", tr("Clear"));
     btnClear->setEnabled(false);
-    btnPlay = form::button(this, "btnPlay", QStringLiteral("Play"));
+    btnPlay = form::button(this, "btnPlay", tr("Play"));
     btnPlay->setEnabled(false);
     // Stop takes Play's place while the preview plays.
-    btnStop = form::button(this, "btnStop", QStringLiteral("Stop"));
+    btnStop = form::button(this, "btnStop", tr("Stop"));
     btnStop->setVisible(false);
     auto* file = new QHBoxLayout;
     file->addWidget(leMusicFile, 1);
@@ -75,8 +75,8 @@ TNewAlbumDlg::TNewAlbumDlg(char* albumData, platform::MediaPlayer* player, QWidg
     music->addLayout(file);
     music->addLayout(preview);
 
-    btnCancel = form::button(this, "btnCancel", QStringLiteral("Cancel"));
-    btnOk = form::button(this, "btnOk", QStringLiteral("OK"), form::Press::Default);
+    btnCancel = form::button(this, "btnCancel", tr("Cancel"));
+    btnOk = form::button(this, "btnOk", tr("OK"), form::Press::Default);
 
     auto* panels = new QVBoxLayout;
     panels->addWidget(form::framed(this, "Panel2", QFrame::Panel | QFrame::Raised, album), 1);
@@ -85,7 +85,7 @@ TNewAlbumDlg::TNewAlbumDlg(char* albumData, platform::MediaPlayer* player, QWidg
     layout->addLayout(panels, 1);
     layout->addLayout(form::buttonColumn({btnCancel, btnOk}, Qt::AlignBottom));
 
-    SelectMusicDialog = new QFileDialog(this, QStringLiteral("Select music file:"));
+    SelectMusicDialog = new QFileDialog(this, tr("Select music file:"));
     SelectMusicDialog->setObjectName(QStringLiteral("SelectMusicDialog"));
     SelectMusicDialog->setOption(QFileDialog::DontUseNativeDialog);
     SelectMusicDialog->setFileMode(QFileDialog::ExistingFile);
@@ -93,10 +93,10 @@ TNewAlbumDlg::TNewAlbumDlg(char* albumData, platform::MediaPlayer* player, QWidg
     // Masks match without regard to letter case (camera and player files
     // often carry upper-case extensions).
     SelectMusicDialog->setNameFilters({
-        QStringLiteral("All suport files (*.mp3 *.wav *.mid)"),
-        QStringLiteral("Mp3 files(*.mp3) (*.mp3)"),
-        QStringLiteral("Wav files(*.wav) (*.wav)"),
-        QStringLiteral("Midi files(*.mid) (*.mid)"),
+        tr("All suport files (*.mp3 *.wav *.mid)"),
+        tr("Mp3 files(*.mp3) (*.mp3)"),
+        tr("Wav files(*.wav) (*.wav)"),
+        tr("Midi files(*.mid) (*.mid)"),
     });
     SelectMusicDialog->setOption(QFileDialog::HideNameFilterDetails);
     // Details, with the size, type and date columns as wide as their texts.

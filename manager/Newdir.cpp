@@ -15,16 +15,16 @@ namespace pictura::manager {
 TNewDirDlg::TNewDirDlg(char* albumData, QWidget* owner) : QDialog(owner), m_albumData(albumData)
 {
     setObjectName(QStringLiteral("NewDirDlg"));
-    setWindowTitle(QStringLiteral("New folder"));
+    setWindowTitle(tr("New folder"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
                    | Qt::WindowCloseButtonHint);
 
-    auto* label = new QLabel(QStringLiteral("Folder name:    "), this);
+    auto* label = new QLabel(tr("Folder name:    "), this);
     leDirName = form::named(new QLineEdit(this), "leDirName");
     leDirName->setMaxLength(255);
     label->setBuddy(leDirName);
-    btnCancel = form::button(this, "btnCancel", QStringLiteral("Cancel"));
-    btnOK = form::button(this, "btnOK", QStringLiteral("OK"), form::Press::Default);
+    btnCancel = form::button(this, "btnCancel", tr("Cancel"));
+    btnOK = form::button(this, "btnOK", tr("OK"), form::Press::Default);
 
     auto* layout = new QVBoxLayout;
     layout->addWidget(label);

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -119,7 +120,10 @@ std::optional<std::string> TakeTargetPath(QWidget* dialog, QLineEdit* EditPath, 
         return std::nullopt;
     }
     if (name.contains(QLatin1Char('/'))) {
-        ShowMessage(dialog, QStringLiteral("A file name can not contain \"/\""), platform::MsgIcon::Error);
+        ShowMessage(dialog,
+                    QCoreApplication::translate("pictura::manager::TPackageTargetDlg",
+                                                "A file name can not contain \"/\""),
+                    platform::MsgIcon::Error);
         EditName->setFocus();
         return std::nullopt;
     }
@@ -151,7 +155,7 @@ TPackageTargetDlg::TPackageTargetDlg(QWidget* owner, const QString& objectName, 
     btnBrowse = form::named(new QToolButton(this), "btnBrowse");
     btnBrowse->setAutoRaise(true);
     btnBrowse->setIcon(QIcon(QStringLiteral(":/icons/folderopen.svg")));
-    btnBrowse->setToolTip(QStringLiteral("Browse"));
+    btnBrowse->setToolTip(tr("Browse"));
     auto* folderRow = new QHBoxLayout;
     folderRow->addWidget(EditPath, 1);
     folderRow->addWidget(btnBrowse);
@@ -178,8 +182,8 @@ QCheckBox* TPackageTargetDlg::addCheckBox(const QString& caption, const QString&
 
 void TPackageTargetDlg::addButtons(QCheckBox* first, QCheckBox* second)
 {
-    btnCancel = form::button(this, "btnCancel", QStringLiteral("Cancel"));
-    btnOK = form::button(this, "btnOK", QStringLiteral("OK"), form::Press::Default);
+    btnCancel = form::button(this, "btnCancel", tr("Cancel"));
+    btnOK = form::button(this, "btnOK", tr("OK"), form::Press::Default);
     m_layout->addStretch(1);
     m_layout->addLayout(form::buttonRow({btnCancel, btnOK}));
     form::fixSize(this, m_layout, QSize(353, 197));

@@ -44,7 +44,7 @@ TPasswdDlg::TPasswdDlg(std::string& password, std::string& hint, QWidget* owner)
     : QDialog(owner), m_password(password), m_hint(hint)
 {
     setObjectName(QStringLiteral("PasswdDlg"));
-    setWindowTitle(QStringLiteral("Password"));
+    setWindowTitle(tr("Password"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
                    | Qt::WindowCloseButtonHint);
 
@@ -58,9 +58,9 @@ TPasswdDlg::TPasswdDlg(std::string& password, std::string& hint, QWidget* owner)
     limitUtf8Bytes(PromptEdit, kHintBytes);
     QFormLayout* rows = form::captionForm();
     const std::pair<const char*, std::pair<QString, QLineEdit*>> fields[] = {
-        {"Label2", {QStringLiteral("Password:"), PassEdit1}},
-        {"Label1", {QStringLiteral("Retype password:"), PassEdit2}},
-        {"Label3", {QStringLiteral("Password tips:"), PromptEdit}},
+        {"Label2", {tr("Password:"), PassEdit1}},
+        {"Label1", {tr("Retype password:"), PassEdit2}},
+        {"Label3", {tr("Password tips:"), PromptEdit}},
     };
     for (const auto& [name, field] : fields) {
         auto* caption = form::named(new QLabel(field.first, this), name);
@@ -69,16 +69,16 @@ TPasswdDlg::TPasswdDlg(std::string& password, std::string& hint, QWidget* owner)
     }
 
     auto* Label4 = form::named(
-        new QLabel(QStringLiteral("NOTE: You can't open the self-execute file if you forget password"), this), "Label4");
+        new QLabel(tr("NOTE: You can't open the self-execute file if you forget password"), this), "Label4");
     auto* Label5 = form::named(
-        new QLabel(QStringLiteral("Password tips may help you to remember your password."), this), "Label5");
+        new QLabel(tr("Password tips may help you to remember your password."), this), "Label5");
     for (QLabel* note : {Label4, Label5}) {
         note->setWordWrap(true);
         note->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     }
 
-    btnCancel = form::button(this, "btnCancel", QStringLiteral("Cancel"));
-    btnOK = form::button(this, "btnOK", QStringLiteral("OK"), form::Press::Default);
+    btnCancel = form::button(this, "btnCancel", tr("Cancel"));
+    btnOK = form::button(this, "btnOK", tr("OK"), form::Press::Default);
 
     auto* layout = new QVBoxLayout;
     layout->addLayout(rows);

@@ -35,18 +35,18 @@ TPictureProper::TPictureProper(const ListItemData& item, QWidget* owner) : QDial
     labelPath = form::valueLabel(this, "labelPath");
     labelAuthor = form::valueLabel(this, "labelAuthor");
     QFormLayout* rows = form::captionForm();
-    rows->addRow(QStringLiteral("Picture name:"), labelName);
-    rows->addRow(QStringLiteral("Picture size:"), LabelPictureSize);
-    rows->addRow(QStringLiteral("File size:"), LabelFileSize);
-    rows->addRow(QStringLiteral("Create time:"), LabelDateTime);
-    rows->addRow(QStringLiteral("Save path:"), labelPath);
-    rows->addRow(QStringLiteral("Author:"), labelAuthor);
-    auto* commentLabel = new QLabel(QStringLiteral("Comment:"), this);
+    rows->addRow(tr("Picture name:"), labelName);
+    rows->addRow(tr("Picture size:"), LabelPictureSize);
+    rows->addRow(tr("File size:"), LabelFileSize);
+    rows->addRow(tr("Create time:"), LabelDateTime);
+    rows->addRow(tr("Save path:"), labelPath);
+    rows->addRow(tr("Author:"), labelAuthor);
+    auto* commentLabel = new QLabel(tr("Comment:"), this);
     memoComment = form::named(new QPlainTextEdit(this), "memoComment");
     form::memoLines(memoComment, 6);
     memoComment->setReadOnly(true);
     makeFlatMemo(memoComment);
-    Button1 = form::button(this, "Button1", QStringLiteral("OK"), form::Press::Default);
+    Button1 = form::button(this, "Button1", tr("OK"), form::Press::Default);
     connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
     form::fixSize(this, form::propertySheet(this, rows, commentLabel, memoComment, Button1), QSize(369, 355));
 

@@ -19,7 +19,7 @@ TPreviewForm::TPreviewForm(ListItemData& item, QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), m_item(item)
 {
     setObjectName(QStringLiteral("PreviewForm"));
-    setWindowTitle(QStringLiteral("PreviewForm"));
+    setWindowTitle(tr("PreviewForm"));
     setAttribute(Qt::WA_OpaquePaintEvent);
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, Qt::black);

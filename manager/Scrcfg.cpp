@@ -7,13 +7,13 @@
 namespace pictura::manager {
 
 TScrCfgDlg::TScrCfgDlg(MakeScrConfig& config, bool hasMusic, QWidget* owner)
-    : TPackageTargetDlg(owner, QStringLiteral("ScrCfgDlg"), QStringLiteral("Make screen saver"),
-                        QStringLiteral("Label1"), QStringLiteral("File name:"), QStringLiteral("Saved path:"),
+    : TPackageTargetDlg(owner, QStringLiteral("ScrCfgDlg"), tr("Make screen saver"),
+                        QStringLiteral("Label1"), tr("File name:"), tr("Saved path:"),
                         QString::fromStdString(config.path), DefaultSaverFolder()),
       m_config(config)
 {
-    cbMakeCurrent = addCheckBox(QStringLiteral("Set as current screen saver"), QStringLiteral("cbMakeCurrent"));
-    cbIncludeMusic = addCheckBox(QStringLiteral("Include background music"), QStringLiteral("cbIncludeMusic"));
+    cbMakeCurrent = addCheckBox(tr("Set as current screen saver"), QStringLiteral("cbMakeCurrent"));
+    cbIncludeMusic = addCheckBox(tr("Include background music"), QStringLiteral("cbIncludeMusic"));
     addButtons(cbMakeCurrent, cbIncludeMusic);
 
     cbMakeCurrent->setChecked(true);

@@ -15,6 +15,7 @@
 #include "Mainform.h"
 #include "Paths.h"
 #include "Singleinstance.h"
+#include "Translation.h"
 #include "ShowWindow.h"
 
 namespace {
@@ -35,6 +36,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("pictura"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/pictura.svg")));
     using namespace pictura;
+    manager::InstallManagerTranslation();
     try {
         const std::filesystem::path data = platform::dataFolder(dataOption(argc, argv));
         // A manager already working on this data folder comes to the front

@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QStringList>
@@ -187,7 +188,10 @@ std::string displayName(const std::string& name)
     return clean;
 }
 
-// A value of a desktop entry's Exec key: the path as one quoted argument.
+// A value of a screen-saver theme's Exec key: the path as one quoted
+// argument. The screen savers split the key's text as a shell would and
+// expand no field codes, so a percent sign stays single (doubled, it would
+// reach the program doubled).
 std::string desktopExecArgument(const std::string& path)
 {
     std::string quoted = "\"";
@@ -201,8 +205,6 @@ std::string desktopExecArgument(const std::string& path)
     for (const char c : quoted) {
         if (c == '\\')
             value += "\\\\";
-        else if (c == '%')
-            value += "%%";
         else
             value += c;
     }
@@ -314,23 +316,43 @@ std::string WithXScreenSaverProgram(const std::string& file, const std::string& 
     return text;
 }
 
-std::string ScreenSaverThemeEntry(const std::string& name, const fs::path& package)
+std::vector<fs::path> SaverProgramFolders()
+{
+    return {"/usr/libexec/xscreensaver", "/usr/lib/xscreensaver"};
+}
+
+std::optional<fs::path> FindSaverLauncher(const std::vector<fs::path>& folders)
+{
+    for (const fs::path& folder : folders) {
+        const fs::path launcher = folder / kSaverLauncherName;
+        const QFileInfo info(QString::fromStdString(launcher.string()));
+        if (info.isFile() && info.isExecutable())
+            return launcher;
+    }
+    return std::nullopt;
+}
+
+std::string ScreenSaverThemeEntry(const std::string& name, const fs::path& package, const fs::path& launcher)
 {
     refuseLineBreaks(package);
+    refuseLineBreaks(launcher);
     std::string clean = name;
     for (char& c : clean)
         if (c == '\n' || c == '\r')
             c = ' ';
+    // No NoDisplay key: the screen savers leave hidden entries out of their
+    // list of themes. Like the system's own themes, it has only the screen
+    // saver category.
     return "[Desktop Entry]\n"
            "Type=Application\n"
            "Name=" + clean + "\n"
            "Comment=Pictura screen saver\n"
-           "Exec=" + desktopExecArgument(package.string()) + "\n"
-           "NoDisplay=true\n"
+           "Exec=" + desktopExecArgument(launcher.string()) + " " + desktopExecArgument(package.string()) + "\n"
            "Categories=Screensaver;\n";
 }
 
-std::vector<std::string> MakeDesktopScreenSaver(const std::string& name, const fs::path& package)
+std::vector<std::string> MakeDesktopScreenSaver(const std::string& name, const fs::path& package,
+                                                DesktopSaverNotes* notes)
 {
     std::vector<std::string> savers;
     const fs::path home = QDir::homePath().toStdString();
@@ -338,26 +360,39 @@ std::vector<std::string> MakeDesktopScreenSaver(const std::string& name, const f
     const fs::path xscreensaverFile = home / ".xscreensaver";
     if (hasProgram("xscreensaver") || fs::exists(xscreensaverFile)) {
         writeWhole(xscreensaverFile, WithXScreenSaverProgram(readWhole(xscreensaverFile).value_or(""), name, package));
-        savers.emplace_back("XScreenSaver");
+        savers.emplace_back(QT_TRANSLATE_NOOP("DesktopSaver", "XScreenSaver"));
+    }
+
+    const bool xfce = hasProgram("xfce4-screensaver") && hasProgram("xfconf-query");
+    QString schemas;
+    const bool mate = hasProgram("gsettings") && run("gsettings", {QStringLiteral("list-schemas")}, &schemas)
+        && schemas.split(QLatin1Char('\n')).contains(QStringLiteral("org.mate.screensaver"));
+    if (!xfce && !mate)
+        return savers;
+    const std::optional<fs::path> launcher = FindSaverLauncher(SaverProgramFolders());
+    const char* const xfceName = QT_TRANSLATE_NOOP("DesktopSaver", "the xfce4 screen saver");
+    const char* const mateName = QT_TRANSLATE_NOOP("DesktopSaver", "the MATE screen saver");
+    DesktopSaverNotes unused;
+    DesktopSaverNotes& told = notes ? *notes : unused;
+    if (!launcher) {
+        if (xfce)
+            told.needLauncher.emplace_back(xfceName);
+        if (mate)
+            told.needLauncher.emplace_back(mateName);
+        return savers;
     }
 
     const std::string id = themeId(package);
     const QString theme = QStringLiteral("screensavers-") + QString::fromStdString(id);
-    bool themeWritten = false;
-    auto writeTheme = [&] {
-        if (themeWritten)
-            return;
-        const fs::path folder =
-            fs::path(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation).toStdString())
-            / "applications/screensavers";
-        std::error_code ec;
-        fs::create_directories(folder, ec);
-        writeWhole(folder / (id + ".desktop"), ScreenSaverThemeEntry(name, package));
-        themeWritten = true;
-    };
+    const fs::path folder =
+        fs::path(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation).toStdString())
+        / "applications/screensavers";
+    std::error_code ec;
+    // The savers watch only the theme folders there were when they started.
+    const bool newFolder = fs::create_directories(folder, ec);
+    writeWhole(folder / (id + ".desktop"), ScreenSaverThemeEntry(name, package, *launcher));
 
-    if (hasProgram("xfconf-query")) {
-        writeTheme();
+    if (xfce) {
         const QString channel = QStringLiteral("xfce4-screensaver");
         // Mode 2: a single theme.
         if (run("xfconf-query", {QStringLiteral("-c"), channel, QStringLiteral("-p"), QStringLiteral("/saver/mode"),
@@ -367,19 +402,19 @@ std::vector<std::string> MakeDesktopScreenSaver(const std::string& name, const f
                                     QStringLiteral("/saver/themes/list"), QStringLiteral("-n"),
                                     QStringLiteral("--force-array"), QStringLiteral("-t"), QStringLiteral("string"),
                                     QStringLiteral("-s"), theme}))
-            savers.emplace_back("the xfce4 screen saver");
+            savers.emplace_back(xfceName);
     }
-
-    QString schemas;
-    if (hasProgram("gsettings") && run("gsettings", {QStringLiteral("list-schemas")}, &schemas)
-        && schemas.split(QLatin1Char('\n')).contains(QStringLiteral("org.mate.screensaver"))) {
-        writeTheme();
+    if (mate) {
         const QString schema = QStringLiteral("org.mate.screensaver");
         if (run("gsettings", {QStringLiteral("set"), schema, QStringLiteral("mode"), QStringLiteral("single")})
             && run("gsettings", {QStringLiteral("set"), schema, QStringLiteral("themes"),
                                  QStringLiteral("['%1']").arg(theme)}))
-            savers.emplace_back("the MATE screen saver");
+            savers.emplace_back(mateName);
     }
+    if (newFolder)
+        for (const std::string& saver : savers)
+            if (saver == xfceName || saver == mateName)
+                told.afterLogIn.push_back(saver);
     return savers;
 }
 

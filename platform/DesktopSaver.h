@@ -6,6 +6,7 @@
 // user's applications/screensavers folder) chosen in xfconf or GSettings.
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,18 +21,42 @@ namespace pictura::platform {
 std::string WithXScreenSaverProgram(const std::string& file, const std::string& name,
                                     const std::filesystem::path& package);
 
-// The desktop file of a screen-saver theme that runs the package (the
-// xfce4 and MATE savers give it their window in $XSCREENSAVER_WINDOW).
-// Throws pictura::Error when the path cannot be written into it.
-std::string ScreenSaverThemeEntry(const std::string& name, const std::filesystem::path& package);
+// The xfce4 and MATE screen savers run only programs that lie in the
+// system's screen-saver folders, so they reach a package through Pictura's
+// launcher there: a link named `pictura-saver` to `runshow`, which the
+// installed suite puts into <prefix>/libexec/xscreensaver.
+inline constexpr const char* kSaverLauncherName = "pictura-saver";
+// The folders those screen savers run programs from.
+std::vector<std::filesystem::path> SaverProgramFolders();
+// The launcher in the first of `folders` that holds it as a program;
+// nullopt when none does.
+std::optional<std::filesystem::path> FindSaverLauncher(const std::vector<std::filesystem::path>& folders);
+
+// The desktop file of a screen-saver theme that has the launcher run the
+// package (the xfce4 and MATE savers give it their window in
+// $XSCREENSAVER_WINDOW). Throws pictura::Error when a path cannot be
+// written into it.
+std::string ScreenSaverThemeEntry(const std::string& name, const std::filesystem::path& package,
+                                  const std::filesystem::path& launcher);
+
+// What the user should know beyond which screen savers were set: names (as
+// MakeDesktopScreenSaver gives them) of the savers found but not set because
+// the launcher is not installed, and of those set whose daemon sees a theme
+// in a folder that did not exist when it started only when it starts again.
+struct DesktopSaverNotes {
+    std::vector<std::string> needLauncher;
+    std::vector<std::string> afterLogIn;
+};
 
 // Makes the package the current screen saver of every supported screen
-// saver found on this system and returns their names for the user; empty
-// when none was found. XScreenSaver when it is installed or the user has its
-// file (a running daemon notices the changed file by itself), the xfce4
-// screen saver when xfconf-query is there, the MATE screen saver when
-// GSettings knows its schema. Throws pictura::Error when a setting cannot be
-// written.
-std::vector<std::string> MakeDesktopScreenSaver(const std::string& name, const std::filesystem::path& package);
+// saver found on this system and returns their names for the user (English,
+// translated in the context "DesktopSaver"); empty when none was found.
+// XScreenSaver when it is installed or the user has its file (a running
+// daemon notices the changed file by itself); the xfce4 screen saver when it
+// and xfconf-query are there, the MATE screen saver when GSettings knows its
+// schema, both only when the launcher is installed. `notes`, when given,
+// gets the rest. Throws pictura::Error when a setting cannot be written.
+std::vector<std::string> MakeDesktopScreenSaver(const std::string& name, const std::filesystem::path& package,
+                                                DesktopSaverNotes* notes = nullptr);
 
 } // namespace pictura::platform

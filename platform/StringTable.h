@@ -2,10 +2,18 @@
 
 namespace pictura {
 
-// The manager's numbered message texts. Number 1 is the program name, the
-// title of every message box of the manager. Numbers without a text (2, 27,
-// 30, 38, 39 and any outside the table) give an empty text.
+// The manager's numbered message texts, in English unless a translation is
+// set (below). Number 1 is the program name, the title of every message box
+// of the manager. Numbers without a text (2, 27, 30, 38, 39 and any outside
+// the table) give an empty text.
 const char* LoadStr(int number);
+
+// The manager shows these texts in the user's language: a translation maps
+// an English text of the table to the text to show, which must stay valid
+// for the rest of the process and may be asked for from any thread. Without
+// one (nullptr) LoadStr gives the English texts.
+using StringTranslation = const char* (*)(const char* english);
+void SetStringTranslation(StringTranslation translation);
 
 namespace str {
 enum : int {
@@ -45,6 +53,8 @@ enum : int {
     Photos = 37,
     DesktopSaverSet = 40,
     NoDesktopSaver = 41,
+    DesktopSaverNeedsPackage = 42,
+    DesktopSaverAfterLogIn = 43,
 };
 } // namespace str
 

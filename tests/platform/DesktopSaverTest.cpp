@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "DesktopSaver.h"
 #include "Error.h"
+#include "TempDir.h"
 
 using namespace pictura;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -89,17 +93,40 @@ TEST(DesktopSaver, XScreenSaverFileGetsThePackageAsItsOneMode)
 TEST(DesktopSaver, PathsThatCannotBeWrittenIntoASettingAreRefused)
 {
     EXPECT_THROW(platform::WithXScreenSaverProgram("", "Garden", "/tmp/a\nb.scr"), Error);
-    EXPECT_THROW(platform::ScreenSaverThemeEntry("Garden", "/tmp/a\rb.scr"), Error);
+    EXPECT_THROW(platform::ScreenSaverThemeEntry("Garden", "/tmp/a\rb.scr", "/usr/libexec/xscreensaver/pictura-saver"),
+                 Error);
 }
 
-TEST(DesktopSaver, ThemeEntryRunsThePackageAsOneArgument)
+TEST(DesktopSaver, ThemeEntryHasTheLauncherRunThePackageAsOneArgument)
 {
-    EXPECT_EQ(platform::ScreenSaverThemeEntry("Our \"trip\"\n2", "/home/u/My $trip 100%.scr"),
+    // Not hidden: the screen savers list no hidden themes. They expand no
+    // field codes, so the percent sign stays single.
+    EXPECT_EQ(platform::ScreenSaverThemeEntry("Our \"trip\"\n2", "/home/u/My $trip 100%.scr",
+                                              "/usr/libexec/xscreensaver/pictura-saver"),
               "[Desktop Entry]\n"
               "Type=Application\n"
               "Name=Our \"trip\" 2\n"
               "Comment=Pictura screen saver\n"
-              "Exec=\"/home/u/My \\\\$trip 100%%.scr\"\n"
-              "NoDisplay=true\n"
+              "Exec=\"/usr/libexec/xscreensaver/pictura-saver\" \"/home/u/My \\\\$trip 100%.scr\"\n"
               "Categories=Screensaver;\n");
+}
+
+TEST(DesktopSaver, TheLauncherIsTheFirstProgramOfThatNameInTheFolders)
+{
+    test::TempDir temp;
+    const fs::path none = temp.path() / "none";
+    const fs::path plain = temp.path() / "plain";
+    const fs::path program = temp.path() / "program";
+    const fs::path folder = temp.path() / "folder";
+    for (const fs::path& dir : {none, plain, program, folder})
+        fs::create_directories(dir);
+    std::ofstream(plain / platform::kSaverLauncherName) << "not a program";
+    std::ofstream(program / platform::kSaverLauncherName) << "#!/bin/sh\n";
+    fs::permissions(program / platform::kSaverLauncherName, fs::perms::owner_all);
+    fs::create_directories(folder / platform::kSaverLauncherName);
+    fs::permissions(folder / platform::kSaverLauncherName, fs::perms::owner_all);
+
+    EXPECT_EQ(platform::FindSaverLauncher({none, plain, folder, program}), program / platform::kSaverLauncherName);
+    EXPECT_EQ(platform::FindSaverLauncher({none, plain, folder}), std::nullopt);
+    EXPECT_EQ(platform::FindSaverLauncher({}), std::nullopt);
 }
