@@ -610,6 +610,10 @@ Open the folder that holds it?</source>
         <source>Play</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Keep thumbnails in the desktop&apos;s thumbnail cache</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>pictura::manager::TPackageTargetDlg</name>
