@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -45,9 +44,10 @@ int main(int argc, char** argv)
             QSize size;
             try {
                 if (memory) {
-                    std::ifstream in(file, std::ios::binary);
-                    const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)),
-                                                           std::istreambuf_iterator<char>());
+                    std::ifstream in(file, std::ios::binary | std::ios::ate);
+                    std::vector<unsigned char> bytes(static_cast<std::size_t>(in.tellg()));
+                    in.seekg(0);
+                    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
                     pictura::LoadThumbnailFromMemory(bytes.data(), bytes.size(), file, box, box, thumbnail, size);
                 } else {
                     pictura::LoadThumbnail(file, box, box, thumbnail, size);
