@@ -160,6 +160,9 @@ std::vector<double> play(const std::vector<fs::path>& files, bool ahead)
 
 void report(const char* name, std::vector<double> stalls)
 {
+    if (qEnvironmentVariableIsSet("BENCH_SHOW_STEPS"))
+        for (double s : stalls)
+            std::printf(" %.1f", s);
     std::sort(stalls.begin(), stalls.end());
     std::printf("%-8s steps %zu   longest stall per step: median %6.1f ms   worst %6.1f ms\n", name,
                 stalls.size(), stalls[stalls.size() / 2], stalls.back());

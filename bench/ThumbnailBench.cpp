@@ -1,9 +1,12 @@
-// thumbnail_bench [--box N] [--repeat R] FILE...: makes the thumbnail of each
-// picture the way the manager's loader does (LoadThumbnail) and prints the
-// time per picture measured inside the program.
+// thumbnail_bench [--box N] [--repeat R] [--memory] FILE...: makes the
+// thumbnail of each picture the way the manager's loader does (LoadThumbnail)
+// and prints the time per picture measured inside the program. --memory reads
+// each file into memory first and makes the thumbnail from there, as the
+// viewer does with a package's pictures (the reading is timed too).
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -16,17 +19,20 @@ int main(int argc, char** argv)
 {
     int box = 80;
     int repeat = 1;
+    bool memory = false;
     std::vector<std::string> files;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--box") && i + 1 < argc)
             box = std::atoi(argv[++i]);
         else if (!std::strcmp(argv[i], "--repeat") && i + 1 < argc)
             repeat = std::atoi(argv[++i]);
+        else if (!std::strcmp(argv[i], "--memory"))
+            memory = true;
         else
             files.emplace_back(argv[i]);
     }
     if (files.empty() || box < 1 || repeat < 1) {
-        std::cerr << "usage: thumbnail_bench [--box N] [--repeat R] FILE...\n";
+        std::cerr << "usage: thumbnail_bench [--box N] [--repeat R] [--memory] FILE...\n";
         return 2;
     }
     using Clock = std::chrono::steady_clock;
@@ -37,7 +43,15 @@ int main(int argc, char** argv)
             QImage thumbnail;
             QSize size;
             try {
-                pictura::LoadThumbnail(file, box, box, thumbnail, size);
+                if (memory) {
+                    std::ifstream in(file, std::ios::binary | std::ios::ate);
+                    std::vector<unsigned char> bytes(static_cast<std::size_t>(in.tellg()));
+                    in.seekg(0);
+                    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+                    pictura::LoadThumbnailFromMemory(bytes.data(), bytes.size(), file, box, box, thumbnail, size);
+                } else {
+                    pictura::LoadThumbnail(file, box, box, thumbnail, size);
+                }
             } catch (const std::exception& e) {
                 std::cerr << e.what() << '\n';
                 return 1;
@@ -47,7 +61,7 @@ int main(int argc, char** argv)
     }
     const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     const double perPicture = ms / (static_cast<double>(files.size()) * repeat);
-    std::cout << "pictura LoadThumbnail: " << perPicture << " ms per picture ("
+    std::cout << (memory ? "pictura LoadThumbnailFromMemory: " : "pictura LoadThumbnail: ") << perPicture << " ms per picture ("
               << files.size() * static_cast<std::size_t>(repeat) << " thumbnails, " << pixels
               << " thumbnail pixels)\n";
     return 0;

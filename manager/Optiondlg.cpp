@@ -21,6 +21,7 @@
 #include "Formbuilder.h"
 #include "Orientation.h"
 #include "Showoptions.h"
+#include "Thumbcache.h"
 
 namespace pictura::manager {
 
@@ -118,6 +119,8 @@ TOptDlg::TOptDlg(QWidget* owner, AlbumSettings& settings, std::filesystem::path 
     play->addWidget(m_panel);
 
     m_cbAutoRotate = form::named(new QCheckBox(tr("Turn pictures as the camera held them"), this), "cbAutoRotate");
+    m_cbSharedThumbnails = form::named(
+        new QCheckBox(tr("Keep thumbnails in the desktop's thumbnail cache"), this), "cbSharedThumbnails");
     auto* cancel = form::button(this, "Cancel", tr("Cancel"));
     auto* ok = form::button(this, "OK", tr("OK"), form::Press::Default);
 
@@ -127,6 +130,7 @@ TOptDlg::TOptDlg(QWidget* owner, AlbumSettings& settings, std::filesystem::path 
     auto* layout = new QVBoxLayout;
     layout->addLayout(groups);
     layout->addWidget(m_cbAutoRotate);
+    layout->addWidget(m_cbSharedThumbnails);
     layout->addLayout(form::buttonRow({cancel, ok}));
 
     // Connected before FormCreate: the delay label is written only by a
@@ -146,6 +150,7 @@ void TOptDlg::FormCreate()
     setPanelColor(m_settings.BackGroundColor);
     m_panel->setValues(showValues(m_settings));
     m_cbAutoRotate->setChecked(m_settings.AutoRotate);
+    m_cbSharedThumbnails->setChecked(m_settings.SharedThumbnails);
     m_labelSize->setText(QString::number(m_tbSize->value()));
 }
 
@@ -208,6 +213,9 @@ void TOptDlg::OKClick()
         SetAutoRotate(m_settings.AutoRotate);
         sizeChanged = true;
     }
+    // The cache serves the thumbnails made from now on; the listed ones stay.
+    m_settings.SharedThumbnails = m_cbSharedThumbnails->isChecked();
+    SetSharedThumbnails(m_settings.SharedThumbnails);
     try {
         SaveSettings(m_settingsFile, m_settings);
     } catch (const std::exception& e) {

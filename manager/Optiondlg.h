@@ -64,6 +64,7 @@ private:
     QSlider* m_tbSize = nullptr;
     ShowOptionsPanel* m_panel = nullptr;
     QCheckBox* m_cbAutoRotate = nullptr;
+    QCheckBox* m_cbSharedThumbnails = nullptr;
 };
 
 } // namespace pictura::manager

@@ -222,15 +222,17 @@ bool ReadPackagePicture(PackageStream& stream, MemoryStream& memory, PackagePict
     PackagePictureRecord next;
     if (!ReadPackageRecord(stream, next))
         return false;
-    std::vector<std::uint8_t> data;
     if (next.dataLength > kMaxPackagePictureBytes) {
         stream.seek(stream.tell() + next.dataLength);
+        memory.bytes.clear();
     } else {
-        data.resize(next.dataLength);
-        if (stream.read(data.data(), data.size()) != data.size())
+        // The memory of the picture before is reused: pictures of about one
+        // size need no new pages and no clearing. The record's length was
+        // checked against the stream, so only a failing read stops here.
+        memory.bytes.resize(next.dataLength);
+        if (stream.read(memory.bytes.data(), memory.bytes.size()) != memory.bytes.size())
             return false;
     }
-    memory.bytes.swap(data);
     memory.position = 0;
     record = std::move(next);
     return true;

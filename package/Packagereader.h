@@ -88,9 +88,10 @@ bool ReadPackageRecord(PackageStream& stream, PackagePictureRecord& record);
 // Reads the next picture record and its bytes. On success `record` holds the
 // record and `memory` the picture bytes, positioned at 0; a picture longer
 // than kMaxPackagePictureBytes is skipped and leaves `memory` empty (it then
-// does not decode). Returns false (leaving both unchanged) when the record or
-// its bytes cannot be read in full; a data length beyond the end of the
-// stream counts as such.
+// does not decode). Returns false when the record or its bytes cannot be
+// read in full; a data length beyond the end of the stream counts as such and
+// leaves both unchanged, while a failing read of the bytes leaves `memory`
+// holding what was read. `memory`'s buffer is reused from picture to picture.
 bool ReadPackagePicture(PackageStream& stream, MemoryStream& memory, PackagePictureRecord& record);
 
 // The next picture in package order. With loop on, the end of the pictures

@@ -19,6 +19,7 @@
 #include "RegistryKey.h"
 #include "Playmusic.h"
 #include "ScreenSaverServices.h"
+#include "ShowWindow.h"
 
 namespace pictura::saver {
 
@@ -56,8 +57,9 @@ int runShow(const SaverCommand& command, SaverEnvironment& env, TPlayMusicForm& 
     if (options.kind == SaverShowKind::XScreenSaver) {
         const std::optional<QSize> size = platform::foreignWindowSize(options.parentWindow);
         const QScreen* screen = QGuiApplication::primaryScreen();
-        music = size && screen && size->width() >= screen->geometry().width()
-                && size->height() >= screen->geometry().height();
+        const QSize logical = size && screen ? LogicalSize(*size, screen->devicePixelRatio()) : QSize();
+        music = screen && logical.width() >= screen->geometry().width()
+                && logical.height() >= screen->geometry().height();
     }
     options.musicTarget = music ? &form : nullptr;
     options.onDestroyed = [&form] {

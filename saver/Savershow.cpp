@@ -115,8 +115,10 @@ SaverShowWindow* SaverShowWindow::create(std::unique_ptr<FetchShowPicture> sourc
         const std::optional<QSize> parentSize = platform::foreignWindowSize(options.parentWindow);
         if (!parentSize || parentSize->isEmpty())
             return nullptr;
+        // The display server measures the other program's window in device
+        // pixels; ours is laid out in logical ones.
         if (!options.size)
-            options.size = *parentSize;
+            options.size = LogicalSize(*parentSize, primaryScreenRatio());
         foreign = QWindow::fromWinId(static_cast<WId>(options.parentWindow));
         if (!foreign)
             return nullptr;
@@ -313,7 +315,7 @@ void SaverShowWindow::checkParent()
     if (!size)
         destroyWindow();
     else
-        resizeShow(*size);
+        resizeShow(LogicalSize(*size, primaryScreenRatio()));
 }
 
 void SaverShowWindow::screenChanged(const QRegion& region)

@@ -429,13 +429,6 @@ QSize ReadPictureSize(const std::filesystem::path& path)
     return checkedPictureSize(size, name);
 }
 
-void LoadPictureForCanvas(const std::filesystem::path& path, int canvasWidth, int canvasHeight,
-                          int scaleMode, QImage& bitmap, QSize& fullSize)
-{
-    QImage buffer;
-    FileFrameDecoder(path)(QSize(canvasWidth, canvasHeight), scaleMode, buffer, bitmap, fullSize);
-}
-
 void LoadThumbnailFromMemory(const unsigned char* data, std::size_t size,
                              const std::string& fileName, int maxWidth, int maxHeight,
                              QImage& thumbnail, QSize& pictureSize)

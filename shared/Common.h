@@ -139,12 +139,6 @@ PictureHead ReadPictureHead(const std::filesystem::path& path);
 // limits.
 QSize ReadPictureSize(const std::filesystem::path& path);
 
-// Decodes a picture file for drawing on a canvasWidth x canvasHeight canvas
-// in the given scale mode, no larger than needed: FileFrameDecoder's decode
-// (below) for a frame of that size, with memory of its own.
-void LoadPictureForCanvas(const std::filesystem::path& path, int canvasWidth, int canvasHeight,
-                          int scaleMode, QImage& bitmap, QSize& fullSize);
-
 // LoadThumbnail for picture bytes in memory (package pictures).
 void LoadThumbnailFromMemory(const unsigned char* data, std::size_t size,
                              const std::string& fileName, int maxWidth, int maxHeight,

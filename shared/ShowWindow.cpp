@@ -181,6 +181,12 @@ QSize DevicePixelSize(QSize logical, qreal ratio)
     return QSize(qRound(logical.width() * ratio), qRound(logical.height() * ratio));
 }
 
+QSize LogicalSize(QSize device, qreal ratio)
+{
+    return QSize(static_cast<int>(std::ceil(device.width() / ratio)),
+                 static_cast<int>(std::ceil(device.height() / ratio)));
+}
+
 QRegion LogicalRegion(const QRegion& device, qreal ratio)
 {
     if (ratio == 1.0)

@@ -125,6 +125,9 @@ void SetUpShowWindow(QWidget* window);
 // The device pixels of a logical size at a device pixel ratio: the size a
 // show composes its frames at.
 QSize DevicePixelSize(QSize logical, qreal ratio);
+// The logical size that covers a size in device pixels (another program's
+// window, measured by the display server).
+QSize LogicalSize(QSize device, qreal ratio);
 // The logical region that covers a region of device pixels.
 QRegion LogicalRegion(const QRegion& device, qreal ratio);
 

@@ -153,8 +153,10 @@ private:
     bool m_stopped = false;
 };
 
+// buffer holds the decode of a picture shown at full size, reused from
+// picture to picture.
 Composed composeSlot(const VideoAlbum& album, const Slot& slot, std::size_t index,
-                     const VideoOptions& options)
+                     const VideoOptions& options, QImage& buffer)
 {
     Composed out;
     out.slot = index;
@@ -162,8 +164,8 @@ Composed composeSlot(const VideoAlbum& album, const Slot& slot, std::size_t inde
     try {
         ShowPicture picture;
         picture.id = source.path.string();
-        LoadPictureForCanvas(source.path, options.width, options.height, options.scaleType,
-                             picture.picture, picture.fullSize);
+        FileFrameDecoder(source.path)(QSize(options.width, options.height), options.scaleType, buffer,
+                                      picture.picture, picture.fullSize);
         picture.caption = source.caption;
         picture.backgroundColor = source.backgroundColor;
         ShowSettings settings;
@@ -398,8 +400,9 @@ VideoResult MakeVideo(const VideoAlbum& album, const VideoOptions& options, cons
     // renderer alone watches the cancel flag, so it never waits for a slot
     // that will not come.
     std::thread composer([&] {
+        QImage buffer;
         for (std::size_t i = 0; i < plan.size(); ++i)
-            if (!queue.push(composeSlot(album, plan[i], i, options)))
+            if (!queue.push(composeSlot(album, plan[i], i, options, buffer)))
                 return;
     });
     struct Joiner {

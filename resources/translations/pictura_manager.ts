@@ -17,6 +17,221 @@
     </message>
 </context>
 <context>
+    <name>ManagerCommands</name>
+    <message>
+        <source>&amp;Album</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Edit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Tools</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;New Album</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>New album</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>New &amp;Folder</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>New folder</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Add picture</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add picture to current album</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Delete picture</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete selected picture from current album</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Modify music</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Modify background music of current album</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Slide show</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Slide show pictures of current album</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Make self-execute file...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Convert current album to self-executable file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Make screen saver...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Convert current album to screen saver</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Make video...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Convert current album to a video file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Options</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Options setting</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;User manual</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open user manual</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;About...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>New Album</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>New Folder</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add Picture</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Music</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete picture form current album</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Slide Show</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add picture to this album</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Modify Background &amp;music</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Modify background music of this album</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Make self-execute file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Convert this album to self-executable file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Make screen saver</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Convert this album to screen saver</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Convert this album to a video file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Delete</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete this album</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Property</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show property of this album</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;New album</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>New &amp;folder</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete this folder</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Edit &amp;comment...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Edit comment of this picture</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete this picture from album</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show property of this picture</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>StringTable</name>
     <message>
         <source>Orvane Photo Album</source>
@@ -608,6 +823,10 @@ Open the folder that holds it?</source>
     </message>
     <message>
         <source>Play</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Keep thumbnails in the desktop&apos;s thumbnail cache</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

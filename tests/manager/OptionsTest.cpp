@@ -17,6 +17,7 @@
 #include "Loadimage.h"
 #include "MessageBox.h"
 #include "Optiondlg.h"
+#include "Thumbcache.h"
 #include "Orientation.h"
 #include "TempDir.h"
 
@@ -246,6 +247,27 @@ TEST_F(OptionsTest, TurningPicturesIsStoredAppliedAndRebuildsTheThumbnails)
     finish("OK");
     EXPECT_TRUE(AutoRotate());
     EXPECT_EQ(m_owner.messages, std::vector<int>{WM_THUMBSIZE_CHANGED});
+}
+
+// The desktop's thumbnail cache serves the thumbnails made from now on; the
+// list is not made again.
+TEST_F(OptionsTest, TheSharedThumbnailCacheIsStoredAndAppliedWithoutRelisting)
+{
+    open();
+    EXPECT_TRUE(control<QCheckBox>("cbSharedThumbnails")->isChecked());
+    click("cbSharedThumbnails");
+    finish("OK");
+    EXPECT_FALSE(m_settings.SharedThumbnails);
+    EXPECT_FALSE(saved().SharedThumbnails);
+    EXPECT_FALSE(SharedThumbnails());
+    EXPECT_TRUE(m_owner.messages.empty());
+
+    open();
+    EXPECT_FALSE(control<QCheckBox>("cbSharedThumbnails")->isChecked());
+    click("cbSharedThumbnails");
+    finish("OK");
+    EXPECT_TRUE(SharedThumbnails());
+    EXPECT_TRUE(saved().SharedThumbnails);
 }
 
 TEST_F(OptionsTest, CancelAndEscapeStoreNothing)

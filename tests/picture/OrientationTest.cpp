@@ -156,10 +156,11 @@ protected:
         EXPECT_EQ(placed.size(), c.swapped ? QSize(32, 64) : QSize(64, 32));
         EXPECT_EQ(topCorners(frame, placed), corners);
 
-        // The video's decode: reduced for a smaller canvas, turned and placed
+        // The show's and the video's decode: reduced for a smaller canvas, turned and placed
         // as the show places the whole picture.
         ShowPicture reduced;
-        LoadPictureForCanvas(path, 40, 20, ShowFitVisible, reduced.picture, reduced.fullSize);
+        QImage buffer;
+        FileFrameDecoder(path)(QSize(40, 20), ShowFitVisible, buffer, reduced.picture, reduced.fullSize);
         EXPECT_EQ(reduced.fullSize, shown);
         QImage small(40, 20, QImage::Format_RGB32);
         ComposeFrame(small, reduced, settings);

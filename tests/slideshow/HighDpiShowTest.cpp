@@ -49,3 +49,26 @@ TEST(HighDpiShow, TheFrameHasTheScreensRealSizeAndIsDrawnPixelForPixel)
     EXPECT_EQ(shown.pixel(real.width() - 1, real.height() - 1), qRgb(10, 200, 30)) << "to the last pixel";
     window->close();
 }
+
+// Another program's window (a screen saver's host) is measured in device
+// pixels: the show's window covers it, and its frames have its real size.
+TEST(HighDpiShow, AHostWindowsDevicePixelsBecomeTheShowsLogicalSize)
+{
+    struct Case {
+        QSize device;
+        qreal ratio;
+        QSize logical;
+    };
+    const Case cases[] = {
+        {QSize(1920, 1080), 2.0, QSize(960, 540)},
+        {QSize(201, 151), 2.0, QSize(101, 76)},   // an odd preview: covered, not short of a pixel
+        {QSize(1920, 1080), 1.5, QSize(1280, 720)},
+        {QSize(640, 480), 1.0, QSize(640, 480)},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(LogicalSize(c.device, c.ratio), c.logical);
+        const QSize frame = DevicePixelSize(c.logical, c.ratio);
+        EXPECT_GE(frame.width(), c.device.width());
+        EXPECT_GE(frame.height(), c.device.height());
+    }
+}

@@ -216,6 +216,15 @@ TEST_F(ViewerTest, LoaderListsPicturesInPackageOrderWithTheirData)
     }
     EXPECT_EQ(items[0]->recordPosition, static_cast<std::int64_t>(kStubLength + 944 + b.music.size()));
     EXPECT_TRUE(items[0]->captionBlock == caption("Ann", "Sunset"));
+
+    // A receiver that wants no more gets nothing after it said so, though
+    // the pictures after it were being made meanwhile.
+    int delivered = 0;
+    LoadPackageThumbnails(*stream, kStubLength, [&](std::unique_ptr<ListItemData>) {
+        ++delivered;
+        return false;
+    });
+    EXPECT_EQ(delivered, 1);
 }
 
 TEST_F(ViewerTest, LoaderTakesTheExifThumbnailTurnedAsTheCameraWasHeld)
