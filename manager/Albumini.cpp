@@ -165,6 +165,28 @@ std::vector<Entry> entriesOf(const AlbumSettings& s)
 
 } // namespace
 
+ShowValues ShowValuesOf(const AlbumSettings& settings)
+{
+    ShowValues values;
+    values.PlayDelayTime = settings.PlayDelayTime;
+    values.ShowPictureType = settings.ShowPictureType;
+    values.LoopPlay = settings.LoopPlay;
+    values.PlayMusic = settings.PlayMusic;
+    values.ShowComment = settings.ShowComment;
+    values.AnimateSwitch = settings.AnimateSwitch;
+    return values;
+}
+
+void SetShowValues(AlbumSettings& settings, const ShowValues& values)
+{
+    settings.PlayDelayTime = values.PlayDelayTime;
+    settings.ShowPictureType = values.ShowPictureType;
+    settings.LoopPlay = values.LoopPlay != 0;
+    settings.PlayMusic = values.PlayMusic != 0;
+    settings.ShowComment = values.ShowComment != 0;
+    settings.AnimateSwitch = values.AnimateSwitch != 0;
+}
+
 void setSettingsFile(const fs::path& file)
 {
     g_settingsFile = file;

@@ -2,6 +2,8 @@
 
 #include <filesystem>
 
+#include "Showvalues.h"
+
 namespace pictura::manager {
 
 // The manager's user settings, held for the whole run as one set of values
@@ -30,6 +32,11 @@ struct AlbumSettings {
 
 // The settings of the running manager.
 extern AlbumSettings Settings;
+
+// The six show values of the settings, as the options panel and the show
+// take them, and back.
+ShowValues ShowValuesOf(const AlbumSettings& settings);
+void SetShowValues(AlbumSettings& settings, const ShowValues& values);
 
 // The settings file of this run: pictura.ini in the data folder. Set once at
 // start-up, before LoadSettings.

@@ -491,12 +491,7 @@ void TMainFrm::StartSlideShow(bool automatic)
             return;
         m_showIndex = m_albumLV->row(item);
     }
-    ShowSettings settings;
-    settings.PlayDelayTime = Settings.PlayDelayTime;
-    settings.ShowPictureType = Settings.ShowPictureType;
-    settings.LoopPlay = Settings.LoopPlay;
-    settings.ShowComment = Settings.ShowComment;
-    settings.AnimateSwitch = Settings.AnimateSwitch;
+    const ShowSettings settings = ToShowSettings(ShowValuesOf(Settings));
     ShowWindowOptions options;
     QPointer<TMainFrm> self(this);
     options.poster = [self](int message, int wParam) {

@@ -40,23 +40,6 @@ QSlider* sizeTrackBar(QWidget* parent)
 
 } // namespace
 
-namespace {
-
-// The settings' show values as the options panel takes them.
-ShowValues showValues(const AlbumSettings& settings)
-{
-    ShowValues values;
-    values.PlayDelayTime = settings.PlayDelayTime;
-    values.ShowPictureType = settings.ShowPictureType;
-    values.LoopPlay = settings.LoopPlay;
-    values.PlayMusic = settings.PlayMusic;
-    values.ShowComment = settings.ShowComment;
-    values.AnimateSwitch = settings.AnimateSwitch;
-    return values;
-}
-
-} // namespace
-
 TOptDlg::TOptDlg(QWidget* owner, AlbumSettings& settings, std::filesystem::path settingsFile)
     : QDialog(owner)
     , m_settings(settings)
@@ -148,7 +131,7 @@ void TOptDlg::FormCreate()
 {
     m_tbSize->setValue(m_settings.ThumbSize);
     setPanelColor(m_settings.BackGroundColor);
-    m_panel->setValues(showValues(m_settings));
+    m_panel->setValues(ShowValuesOf(m_settings));
     m_cbAutoRotate->setChecked(m_settings.AutoRotate);
     m_cbSharedThumbnails->setChecked(m_settings.SharedThumbnails);
     m_labelSize->setText(QString::number(m_tbSize->value()));
@@ -201,13 +184,7 @@ void TOptDlg::OKClick()
         m_settings.BackGroundColor = m_panelColor;
         colorChanged = true;
     }
-    const ShowValues shown = m_panel->values(ShowValues{});
-    m_settings.PlayDelayTime = shown.PlayDelayTime;
-    m_settings.ShowPictureType = shown.ShowPictureType;
-    m_settings.AnimateSwitch = shown.AnimateSwitch != 0;
-    m_settings.PlayMusic = shown.PlayMusic != 0;
-    m_settings.ShowComment = shown.ShowComment != 0;
-    m_settings.LoopPlay = shown.LoopPlay != 0;
+    SetShowValues(m_settings, m_panel->values(ShowValues{}));
     if (m_cbAutoRotate->isChecked() != m_settings.AutoRotate) {
         m_settings.AutoRotate = m_cbAutoRotate->isChecked();
         SetAutoRotate(m_settings.AutoRotate);

@@ -140,12 +140,14 @@ void writeEntry(const fs::path& entry, QImage image, const FileState& state, con
     const fs::path folder = entry.parent_path();
     makeFolders(folder);
     std::string temporary;
-    const int handle = files::createUniqueFile(folder.string(), entry.filename().string() + ".",
-                                               temporary);
-    if (handle < 0)
-        return;
-    const bool written = files::writeFile(handle, bytes.constData(), static_cast<std::size_t>(bytes.size()));
-    files::closeFile(handle);
+    bool written = false;
+    {
+        const files::FileHandle handle(
+            files::createUniqueFile(folder.string(), entry.filename().string() + ".", temporary));
+        if (!handle.isOpen())
+            return;
+        written = files::writeFile(handle.get(), bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    }
     if (!written || !files::renameFile(temporary, entry.string()))
         files::removeFile(temporary);
 }

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <system_error>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
@@ -22,6 +23,12 @@ namespace pictura::platform {
 namespace {
 
 constexpr std::string_view kBlanks = " \t";
+
+// A text of this file in the user's language.
+std::string translated(const char* source)
+{
+    return QCoreApplication::translate("DesktopSaver", source).toStdString();
+}
 
 std::string_view trimRight(std::string_view text, std::string_view blanks = kBlanks)
 {
@@ -53,7 +60,9 @@ std::string withoutContinuation(std::string_view line)
 void refuseLineBreaks(const fs::path& package)
 {
     if (package.string().find_first_of("\r\n") != std::string::npos)
-        throw Error("The screen saver's path holds a line break and cannot be set: " + package.string());
+        throw Error(translated(QT_TRANSLATE_NOOP("DesktopSaver",
+                                           "The screen saver's path holds a line break and cannot be set: "))
+                    + package.string());
 }
 
 // One shell word that stands for the text exactly.
@@ -230,13 +239,14 @@ void writeWhole(const fs::path& file, const std::string& text)
         out << text;
         out.close();
         if (!out)
-            throw Error("Write file error: " + part.string());
+            throw Error(translated(QT_TRANSLATE_NOOP("DesktopSaver", "Write file error: ")) + part.string());
     }
     std::error_code ec;
     fs::rename(part, file, ec);
     if (ec) {
         fs::remove(part, ec);
-        throw Error("Write file error: " + file.string() + ": " + ec.message());
+        throw Error(translated(QT_TRANSLATE_NOOP("DesktopSaver", "Write file error: ")) + file.string() + ": "
+                    + ec.message());
     }
 }
 
