@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 #include "Common.h"
 #include "Thumbcache.h"
@@ -24,6 +25,12 @@ ThumbnailMaker thumbnailMaker()
     return [cache](const std::string& path, int bound, QImage& thumbnail, QSize& size) {
         if (!SharedThumbnails()) {
             LoadThumbnail(std::filesystem::path(path), bound, bound, thumbnail, size);
+            return;
+        }
+        // A camera's EXIF thumbnail is read as fast as an entry, and such
+        // thumbnails are not stored: no need to look the cache up.
+        if (const std::optional<UprightThumbnail> camera = LoadUprightExifThumbnail(path, bound)) {
+            ShownThumbnail(*camera, bound, thumbnail, size);
             return;
         }
         const ThumbnailCache::Result entry = cache->get(path, FlavorFor(bound));

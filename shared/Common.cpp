@@ -363,33 +363,11 @@ void LoadThumbnail(const std::filesystem::path& path, int maxWidth, int maxHeigh
                       thumbnail, pictureSize);
 }
 
-UprightThumbnail LoadUprightThumbnail(const std::filesystem::path& path, int side)
+namespace {
+
+// The picture as the camera held it, fitted into the box.
+void fitUpright(UprightThumbnail& result, const QImage& picture, int side)
 {
-    UprightThumbnail result;
-    QImage picture;
-    if (!isJpegName(path.native())) {
-        loadBitmapFile(path, picture);
-        result.head.storedSize = picture.size();
-    } else {
-        FilePtr file = openPicture(path);
-        const std::string name = displayName(path);
-        ExifInfo info = readPictureFacts(file.get());
-        result.head.orientation = ValidOrientation(info.orientation);
-        result.head.storedSize = jpeg::readSize(fileSource(file.get()), name);
-        std::rewind(file.get());
-        QImage exifThumb;
-        if (!info.thumbnail.empty() && decodeExifThumbnail(info, exifThumb, name)
-            && std::max(exifThumb.width(), exifThumb.height()) >= side
-            && sameShape(exifThumb.size(), result.head.storedSize)) {
-            picture = std::move(exifThumb);
-            result.fromExif = true;
-        } else {
-            ReleaseExif(info);
-            const QSize box = boxFit(result.head.storedSize, side);
-            picture = jpeg::decodeCovering(fileSource(file.get()), box, name, nullptr);
-        }
-    }
-    // The box holds the picture as the camera held it.
     const QSize shown = OrientedSize(result.head.storedSize, result.head.orientation);
     const QSize fit = boxFit(shown, side);
     QImage upright = OrientImage(picture, result.head.orientation);
@@ -397,7 +375,61 @@ UprightThumbnail LoadUprightThumbnail(const std::filesystem::path& path, int sid
         upright = upright.scaled(fit, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     result.image = upright.format() == kPictureFormat ? std::move(upright)
                                                       : upright.convertToFormat(kPictureFormat);
+}
+
+// A JPEG's upright thumbnail from its EXIF thumbnail when that serves (as
+// large as the box on its longer side and of the picture's shape); else only
+// the head is filled in and the file stands at its start again.
+bool uprightFromExif(std::FILE* file, const std::string& name, int side, UprightThumbnail& result)
+{
+    const ExifInfo info = readPictureFacts(file);
+    result.head.orientation = ValidOrientation(info.orientation);
+    result.head.storedSize = jpeg::readSize(fileSource(file), name);
+    std::rewind(file);
+    QImage exifThumb;
+    if (info.thumbnail.empty() || !decodeExifThumbnail(info, exifThumb, name)
+        || std::max(exifThumb.width(), exifThumb.height()) < side
+        || !sameShape(exifThumb.size(), result.head.storedSize))
+        return false;
+    result.fromExif = true;
+    fitUpright(result, exifThumb, side);
+    return true;
+}
+
+} // namespace
+
+UprightThumbnail LoadUprightThumbnail(const std::filesystem::path& path, int side)
+{
+    UprightThumbnail result;
+    if (!isJpegName(path.native())) {
+        QImage picture;
+        loadBitmapFile(path, picture);
+        result.head.storedSize = picture.size();
+        fitUpright(result, picture, side);
+        return result;
+    }
+    FilePtr file = openPicture(path);
+    const std::string name = displayName(path);
+    if (!uprightFromExif(file.get(), name, side, result)) {
+        const QSize box = boxFit(result.head.storedSize, side);
+        fitUpright(result, jpeg::decodeCovering(fileSource(file.get()), box, name, nullptr), side);
+    }
     return result;
+}
+
+std::optional<UprightThumbnail> LoadUprightExifThumbnail(const std::filesystem::path& path, int side)
+{
+    if (!isJpegName(path.native()))
+        return std::nullopt;
+    try {
+        FilePtr file = openPicture(path);
+        UprightThumbnail result;
+        if (uprightFromExif(file.get(), displayName(path), side, result))
+            return result;
+    } catch (const std::exception&) {
+        // What cannot be read is for the full path to report.
+    }
+    return std::nullopt;
 }
 
 PictureHead ReadPictureHead(const std::filesystem::path& path)

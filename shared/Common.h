@@ -18,6 +18,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <functional>
 #include <memory>
 #include <string>
@@ -128,6 +129,9 @@ struct UprightThumbnail {
 // and of the picture's shape, else from a DCT-reduced decode (anything but a
 // JPEG: decoded whole). Throws PictureError as LoadPicture does.
 UprightThumbnail LoadUprightThumbnail(const std::filesystem::path& path, int side);
+// LoadUprightThumbnail when the JPEG's EXIF thumbnail serves; nothing for any
+// other picture (one that cannot be read included), without decoding it.
+std::optional<UprightThumbnail> LoadUprightExifThumbnail(const std::filesystem::path& path, int side);
 
 // A picture file's head, read without decoding pixels. Throws as
 // ReadPictureSize.

@@ -233,4 +233,43 @@ TEST_F(ThumbcacheTest, EntriesStandUprightAndListThumbnailsFollowTheSetting)
     EXPECT_EQ(r.thumbnail.head.orientation, 6);
 }
 
+// The camera's thumbnail serves without a cache lookup when it covers the
+// box and has the picture's shape; anything else is left to the full path.
+TEST_F(ThumbcacheTest, TheCamerasThumbnailServesOnlyWhenItCoversTheBox)
+{
+    QImage stored(400, 300, QImage::Format_RGB888);
+    stored.fill(Qt::blue);
+    QImage small(160, 120, QImage::Format_RGB888);
+    small.fill(Qt::red);
+    sample::ExifBuilder exif;
+    exif.shorts(0, 0x0112, {6}).thumbnail(sample::encodeJpeg(small));
+    sample::JpegOptions options;
+    options.exifBlock = exif.save();
+    const sample::Bytes withThumbnail = sample::encodeJpeg(stored, options);
+    const sample::Bytes plain = sample::encodeJpeg(stored);
+    const fs::path camera = dir / "camera.jpg";
+    const fs::path bare = dir / "bare.jpg";
+    const fs::path broken = dir / "broken.jpg";
+    test::writeFile(camera, std::string(withThumbnail.begin(), withThumbnail.end()));
+    test::writeFile(bare, std::string(plain.begin(), plain.end()));
+    test::writeFile(broken, "not a picture");
+
+    const std::optional<UprightThumbnail> served = LoadUprightExifThumbnail(camera, 80);
+    ASSERT_TRUE(served);
+    EXPECT_TRUE(served->fromExif);
+    EXPECT_EQ(served->image.size(), QSize(60, 80));
+    EXPECT_EQ(served->head.storedSize, QSize(400, 300));
+    EXPECT_EQ(served->head.orientation, 6);
+    EXPECT_EQ(served->image, LoadUprightThumbnail(camera, 80).image);
+
+    struct Case {
+        fs::path file;
+        int side;
+    };
+    for (const Case& c : {Case{camera, 200}, Case{bare, 80}, Case{broken, 80}, Case{picture, 80}}) {
+        SCOPED_TRACE(c.file.filename().string() + " " + std::to_string(c.side));
+        EXPECT_FALSE(LoadUprightExifThumbnail(c.file, c.side));
+    }
+}
+
 } // namespace
