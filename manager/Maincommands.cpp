@@ -216,9 +216,7 @@ void TMainFrm::applyCommandRules(CommandPlace place)
     for (const auto& [command, action] : m_commands) {
         if (command->place != place)
             continue;
-        const bool wanted = command->enabled(state);
-        action->setProperty("wanted", wanted);
-        action->setEnabled(wanted);
+        action->setEnabled(command->enabled(state));
     }
 }
 
@@ -237,7 +235,7 @@ bool TMainFrm::commandWanted(const QString& name) const
 {
     for (const auto& [command, action] : m_commands)
         if (action->objectName() == name)
-            return action->property("wanted").toBool();
+            return action->isEnabled();
     return false;
 }
 

@@ -124,7 +124,7 @@ TEST_F(CommandsTest, PopupMenusSetTheirStatesWhenTheyOpen)
     m_window->AlbumTVContextPopup(onLabel(node("Sample Album")));
     auto* albumMenu = child<QMenu>("AlbumPopupMenu");
     EXPECT_TRUE(albumMenu->isVisible());
-    EXPECT_TRUE(child<QAction>("popMakeselfexe")->property("wanted").toBool());
+    EXPECT_TRUE(m_window->commandWanted("popMakeselfexe"));
     EXPECT_TRUE(enabled("popBackgroundmusic"));
     EXPECT_TRUE(enabled("popDeleteAlbum"));
     albumMenu->hide();

@@ -54,14 +54,8 @@ public:
         QTest::mouseClick(in<QAbstractButton>(dialog, name), Qt::LeftButton);
     }
 
-    // The state a command shows: the make commands belong to the package
-    // builder, so for them only the wanted state is compared.
-    bool state(const std::string& name)
-    {
-        if (name.find("Make") != std::string::npos || name.find("make") != std::string::npos)
-            return m_window->commandWanted(QString::fromStdString(name));
-        return enabled(name.c_str());
-    }
+    // The state a command shows.
+    bool state(const std::string& name) { return enabled(name.c_str()); }
 
     ShowWindow* openShow()
     {
