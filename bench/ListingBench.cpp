@@ -5,11 +5,15 @@
 // cache filled by the first listing); and the peak resident memory of the
 // whole run. The cache is a fresh folder of the run's own.
 //
-// Run: QT_QPA_PLATFORM=offscreen build/bench/bench_listing [--no-cache] [pictures]
+// Run: QT_QPA_PLATFORM=offscreen build/bench/bench_listing [--no-cache] [--pictures DIR] [pictures]
 //
 // The pictures are written by a child process first, so the memory figure
-// is the window's alone.
+// is the window's alone: copies of one painted gradient, quick to decode.
+// --pictures DIR lists the JPEGs of DIR/plain and DIR/exif instead (the
+// photographs of bench/thumbnails.sh, the same the viewer's benchmark
+// lists from its packages).
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -110,6 +114,21 @@ double ms(Clock::time_point a, Clock::time_point b)
     return std::chrono::duration<double, std::milli>(b - a).count();
 }
 
+// The JPEG files of a folder in name order, at most count of them.
+std::vector<std::string> picturesIn(const fs::path& folder, int count)
+{
+    std::vector<std::string> paths;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+        const std::string extension = entry.path().extension().string();
+        if (entry.is_regular_file() && (extension == ".JPG" || extension == ".jpg"))
+            paths.push_back(entry.path().string());
+    }
+    std::sort(paths.begin(), paths.end());
+    if (paths.size() > static_cast<std::size_t>(count))
+        paths.resize(static_cast<std::size_t>(count));
+    return paths;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -117,24 +136,36 @@ int main(int argc, char** argv)
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     // --no-cache: thumbnails made as without the shared cache (the setting
     // SharedThumbnails off), for the work of every listing without it.
-    const bool noCache = argc > 1 && std::string(argv[1]) == "--no-cache";
-    const int first = noCache ? 2 : 1;
-    const int count = argc > first ? std::atoi(argv[first]) : 200;
+    bool noCache = false;
+    fs::path given;
+    int count = 200;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--no-cache")
+            noCache = true;
+        else if (arg == "--pictures" && i + 1 < argc)
+            given = argv[++i];
+        else
+            count = std::atoi(argv[i]);
+    }
     char templ[] = "/tmp/pictura-bench-XXXXXX";
     if (!mkdtemp(templ))
         return 1;
     const fs::path root = templ;
+    const fs::path pictures = given.empty() ? root : given;
 
-    const pid_t child = fork();
-    if (child == 0) {
-        writePictures(root, count);
-        _exit(0);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        std::fprintf(stderr, "could not write the pictures\n");
-        return 1;
+    if (given.empty()) {
+        const pid_t child = fork();
+        if (child == 0) {
+            writePictures(root, count);
+            _exit(0);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            std::fprintf(stderr, "could not write the pictures\n");
+            return 1;
+        }
     }
 
     setenv("XDG_CACHE_HOME", (root / "cache").c_str(), 1);
@@ -144,9 +175,7 @@ int main(int argc, char** argv)
         AlbumDB db(root);
         db.OpenDatabase();
         for (const char* folder : {"plain", "exif"}) {
-            std::vector<std::string> paths;
-            for (int i = 0; i < count; ++i)
-                paths.push_back((root / folder / ("IMG_" + std::to_string(1000 + i) + ".JPG")).string());
+            const std::vector<std::string> paths = picturesIn(pictures / folder, count);
             db.InsertAlbum(0, AlbumData{folder, "", ""});
             db.AddPictures(paths);
         }
@@ -184,7 +213,7 @@ int main(int argc, char** argv)
             const auto drawn = Clock::now();
             std::printf("%s, %-24s %d pictures: list shown %8.1f ms, last thumbnail drawn %8.1f ms (%.1f ms per picture, %d thumbnails), CPU %.0f ms\n",
                         run[1], std::string(name) == "exif" ? "with EXIF thumbnails" : "without EXIF thumbnails",
-                        list->count(), ms(start, listed), ms(start, drawn), ms(start, drawn) / count, watch.done, cpuMs() - cpuStart);
+                        list->count(), ms(start, listed), ms(start, drawn), ms(start, drawn) / std::max(1, list->count()), watch.done, cpuMs() - cpuStart);
         }
         window.close();
     }

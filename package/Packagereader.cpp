@@ -140,6 +140,28 @@ std::size_t PackageStream::read(void* buffer, std::size_t count)
     return n;
 }
 
+std::size_t PackageStream::readAt(std::int64_t position, void* buffer, std::size_t count) const
+{
+    if (position < 0 || position >= m_size || count == 0)
+        return 0;
+    count = std::min(count, static_cast<std::size_t>(m_size - position));
+    if (!m_file) {
+        std::memcpy(buffer, m_bytes.data() + position, count);
+        return count;
+    }
+    std::size_t done = 0;
+    while (done < count) {
+        const ssize_t n = ::pread(::fileno(m_file), static_cast<std::uint8_t*>(buffer) + done, count - done,
+                                  static_cast<off_t>(position) + static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        done += static_cast<std::size_t>(n);
+    }
+    return done;
+}
+
 std::int64_t PackageStream::remaining() const
 {
     return std::max<std::int64_t>(m_size - tell(), 0);
@@ -219,9 +241,17 @@ bool ReadPackageRecord(PackageStream& stream, PackagePictureRecord& record)
 
 bool ReadPackagePicture(PackageStream& stream, MemoryStream& memory, PackagePictureRecord& record)
 {
+    return ReadPackagePictureHead(stream, memory, record, kMaxPackagePictureBytes);
+}
+
+bool ReadPackagePictureHead(PackageStream& stream, MemoryStream& memory, PackagePictureRecord& record,
+                            std::size_t headBytes)
+{
     PackagePictureRecord next;
     if (!ReadPackageRecord(stream, next))
         return false;
+    memory.position = 0;
+    memory.unread = 0;
     if (next.dataLength > kMaxPackagePictureBytes) {
         stream.seek(stream.tell() + next.dataLength);
         memory.bytes.clear();
@@ -229,13 +259,31 @@ bool ReadPackagePicture(PackageStream& stream, MemoryStream& memory, PackagePict
         // The memory of the picture before is reused: pictures of about one
         // size need no new pages and no clearing. The record's length was
         // checked against the stream, so only a failing read stops here.
-        memory.bytes.resize(next.dataLength);
-        if (stream.read(memory.bytes.data(), memory.bytes.size()) != memory.bytes.size())
+        const std::size_t head = std::min<std::size_t>(next.dataLength, headBytes);
+        memory.bytes.resize(head);
+        if (stream.read(memory.bytes.data(), head) != head)
             return false;
+        memory.unread = next.dataLength - head;
     }
-    memory.position = 0;
     record = std::move(next);
     return true;
+}
+
+void SkipPackagePictureRest(PackageStream& stream, MemoryStream& memory)
+{
+    memory.unreadAt = stream.tell();
+    stream.seek(memory.unreadAt + static_cast<std::int64_t>(memory.unread));
+}
+
+bool ReadPackagePictureRest(const PackageStream& stream, MemoryStream& memory)
+{
+    const std::size_t start = memory.bytes.size();
+    memory.bytes.resize(start + memory.unread);
+    const std::size_t got = stream.readAt(memory.unreadAt, memory.bytes.data() + start, memory.unread);
+    memory.bytes.resize(start + got);
+    const bool complete = got == memory.unread;
+    memory.unread = 0;
+    return complete;
 }
 
 bool ReadNextPackagePictureBytes(PackageStream* stream, MemoryStream& memory, bool loop,

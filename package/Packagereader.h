@@ -39,6 +39,9 @@ public:
     void seek(std::int64_t position);
     // Reads up to count bytes; returns how many were read.
     std::size_t read(void* buffer, std::size_t count);
+    // Reads up to count bytes from position on without moving the stream's
+    // position; may run on any thread beside the stream's reader.
+    std::size_t readAt(std::int64_t position, void* buffer, std::size_t count) const;
     // Bytes between the position and the end (0 past the end).
     std::int64_t remaining() const;
 
@@ -54,6 +57,11 @@ private:
 struct MemoryStream {
     std::vector<std::uint8_t> bytes;
     std::size_t position = 0;
+    // Bytes of the picture still in the package stream, right after those
+    // read (ReadPackagePictureHead reads a picture in part), and where they
+    // start once passed over (SkipPackagePictureRest).
+    std::size_t unread = 0;
+    std::int64_t unreadAt = 0;
 };
 
 // Opens the running program's own file (/proc/self/exe) for reading;
@@ -93,6 +101,19 @@ bool ReadPackageRecord(PackageStream& stream, PackagePictureRecord& record);
 // leaves both unchanged, while a failing read of the bytes leaves `memory`
 // holding what was read. `memory`'s buffer is reused from picture to picture.
 bool ReadPackagePicture(PackageStream& stream, MemoryStream& memory, PackagePictureRecord& record);
+
+// ReadPackagePicture reading at most headBytes of the picture: the stream
+// stands after them and memory.unread counts the rest of the picture. A
+// picture too long to be held is passed over whole, as there.
+bool ReadPackagePictureHead(PackageStream& stream, MemoryStream& memory, PackagePictureRecord& record,
+                            std::size_t headBytes);
+// Passes over the rest of a picture read in part, to the next record; the
+// rest can still be read with ReadPackagePictureRest.
+void SkipPackagePictureRest(PackageStream& stream, MemoryStream& memory);
+// Reads the rest of a picture passed over onto the end of memory, without
+// touching the stream's position (so on any thread while the stream reads
+// on); false when it cannot be read in full.
+bool ReadPackagePictureRest(const PackageStream& stream, MemoryStream& memory);
 
 // The next picture in package order. With loop on, the end of the pictures
 // starts again at the first one; false when no picture can be read (or when

@@ -159,16 +159,26 @@ jpeg::Source fileSource(std::FILE* file)
     return source;
 }
 
+// The list thumbnail from the EXIF thumbnail; false when there is none or it
+// does not decode.
+bool thumbnailFromExif(const jpeg::Source& source, const ExifInfo& info, const std::string& name,
+                       int maxWidth, int maxHeight, QImage& thumbnail, QSize& pictureSize)
+{
+    QImage exifThumb;
+    if (info.thumbnail.empty() || !decodeExifThumbnail(info, exifThumb, name))
+        return false;
+    const int orientation = ShownOrientation(info.orientation);
+    pictureSize = OrientedSize(reportedSize(info, source, name), orientation);
+    ScaleToFit(OrientImage(exifThumb, orientation), thumbnail, maxWidth, maxHeight);
+    return true;
+}
+
 void thumbnailFromJpeg(const jpeg::Source& source, const ExifInfo& info, const std::string& name,
                        int maxWidth, int maxHeight, QImage& thumbnail, QSize& pictureSize)
 {
-    const int orientation = ShownOrientation(info.orientation);
-    QImage exifThumb;
-    if (!info.thumbnail.empty() && decodeExifThumbnail(info, exifThumb, name)) {
-        pictureSize = OrientedSize(reportedSize(info, source, name), orientation);
-        ScaleToFit(OrientImage(exifThumb, orientation), thumbnail, maxWidth, maxHeight);
+    if (thumbnailFromExif(source, info, name, maxWidth, maxHeight, thumbnail, pictureSize))
         return;
-    }
+    const int orientation = ShownOrientation(info.orientation);
     // The thumbnail's size follows from the full picture as shown exactly as
     // ScaleToFit gives it; only the sampled pixels come from the DCT-reduced
     // picture, which is sampled in its stored orientation and then turned.
@@ -476,6 +486,53 @@ void LoadThumbnailFromMemory(const unsigned char* data, std::size_t size,
     ReadExifFromMemory(data, size, info, ExifParts::PictureFacts);
     thumbnailFromJpeg(memorySource(data, size), info, fileName, maxWidth, maxHeight, thumbnail,
                       pictureSize);
+}
+
+std::size_t JpegHeadLength(const unsigned char* data, std::size_t size)
+{
+    if (!data || size < 2 || data[0] != 0xFF || data[1] != 0xD8)
+        return 0;
+    std::size_t at = 2;
+    for (int segments = 0; segments < 4096; ++segments) {
+        if (at >= size || data[at] != 0xFF)
+            return 0;
+        while (at < size && data[at] == 0xFF)
+            ++at;
+        if (at >= size)
+            return 0;
+        const unsigned char marker = data[at++];
+        if (marker == 0xD9)
+            return 0;  // ends before any picture data
+        if ((marker >= 0xD0 && marker <= 0xD7) || marker == 0x01 || marker == 0x00)
+            continue;  // markers without a length
+        if (size - at < 2)
+            return 0;
+        const std::size_t length = (std::size_t(data[at]) << 8) | data[at + 1];
+        if (length < 2 || length > size - at)
+            return 0;
+        at += length;
+        if (marker == 0xDA)
+            return at;
+    }
+    return 0;
+}
+
+bool LoadThumbnailFromHead(const unsigned char* head, std::size_t headSize, std::size_t size,
+                           const PieceReader& read, const std::string& fileName, int maxWidth,
+                           int maxHeight, QImage& thumbnail, QSize& pictureSize)
+{
+    if (!isJpegName(fileName))
+        return false;
+    headSize = JpegHeadLength(head, headSize);
+    if (headSize == 0)
+        return false;
+    ExifInfo info;
+    ReadExifFromMemory(head, headSize, info, ExifParts::PictureFacts);
+    jpeg::Source source;
+    source.size = size;
+    source.read = &read;
+    thumbnailFromJpeg(source, info, fileName, maxWidth, maxHeight, thumbnail, pictureSize);
+    return true;
 }
 
 QSize FitSize(int width, int height, int maxWidth, int maxHeight)

@@ -148,6 +148,28 @@ void LoadThumbnailFromMemory(const unsigned char* data, std::size_t size,
                              const std::string& fileName, int maxWidth, int maxHeight,
                              QImage& thumbnail, QSize& pictureSize);
 
+// The length of a JPEG's head: its segments before the picture data, the
+// header of the first scan included. 0 when the bytes end before that or are
+// no JPEG's. A head is all that the EXIF data and the frame size are read
+// from, so the rest of a picture can wait until it is decoded.
+std::size_t JpegHeadLength(const unsigned char* data, std::size_t size);
+
+// Picture bytes read on demand: copies up to count bytes from offset on
+// into buffer and returns how many, 0 where the bytes end or cannot be read.
+// Must not throw.
+using PieceReader = std::function<std::size_t(std::size_t offset, unsigned char* buffer, std::size_t count)>;
+
+// LoadThumbnailFromMemory for a JPEG of `size` bytes of which only the head
+// is in memory (head, from the start; the rest comes through read): when the
+// camera's EXIF thumbnail serves, the rest is never read, else the picture
+// is decoded a piece at a time, so no memory holds it whole. False, touching
+// neither output, when the bytes in memory hold no whole head
+// (JpegHeadLength) or the name is no JPEG's: LoadThumbnailFromMemory on all
+// the bytes is then the way. Throws as LoadThumbnailFromMemory.
+bool LoadThumbnailFromHead(const unsigned char* head, std::size_t headSize, std::size_t size,
+                           const PieceReader& read, const std::string& fileName, int maxWidth,
+                           int maxHeight, QImage& thumbnail, QSize& pictureSize);
+
 // Decodes a picture for a show frame of the given size and scale mode, as
 // little as the frame needs: a JPEG at the smallest DCT scale whose output
 // still covers the rectangle the frame shows it in (PlacementRect of its

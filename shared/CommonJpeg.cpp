@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include <jpeglib.h>
+#include <jerror.h>
 
 #include "Common.h"
 
@@ -40,15 +41,84 @@ struct ErrorManager {
     char message[JMSG_LENGTH_MAX];
 };
 
+// Bytes read on demand (Source::read) a piece at a time, so the decoder
+// works on a small buffer that stays in the processor's cache.
+struct PieceSource {
+    jpeg_source_mgr pub;
+    const Source* source;
+    std::size_t offset;   // of the next piece
+    JOCTET piece[16384];
+};
+
 // The library's state as plain data: nothing here has a destructor, so the
 // long jump out of the library crosses no C++ object.
 struct Decoder {
     jpeg_decompress_struct cinfo;
     ErrorManager error;
     jpeg_progress_mgr progress;
+    PieceSource pieces;
     bool created;
     bool cmyk;
 };
+
+void initPieces(j_decompress_ptr) {}
+void termPieces(j_decompress_ptr) {}
+
+boolean fillPiece(j_decompress_ptr cinfo)
+{
+    auto* s = reinterpret_cast<PieceSource*>(cinfo->src);
+    const std::size_t total = s->source->size;
+    std::size_t got = 0;
+    if (s->offset < total) {
+        try {
+            got = (*s->source->read)(s->offset, s->piece, std::min(sizeof s->piece, total - s->offset));
+        } catch (...) {
+            got = 0;
+        }
+    }
+    if (got == 0) {
+        // As the library's own sources do: the picture ends here, as much of
+        // it shown as there is.
+        WARNMS(cinfo, JWRN_JPEG_EOF);
+        s->piece[0] = 0xFF;
+        s->piece[1] = JPEG_EOI;
+        got = 2;
+    }
+    s->offset += got;
+    s->pub.next_input_byte = s->piece;
+    s->pub.bytes_in_buffer = got;
+    return TRUE;
+}
+
+void skipPieces(j_decompress_ptr cinfo, long count)
+{
+    if (count <= 0)
+        return;
+    auto* s = reinterpret_cast<PieceSource*>(cinfo->src);
+    const auto n = static_cast<std::size_t>(count);
+    if (n <= s->pub.bytes_in_buffer) {
+        s->pub.next_input_byte += n;
+        s->pub.bytes_in_buffer -= n;
+        return;
+    }
+    s->offset += n - s->pub.bytes_in_buffer;
+    s->pub.bytes_in_buffer = 0;
+}
+
+void readInPieces(Decoder& d, const Source& source)
+{
+    PieceSource& s = d.pieces;
+    s.source = &source;
+    s.offset = 0;
+    s.pub.init_source = initPieces;
+    s.pub.fill_input_buffer = fillPiece;
+    s.pub.skip_input_data = skipPieces;
+    s.pub.resync_to_restart = jpeg_resync_to_restart;
+    s.pub.term_source = termPieces;
+    s.pub.bytes_in_buffer = 0;
+    s.pub.next_input_byte = nullptr;
+    d.cinfo.src = &s.pub;
+}
 
 void onError(j_common_ptr cinfo)
 {
@@ -86,6 +156,8 @@ bool readHeader(Decoder& d, const Source& source, int scaleNum, bool fast)
     d.cinfo.progress = &d.progress;
     if (source.file)
         jpeg_stdio_src(&d.cinfo, source.file);
+    else if (source.read)
+        readInPieces(d, source);
     else
         jpeg_mem_src(&d.cinfo, source.data, static_cast<unsigned long>(source.size));
     jpeg_read_header(&d.cinfo, TRUE);

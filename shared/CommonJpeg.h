@@ -9,13 +9,17 @@
 #include <QImage>
 #include <QSize>
 
+#include "Common.h"
+
 namespace pictura::jpeg {
 
-// Where the compressed bytes come from: an open file or a memory buffer.
+// Where the compressed bytes come from: an open file, a memory buffer, or
+// size bytes read on demand in small pieces.
 struct Source {
     std::FILE* file = nullptr;
     const unsigned char* data = nullptr;
     std::size_t size = 0;
+    const PieceReader* read = nullptr;
 };
 
 // The frame size from the JPEG header, without decoding any pixels.

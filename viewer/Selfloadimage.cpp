@@ -1,6 +1,8 @@
 #include "Selfloadimage.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <deque>
 #include <functional>
 #include <future>
@@ -11,6 +13,7 @@
 
 #include <QCoreApplication>
 #include <QObject>
+#include <QThreadPool>
 
 #include "Common.h"
 #include "Packagepicture.h"
@@ -20,9 +23,19 @@ namespace pictura::viewer {
 
 namespace {
 
-// The pictures being made at once: reading the package stays on the loader's
-// thread (the stream is read in order); the thumbnails are made on two.
-constexpr std::size_t kMaking = 2;
+// Reading the package stays on the loader's thread (the stream is read in
+// order); the thumbnails are made on two threads, up to kAhead pictures past
+// the oldest one not yet delivered, so a thread that finishes early finds
+// its next picture waiting.
+constexpr int kWorkers = 2;
+constexpr std::size_t kAhead = 4;
+
+// Only a picture's head is read in package order: the EXIF data and the
+// frame size stand there, and when the camera's thumbnail serves, the rest of
+// the picture is never read. Otherwise the thread that makes the thumbnail
+// reads the rest a piece at a time as it decodes (a picture read whole into
+// memory first costs a third more: its bytes go through main memory twice).
+constexpr std::size_t kHeadBytes = 128 << 10;
 
 struct Making {
     std::future<void> done;
@@ -30,22 +43,46 @@ struct Making {
     std::unique_ptr<MemoryStream> memory;
 };
 
-// The list entry of a picture: the embedded EXIF thumbnail or a reduced
-// decode, never the whole picture; a picture that does not decode is listed
-// as broken and the records after it still count.
-void makeThumbnail(ListItemData& item, const std::string& fileName, const MemoryStream& memory, qreal ratio)
+// The list entry of a picture of which the head was read: the camera's
+// EXIF thumbnail when the head holds one that serves, else a reduced decode
+// that reads the rest of the picture a piece at a time, never the picture at
+// full size. A picture that does not decode is listed as broken; the records
+// after it still count.
+void makeListEntry(const PackageStream& stream, ListItemData& item, const std::string& fileName,
+                   MemoryStream& picture, qreal ratio)
 {
+    const int box = static_cast<int>(kThumbnailBox * ratio + 0.5);
+    const std::size_t headSize = picture.bytes.size();
+    const PieceReader read = [&](std::size_t offset, unsigned char* buffer, std::size_t count) {
+        std::size_t done = 0;
+        if (offset < headSize) {
+            done = std::min(count, headSize - offset);
+            std::memcpy(buffer, picture.bytes.data() + offset, done);
+        }
+        if (done < count)
+            done += stream.readAt(picture.unreadAt + static_cast<std::int64_t>(offset + done - headSize),
+                                  buffer + done, count - done);
+        return done;
+    };
     QImage thumbnail;
     QSize pictureSize;
     try {
-        PackageThumbnail(fileName, memory, static_cast<int>(kThumbnailBox * ratio + 0.5), thumbnail, pictureSize);
-        thumbnail.setDevicePixelRatio(ratio);
-        char size[20];
-        std::snprintf(size, sizeof size, "%d x %d", pictureSize.width(), pictureSize.height());
-        item.sizeText = size;
-        item.thumbnail = std::move(thumbnail);
+        // A head the first read did not hold whole: the picture is read
+        // whole (its EXIF data may lie past what was read).
+        if (!LoadThumbnailFromHead(picture.bytes.data(), headSize, headSize + picture.unread, read, fileName,
+                                   box, box, thumbnail, pictureSize)) {
+            if (!ReadPackagePictureRest(stream, picture))
+                return;
+            PackageThumbnail(fileName, picture, box, thumbnail, pictureSize);
+        }
     } catch (const std::exception&) {
+        return;
     }
+    thumbnail.setDevicePixelRatio(ratio);
+    char size[20];
+    std::snprintf(size, sizeof size, "%d x %d", pictureSize.width(), pictureSize.height());
+    item.sizeText = size;
+    item.thumbnail = std::move(thumbnail);
 }
 
 } // namespace
@@ -60,6 +97,9 @@ void LoadPackageThumbnails(PackageStream& stream, std::int64_t payloadOffset,
     // Picture memory goes back here when its thumbnail is made, so a few
     // buffers serve the whole package.
     std::vector<std::unique_ptr<MemoryStream>> spare;
+    // Declared after what its tasks use: it waits for them when it goes.
+    QThreadPool workers;
+    workers.setMaxThreadCount(kWorkers);
     bool wanted = true;
     const auto deliverOldest = [&] {
         Making oldest = std::move(making.front());
@@ -69,7 +109,7 @@ void LoadPackageThumbnails(PackageStream& stream, std::int64_t payloadOffset,
         wanted = wanted && deliver(std::move(oldest.item));
     };
     while (wanted) {
-        if (making.size() == kMaking)
+        if (making.size() == kAhead)
             deliverOldest();
         if (!wanted)
             break;
@@ -83,8 +123,9 @@ void LoadPackageThumbnails(PackageStream& stream, std::int64_t payloadOffset,
         const std::int64_t position = stream.tell();
         PackagePictureRecord record;
         try {
-            if (!ReadNextPackagePictureBytes(&stream, *memory, false, payloadOffset, header, record))
+            if (!ReadPackagePictureHead(stream, *memory, record, kHeadBytes))
                 break;
+            SkipPackagePictureRest(stream, *memory);
         } catch (const std::exception&) {
             // A record that cannot be read leaves no way to the next one.
             break;
@@ -94,8 +135,12 @@ void LoadPackageThumbnails(PackageStream& stream, std::int64_t payloadOffset,
         item->recordPosition = position;
         item->captionBlock = record.caption;
         Making next;
-        next.done = std::async(std::launch::async, makeThumbnail, std::ref(*item), record.fileName,
-                               std::cref(*memory), ratio);
+        auto made = std::make_shared<std::promise<void>>();
+        next.done = made->get_future();
+        workers.start([made, &stream, &item = *item, name = record.fileName, &picture = *memory, ratio] {
+            makeListEntry(stream, item, name, picture, ratio);
+            made->set_value();
+        });
         next.item = std::move(item);
         next.memory = std::move(memory);
         making.push_back(std::move(next));

@@ -218,6 +218,46 @@ TEST(PackageReader, ReadsAPackageFileAndItsOwnProgramFile)
     EXPECT_EQ(own->size(), static_cast<std::int64_t>(fs::file_size("/proc/self/exe")));
 }
 
+// A picture read head first: the rest passed over (the stream goes on with
+// the next record) and read later from where it stands, in a file and in
+// memory alike, without moving the stream.
+TEST(PackageReader, APictureReadInPartsIsThePictureReadWhole)
+{
+    pictura::test::TempDir dir;
+    PackageBuilder b(100);
+    b.picture("a.jpg", patternBytes(5000, 3)).picture("short.jpg", patternBytes(10, 4)).picture("c.jpg", "c");
+    pictura::test::writeFile(dir / "album.exe", b.bytes());
+    for (const bool inFile : {true, false}) {
+        SCOPED_TRACE(inFile ? "file" : "memory");
+        auto stream = inFile ? PackageStream::openFile(dir / "album.exe") : streamOf(b.bytes());
+        PackageHeader h;
+        ASSERT_TRUE(RewindPayload(*stream, 100, h));
+        std::vector<MemoryStream> parts(2);
+        PackagePictureRecord r;
+        for (MemoryStream& part : parts) {
+            ASSERT_TRUE(ReadPackagePictureHead(*stream, part, r, 1000));
+            SkipPackagePictureRest(*stream, part);
+        }
+        ASSERT_TRUE(ReadPackagePicture(*stream, parts.emplace_back(), r));
+        EXPECT_EQ(r.fileName, "c.jpg");
+        EXPECT_EQ(parts[0].bytes.size(), 1000u);
+        EXPECT_EQ(parts[1].unread, 0u);  // shorter than the head
+
+        const std::int64_t end = stream->tell();
+        for (MemoryStream& part : parts)
+            EXPECT_TRUE(ReadPackagePictureRest(*stream, part));
+        EXPECT_EQ(stream->tell(), end);
+        EXPECT_EQ(text(parts[0]), patternBytes(5000, 3));
+        EXPECT_EQ(text(parts[1]), patternBytes(10, 4));
+
+        // Nothing is read past the end of the stream.
+        char byte = 0;
+        EXPECT_EQ(stream->readAt(stream->size(), &byte, 1), 0u);
+        EXPECT_EQ(stream->readAt(stream->size() - 1, &byte, 5), 1u);
+        EXPECT_EQ(byte, 'c');
+    }
+}
+
 // Picture bytes are never read into memory past kMaxPackagePictureBytes,
 // whatever the record claims: such a picture is passed over (in a sparse
 // file, so the test writes almost nothing), and an empty picture reads as

@@ -1,4 +1,7 @@
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -13,6 +16,7 @@
 #include "Common.h"
 #include "Exif.h"
 #include "JpegWriter.h"
+#include "LongPictures.h"
 #include "PictureBombs.h"
 #include "TempDir.h"
 
@@ -393,6 +397,82 @@ TEST_F(LoadPictureTest, ThumbnailPrefersTheExifThumbnail)
     EXPECT_EQ(size, QSize(1600, 1200));
     EXPECT_EQ(thumb.size(), QSize(80, 60));
     EXPECT_GT(thumb.pixelColor(40, 30).red(), 240);
+}
+
+// ---- Thumbnails from a picture's head --------------------------------------
+
+TEST(JpegHeadLength, EndsRightAfterTheFirstScanHeader)
+{
+    const Bytes bytes = jpegOf(pattern(64, 48));
+    const std::size_t head = JpegHeadLength(bytes.data(), bytes.size());
+    ASSERT_GT(head, 2u);
+    ASSERT_LT(head, bytes.size());
+    EXPECT_EQ(JpegHeadLength(bytes.data(), head), head);
+    EXPECT_EQ(JpegHeadLength(bytes.data(), head - 1), 0u);
+    const Bytes noScan = {0xFF, 0xD8, 0xFF, 0xD9};
+    const Bytes notJpeg = {'B', 'M', 0, 0, 0, 0};
+    const Bytes lengthPastTheEnd = {0xFF, 0xD8, 0xFF, 0xE1, 0xFF, 0xFF, 0, 0};
+    for (const Bytes& b : {noScan, notJpeg, lengthPastTheEnd})
+        EXPECT_EQ(JpegHeadLength(b.data(), b.size()), 0u);
+    EXPECT_EQ(JpegHeadLength(nullptr, 0), 0u);
+}
+
+TEST(LoadThumbnailFromHead, MakesWhatTheWholeBytesMakeReadingOnlyWhatItNeeds)
+{
+    const QImage picture = test::grainyPicture(640, 480);
+    sample::ExifBuilder camera;
+    camera.shorts(0, 0x0112, {6}).longs(2, 0xA002, {640}).longs(2, 0xA003, {480})
+        .thumbnail(jpegOf(solid(160, 120, Qt::red)));
+    sample::ExifBuilder brokenThumbnail;
+    brokenThumbnail.longs(2, 0xA002, {640}).longs(2, 0xA003, {480})
+        .thumbnail(Bytes{0xFF, 0xD8, 0xFF, 0xDB, 0x00, 0x02, 0x00});
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        bool restRead;   // the bytes past the head are needed
+    };
+    const Case cases[] = {
+        {"no EXIF thumbnail: decoded a piece at a time", jpegOf(picture), true},
+        {"long segments skipped across pieces", test::withSegmentsFirst(jpegOf(picture), 2, 30000), true},
+        {"the camera's thumbnail, turned", jpegOf(picture, camera.save()), false},
+        {"a thumbnail that does not decode", jpegOf(picture, brokenThumbnail.save()), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage whole;
+        QSize wholeSize;
+        LoadThumbnailFromMemory(c.bytes.data(), c.bytes.size(), "p.jpg", 100, 100, whole, wholeSize);
+
+        const std::size_t head = JpegHeadLength(c.bytes.data(), c.bytes.size());
+        ASSERT_GT(head, 0u);
+        ASSERT_GT(c.bytes.size(), 2 * head);
+        std::size_t pastHead = 0;
+        const PieceReader read = [&](std::size_t offset, unsigned char* buffer, std::size_t count) {
+            const std::size_t n = offset < c.bytes.size() ? std::min(count, c.bytes.size() - offset) : 0;
+            std::memcpy(buffer, c.bytes.data() + offset, n);
+            if (offset + n > head)
+                pastHead += offset + n - std::max(offset, head);
+            return n;
+        };
+        QImage fromHead;
+        QSize headSize;
+        ASSERT_TRUE(LoadThumbnailFromHead(c.bytes.data(), head, c.bytes.size(), read, "p.jpg", 100, 100,
+                                          fromHead, headSize));
+        EXPECT_EQ(headSize, wholeSize);
+        EXPECT_EQ(fromHead, whole);
+        EXPECT_EQ(pastHead > 0, c.restRead);
+    }
+
+    // A head cut short, or no JPEG, leaves the whole bytes to be read.
+    const Bytes longHead = test::withSegmentsFirst(jpegOf(picture, camera.save()), 2, 30000);
+    const PieceReader none = [](std::size_t, unsigned char*, std::size_t) { return std::size_t{0}; };
+    QImage untouched;
+    QSize untouchedSize;
+    EXPECT_FALSE(LoadThumbnailFromHead(longHead.data(), 40000, longHead.size(), none, "p.jpg", 100, 100,
+                                       untouched, untouchedSize));
+    EXPECT_FALSE(LoadThumbnailFromHead(longHead.data(), longHead.size(), longHead.size(), none, "p.bmp", 100,
+                                       100, untouched, untouchedSize));
+    EXPECT_TRUE(untouched.isNull());
 }
 
 TEST(DecodeJpegBuffer, ConvertsGreyAndAdobeCmykToRgb)

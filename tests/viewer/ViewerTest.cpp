@@ -24,7 +24,9 @@
 #include <sys/stat.h>
 
 #include "Commstr.h"
+#include "Common.h"
 #include "JpegWriter.h"
+#include "LongPictures.h"
 #include "Main.h"
 #include "MessageBox.h"
 #include "PackageBuilder.h"
@@ -51,6 +53,13 @@ std::string encode(const QImage& image, const char* format)
     buffer.open(QIODevice::WriteOnly);
     EXPECT_TRUE(image.save(&buffer, format));
     return bytes.toStdString();
+}
+
+QImage small(QColor colour)
+{
+    QImage image(160, 106, QImage::Format_RGB888);
+    image.fill(colour);
+    return image;
 }
 
 std::string jpeg(int w, int h, QColor colour)
@@ -254,6 +263,50 @@ TEST_F(ViewerTest, LoaderTakesTheExifThumbnailTurnedAsTheCameraWasHeld)
     EXPECT_EQ(items[0]->sizeText, "150 x 300");
     EXPECT_EQ(items[0]->thumbnail.size(), QSize(50, 100));
     EXPECT_GT(items[0]->thumbnail.pixelColor(25, 50).red(), 230);
+}
+
+TEST_F(ViewerTest, LoaderMakesTheThumbnailOfThePictureBytesWhereverItsHeadEnds)
+{
+    // The loader reads a picture's head first and the rest only when it
+    // needs it: the list must show what the whole bytes make.
+    const QImage picture = test::grainyPicture(900, 600);
+    sample::ExifBuilder camera;
+    camera.longs(2, 0xA002, {900}).longs(2, 0xA003, {600}).thumbnail(sample::encodeJpeg(small(Qt::red)));
+    sample::ExifBuilder broken;
+    broken.longs(2, 0xA002, {900}).longs(2, 0xA003, {600}).thumbnail(sample::Bytes{0xFF, 0xD8, 0xFF, 0xDB, 0, 2});
+    sample::JpegOptions withCamera;
+    withCamera.exifBlock = camera.save();
+    sample::JpegOptions withBroken;
+    withBroken.exifBlock = broken.save();
+    const std::pair<const char*, sample::Bytes> pictures[] = {
+        {"grainy.jpg", sample::encodeJpeg(picture)},
+        {"camera.jpg", sample::encodeJpeg(picture, withCamera)},
+        {"broken-thumbnail.jpg", sample::encodeJpeg(picture, withBroken)},
+        // A head longer than the first read: the camera's thumbnail stands
+        // after 150 KB of other segments.
+        {"long-head.jpg", test::withSegmentsFirst(sample::encodeJpeg(picture, withCamera), 3, 50000)},
+    };
+    PackageBuilder b(kStubLength);
+    for (const auto& [name, bytes] : pictures)
+        addPicture(b, name, std::string(bytes.begin(), bytes.end()));
+    addPicture(b, "after.jpg", red);
+    auto stream = PackageStream::openFile(write(b));
+    std::vector<std::unique_ptr<ListItemData>> items;
+    LoadPackageThumbnails(*stream, kStubLength, [&](std::unique_ptr<ListItemData> item) {
+        items.push_back(std::move(item));
+        return true;
+    });
+    ASSERT_EQ(items.size(), std::size(pictures) + 1);
+    for (std::size_t i = 0; i < std::size(pictures); ++i) {
+        const auto& [name, bytes] = pictures[i];
+        SCOPED_TRACE(name);
+        QImage whole;
+        QSize size;
+        LoadThumbnailFromMemory(bytes.data(), bytes.size(), name, kThumbnailBox, kThumbnailBox, whole, size);
+        EXPECT_EQ(items[i]->sizeText, std::to_string(size.width()) + " x " + std::to_string(size.height()));
+        EXPECT_EQ(items[i]->thumbnail, whole);
+    }
+    EXPECT_EQ(items.back()->sizeText, "300 x 150");
 }
 
 TEST_F(ViewerTest, LoaderListsAnUndecodablePictureAsBrokenAndEndsOnlyAtAnUnreadableRecord)
