@@ -36,6 +36,7 @@
 #include "Loadimage.h"
 #include "Mainform.h"
 #include "MessageBox.h"
+#include "Thumbcache.h"
 
 namespace fs = std::filesystem;
 using namespace pictura;
@@ -214,6 +215,11 @@ int main(int argc, char** argv)
             std::printf("%s, %-24s %d pictures: list shown %8.1f ms, last thumbnail drawn %8.1f ms (%.1f ms per picture, %d thumbnails), CPU %.0f ms\n",
                         run[1], std::string(name) == "exif" ? "with EXIF thumbnails" : "without EXIF thumbnails",
                         list->count(), ms(start, listed), ms(start, drawn), ms(start, drawn) / std::max(1, list->count()), watch.done, cpuMs() - cpuStart);
+            // The cache's entries are written in the background once the
+            // list is complete; the warm listing needs them on disk.
+            ThumbnailCache::FinishWriting(std::chrono::minutes(5));
+            if (std::string(run[1]) == "cold")
+                std::printf("      entries written %8.1f ms after the last thumbnail was drawn\n", ms(drawn, Clock::now()));
         }
         window.close();
     }

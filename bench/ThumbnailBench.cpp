@@ -1,8 +1,10 @@
-// thumbnail_bench [--box N] [--repeat R] [--memory] FILE...: makes the
+// thumbnail_bench [--box N] [--repeat R] [--memory | --cache-entry] FILE...: makes the
 // thumbnail of each picture the way the manager's loader does (LoadThumbnail)
 // and prints the time per picture measured inside the program. --memory reads
 // each file into memory first and makes the thumbnail from there, as the
 // viewer does with a package's pictures (the reading is timed too).
+// --cache-entry makes the shared cache's entry (without writing it) and the
+// list thumbnail from it, as the manager does on a first listing.
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -14,12 +16,14 @@
 #include <QImage>
 
 #include "Common.h"
+#include "Thumbcache.h"
 
 int main(int argc, char** argv)
 {
     int box = 80;
     int repeat = 1;
     bool memory = false;
+    bool entry = false;
     std::vector<std::string> files;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--box") && i + 1 < argc)
@@ -28,11 +32,13 @@ int main(int argc, char** argv)
             repeat = std::atoi(argv[++i]);
         else if (!std::strcmp(argv[i], "--memory"))
             memory = true;
+        else if (!std::strcmp(argv[i], "--cache-entry"))
+            entry = true;
         else
             files.emplace_back(argv[i]);
     }
     if (files.empty() || box < 1 || repeat < 1) {
-        std::cerr << "usage: thumbnail_bench [--box N] [--repeat R] [--memory] FILE...\n";
+        std::cerr << "usage: thumbnail_bench [--box N] [--repeat R] [--memory | --cache-entry] FILE...\n";
         return 2;
     }
     using Clock = std::chrono::steady_clock;
@@ -49,6 +55,10 @@ int main(int argc, char** argv)
                     in.seekg(0);
                     in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
                     pictura::LoadThumbnailFromMemory(bytes.data(), bytes.size(), file, box, box, thumbnail, size);
+                } else if (entry) {
+                    const pictura::UprightThumbnail made
+                        = pictura::LoadUprightThumbnail(file, static_cast<int>(pictura::FlavorFor(box)));
+                    pictura::ShownThumbnail(made, box, thumbnail, size);
                 } else {
                     pictura::LoadThumbnail(file, box, box, thumbnail, size);
                 }
@@ -61,7 +71,8 @@ int main(int argc, char** argv)
     }
     const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     const double perPicture = ms / (static_cast<double>(files.size()) * repeat);
-    std::cout << (memory ? "pictura LoadThumbnailFromMemory: " : "pictura LoadThumbnail: ") << perPicture << " ms per picture ("
+    std::cout << (memory ? "pictura LoadThumbnailFromMemory: "
+                  : entry ? "pictura cache entry and list thumbnail: " : "pictura LoadThumbnail: ") << perPicture << " ms per picture ("
               << files.size() * static_cast<std::size_t>(repeat) << " thumbnails, " << pixels
               << " thumbnail pixels)\n";
     return 0;

@@ -20,8 +20,11 @@ PictureDecoder pictureDecoder()
 
 ThumbnailMaker thumbnailMaker()
 {
+    // Entries are written in the background: a listing keeps both cores
+    // busy making thumbnails, and its entries are written once it is done.
     auto cache = std::make_shared<ThumbnailCache>(ThumbnailCache::DefaultRoot(), LoadUprightThumbnail,
-                                                  ThumbnailCache::Store::DecodedOnly);
+                                                  ThumbnailCache::Store::DecodedOnly,
+                                                  ThumbnailCache::Writing::InBackground);
     return [cache](const std::string& path, int bound, QImage& thumbnail, QSize& size) {
         if (!SharedThumbnails()) {
             LoadThumbnail(std::filesystem::path(path), bound, bound, thumbnail, size);

@@ -1,4 +1,5 @@
 // pictura: the album manager.
+#include <chrono>
 #include <cstring>
 #include <exception>
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include "Mainform.h"
 #include "Paths.h"
 #include "Singleinstance.h"
+#include "Thumbcache.h"
 #include "Translation.h"
 #include "ShowWindow.h"
 
@@ -58,6 +60,9 @@ int main(int argc, char** argv)
             instance.listen([&window] { window.BringToFront(); });
             result = QApplication::exec();
         }
+        // Thumbnails made last may still wait for the cache's writer: a
+        // moment to write them, the window already gone.
+        ThumbnailCache::FinishWriting(std::chrono::seconds(2));
         return result;
     } catch (const std::exception& e) {
         manager::ShowMessage(nullptr, QString::fromUtf8(e.what()), platform::MsgIcon::Error);

@@ -159,6 +159,15 @@ jpeg::Source fileSource(std::FILE* file)
     return source;
 }
 
+// The memory a thread decodes reduced pictures into, kept from picture to
+// picture: a list of pictures of one size then needs no new pages for each
+// (allocating and freeing them costs more than the sampling itself).
+QImage& reducedBuffer()
+{
+    thread_local QImage buffer;
+    return buffer;
+}
+
 // The list thumbnail from the EXIF thumbnail; false when there is none or it
 // does not decode.
 bool thumbnailFromExif(const jpeg::Source& source, const ExifInfo& info, const std::string& name,
@@ -189,7 +198,7 @@ void thumbnailFromJpeg(const jpeg::Source& source, const ExifInfo& info, const s
                                 OrientedSize(full, orientation).height(), maxWidth, maxHeight);
     const QSize target = OrientedSize(shown, orientation);
     QSize decodedFull;
-    const QImage reduced = jpeg::decodeCovering(source, target, name, &decodedFull);
+    const QImage reduced = jpeg::decodeCovering(source, target, name, &decodedFull, true, &reducedBuffer());
     pictureSize = OrientedSize(decodedFull, orientation);
     QImage sampled;
     ResampleNearest(reduced, sampled, target.width(), target.height());
@@ -382,7 +391,7 @@ void fitUpright(UprightThumbnail& result, const QImage& picture, int side)
     const QSize fit = boxFit(shown, side);
     QImage upright = OrientImage(picture, result.head.orientation);
     if (upright.size() != fit)
-        upright = upright.scaled(fit, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        ResampleArea(upright, upright, fit.width(), fit.height());
     result.image = upright.format() == kPictureFormat ? std::move(upright)
                                                       : upright.convertToFormat(kPictureFormat);
 }
@@ -422,7 +431,8 @@ UprightThumbnail LoadUprightThumbnail(const std::filesystem::path& path, int sid
     const std::string name = displayName(path);
     if (!uprightFromExif(file.get(), name, side, result)) {
         const QSize box = boxFit(result.head.storedSize, side);
-        fitUpright(result, jpeg::decodeCovering(fileSource(file.get()), box, name, nullptr), side);
+        fitUpright(result, jpeg::decodeCovering(fileSource(file.get()), box, name, nullptr, true, &reducedBuffer()),
+                   side);
     }
     return result;
 }
@@ -590,6 +600,89 @@ void ResampleNearest(const QImage& source, QImage& destination, int width, int h
             row[3 * x + 1] = p[1];
             row[3 * x + 2] = p[2];
         }
+    }
+    destination = std::move(out);
+}
+
+namespace {
+
+// The source pixels one destination pixel of an axis covers, with weights
+// that add up to one.
+struct Taps {
+    std::vector<int> first;      // per destination pixel: index into pixel/weight
+    std::vector<int> pixel;
+    std::vector<float> weight;
+};
+
+Taps areaTaps(int from, int to)
+{
+    Taps taps;
+    const double span = static_cast<double>(from) / to;
+    for (int d = 0; d < to; ++d) {
+        taps.first.push_back(static_cast<int>(taps.pixel.size()));
+        const double start = d * span;
+        const double end = std::min<double>((d + 1) * span, from);
+        for (int s = static_cast<int>(start); s < from && s < end; ++s) {
+            const double covered = std::min<double>(s + 1, end) - std::max<double>(s, start);
+            if (covered <= 0)
+                continue;
+            taps.pixel.push_back(s);
+            taps.weight.push_back(static_cast<float>(covered / span));
+        }
+    }
+    taps.first.push_back(static_cast<int>(taps.pixel.size()));
+    return taps;
+}
+
+} // namespace
+
+void ResampleArea(const QImage& source, QImage& destination, int width, int height)
+{
+    if (source.isNull())
+        return;
+    width = std::max(width, 1);
+    height = std::max(height, 1);
+    const QImage src =
+        source.format() == kPictureFormat ? source : source.convertToFormat(kPictureFormat);
+    QImage out(width, height, kPictureFormat);
+    if (out.isNull() || src.isNull())
+        throw PictureError("Not enough memory for a " + std::to_string(width) + " x "
+                           + std::to_string(height) + " picture");
+    const int w = src.width();
+    const int h = src.height();
+    const Taps across = areaTaps(w, width);
+    const Taps down = areaTaps(h, height);
+
+    // Row by row of the destination: each source row it covers reduced to
+    // the destination's width and added in with its weight. Only two rows of
+    // sums are held, so no large buffer is allocated (and freed) per picture.
+    auto toByte = [](float v) { return static_cast<uchar>(std::clamp(v + 0.5f, 0.0f, 255.0f)); };
+    std::vector<float> reduced(static_cast<std::size_t>(width) * 3);
+    std::vector<float> sum(reduced.size());
+    for (int y = 0; y < height; ++y) {
+        std::fill(sum.begin(), sum.end(), 0.0f);
+        for (int t = down.first[y]; t < down.first[y + 1]; ++t) {
+            const uchar* in = src.constScanLine(down.pixel[t]);
+            for (int x = 0; x < width; ++x) {
+                float r = 0, g = 0, b = 0;
+                for (int i = across.first[x]; i < across.first[x + 1]; ++i) {
+                    const uchar* p = in + 3 * across.pixel[i];
+                    const float k = across.weight[i];
+                    r += k * p[0];
+                    g += k * p[1];
+                    b += k * p[2];
+                }
+                reduced[3 * x] = r;
+                reduced[3 * x + 1] = g;
+                reduced[3 * x + 2] = b;
+            }
+            const float k = down.weight[t];
+            for (std::size_t i = 0; i < sum.size(); ++i)
+                sum[i] += k * reduced[i];
+        }
+        uchar* line = out.scanLine(y);
+        for (std::size_t i = 0; i < sum.size(); ++i)
+            line[i] = toByte(sum[i]);
     }
     destination = std::move(out);
 }

@@ -207,6 +207,14 @@ void ScaleToFit(const QImage& source, QImage& destination, int maxWidth, int max
 // modified.
 void ResampleNearest(const QImage& source, QImage& destination, int width, int height);
 
+// Makes destination a kPictureFormat copy of source resized to width x height
+// by averaging the source pixels each destination pixel covers, each in
+// proportion to the area it covers: a smooth reduction for thumbnails, made
+// on the calling thread alone (several list workers at once would otherwise
+// crowd each other out in the shared pool Qt's own smooth scaling uses). A
+// null source leaves destination unchanged.
+void ResampleArea(const QImage& source, QImage& destination, int width, int height);
+
 // Where PlacePicture draws a width x height picture on a canvasWidth x
 // canvasHeight canvas in the given scale mode: the target rectangle (offsets
 // may be negative in original size). preview = true is the comment preview's

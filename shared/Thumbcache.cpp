@@ -3,11 +3,18 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <exception>
+#include <mutex>
 #include <string_view>
+#include <thread>
+#include <unordered_map>
 #include <utility>
 
+#include <pthread.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -152,6 +159,117 @@ void writeEntry(const fs::path& entry, QImage image, const FileState& state, con
         files::removeFile(temporary);
 }
 
+// An entry made and not yet written.
+struct Pending {
+    fs::path entry;
+    QImage image;
+    FileState state;
+    PictureHead head;
+};
+
+// Entries waiting for the background writer hold at most this much pixel
+// memory (about a thousand list thumbnails); past it they are written at once.
+constexpr qsizetype kMaxPendingBytes = 64 << 20;
+
+// The background writer: one thread for the whole program, started with its
+// first entry, at the scheduler's idle priority. Never destroyed: a thread
+// left waiting at the program's end holds nothing.
+class EntryWriter {
+public:
+    static EntryWriter& instance()
+    {
+        static EntryWriter* writer = new EntryWriter;
+        return *writer;
+    }
+
+    // Queues an entry; false when the queue is full (the caller writes it).
+    bool queue(Pending pending)
+    {
+        std::lock_guard lock(m_lock);
+        const std::string key = pending.entry.string();
+        const qsizetype bytes = pending.image.sizeInBytes();
+        const auto found = m_pending.find(key);
+        if (found == m_pending.end()) {
+            if (m_bytes + bytes > kMaxPendingBytes)
+                return false;
+            m_order.push_back(key);
+        } else {
+            m_bytes -= found->second.image.sizeInBytes();
+            // Made anew while the one before is being written: written again.
+            if (m_inHand && key == m_inHandKey)
+                m_order.push_back(key);
+        }
+        m_bytes += bytes;
+        m_pending[key] = std::move(pending);
+        if (!m_thread.joinable())
+            m_thread = std::thread([this] { run(); });
+        m_work.notify_one();
+        return true;
+    }
+
+    // The entry waiting for a file as it is now.
+    bool find(const fs::path& entry, const FileState& state, UprightThumbnail& thumbnail)
+    {
+        std::lock_guard lock(m_lock);
+        const auto found = m_pending.find(entry.string());
+        if (found == m_pending.end() || found->second.state.uri != state.uri
+            || found->second.state.mtime != state.mtime || found->second.state.size != state.size)
+            return false;
+        thumbnail.image = found->second.image;
+        thumbnail.head = found->second.head;
+        return true;
+    }
+
+    void finish(std::chrono::milliseconds limit)
+    {
+        std::unique_lock lock(m_lock);
+        m_idle.wait_for(lock, limit, [this] { return m_order.empty() && !m_inHand; });
+        m_order.clear();
+        m_pending.clear();
+        m_bytes = 0;
+        m_idle.wait(lock, [this] { return !m_inHand; });
+    }
+
+private:
+    void run()
+    {
+        sched_param idle{};
+        ::pthread_setschedparam(::pthread_self(), SCHED_IDLE, &idle);
+        std::unique_lock lock(m_lock);
+        for (;;) {
+            m_work.wait(lock, [this] { return !m_order.empty(); });
+            const std::string key = std::move(m_order.front());
+            m_order.pop_front();
+            const Pending pending = m_pending.at(key);
+            m_inHand = true;
+            m_inHandKey = key;
+            lock.unlock();
+            writeEntry(pending.entry, pending.image, pending.state, pending.head);
+            lock.lock();
+            // Served from memory until it is on disk (unless made anew
+            // meanwhile).
+            const auto found = m_pending.find(key);
+            if (found != m_pending.end() && found->second.image.cacheKey() == pending.image.cacheKey()) {
+                m_bytes -= found->second.image.sizeInBytes();
+                m_pending.erase(found);
+            }
+            m_inHand = false;
+            if (m_order.empty())
+                m_idle.notify_all();
+        }
+    }
+
+    std::mutex m_lock;
+    std::condition_variable m_work;
+    std::condition_variable m_idle;
+    std::unordered_map<std::string, Pending> m_pending;
+    std::deque<std::string> m_order;   // first made, first written
+    qsizetype m_bytes = 0;
+    bool m_inHand = false;            // an entry is being written
+    std::string m_inHandKey;
+    std::thread m_thread;
+};
+
 } // namespace
 
 ThumbFlavor FlavorFor(int bound)
@@ -193,9 +311,14 @@ std::string FileUri(const fs::path& path)
     return uri;
 }
 
-ThumbnailCache::ThumbnailCache(fs::path root, Maker maker, Store store)
-    : m_root(std::move(root)), m_maker(std::move(maker)), m_store(store)
+ThumbnailCache::ThumbnailCache(fs::path root, Maker maker, Store store, Writing writing)
+    : m_root(std::move(root)), m_maker(std::move(maker)), m_store(store), m_writing(writing)
 {
+}
+
+void ThumbnailCache::FinishWriting(std::chrono::milliseconds limit)
+{
+    EntryWriter::instance().finish(limit);
 }
 
 fs::path ThumbnailCache::DefaultRoot()
@@ -237,6 +360,10 @@ ThumbnailCache::Result ThumbnailCache::get(const fs::path& file, ThumbFlavor fla
         return result;
 
     const fs::path entry = entryPath(state.uri, flavor);
+    if (EntryWriter::instance().find(entry, state, result.thumbnail)) {
+        result.outcome = Outcome::Cached;
+        return result;
+    }
     QImage image;
     if (readEntry(entry, state, image)) {
         PictureHead head;
@@ -275,8 +402,11 @@ ThumbnailCache::Result ThumbnailCache::get(const fs::path& file, ThumbFlavor fla
         }
         return result;
     }
-    if (m_store == Store::Everything || !result.thumbnail.fromExif)
-        writeEntry(entry, result.thumbnail.image, state, result.thumbnail.head);
+    if (m_store == Store::Everything || !result.thumbnail.fromExif) {
+        if (m_writing == Writing::Now
+            || !EntryWriter::instance().queue(Pending{entry, result.thumbnail.image, state, result.thumbnail.head}))
+            writeEntry(entry, result.thumbnail.image, state, result.thumbnail.head);
+    }
     result.outcome = Outcome::Made;
     return result;
 }
@@ -300,9 +430,9 @@ void ShownThumbnail(const UprightThumbnail& entry, int bound, QImage& thumbnail,
     const QImage shown = shownOrientation == tag ? entry.image
                                                  : OrientImage(entry.image, InverseOrientation(tag));
     const QSize fit = FitSize(size.width(), size.height(), bound, bound);
-    QImage scaled = shown.size() == fit
-        ? shown
-        : shown.scaled(fit, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QImage scaled = shown;
+    if (shown.size() != fit)
+        ResampleArea(shown, scaled, fit.width(), fit.height());
     thumbnail = scaled.format() == kPictureFormat ? std::move(scaled)
                                                   : scaled.convertToFormat(kPictureFormat);
 }

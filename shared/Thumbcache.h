@@ -13,6 +13,7 @@
 // a reader never sees half a file; files are 0600 and the folders this code
 // creates 0700. Every function may run on any thread at once.
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -52,9 +53,22 @@ public:
     // entry, so a list need not store it).
     enum class Store { Everything, DecodedOnly };
 
+    // When entries are written: at once, or by a writer thread in the
+    // background that runs only while the processor has nothing else to do,
+    // so a listing that keeps both cores busy is not slowed by its writes
+    // (an entry waiting to be written is served from memory meanwhile).
+    enum class Writing { Now, InBackground };
+
     // The cache in root (the thumbnails folder); entries are made by maker.
     explicit ThumbnailCache(std::filesystem::path root = DefaultRoot(),
-                            Maker maker = LoadUprightThumbnail, Store store = Store::Everything);
+                            Maker maker = LoadUprightThumbnail, Store store = Store::Everything,
+                            Writing writing = Writing::Now);
+
+    // Waits until the entries waiting for the background writer are
+    // written, at most `limit`; those left then are dropped (they are made
+    // again when next needed). For the end of the program, and for callers
+    // that need the entries on disk.
+    static void FinishWriting(std::chrono::milliseconds limit);
 
     // $XDG_CACHE_HOME/thumbnails, or ~/.cache/thumbnails.
     static std::filesystem::path DefaultRoot();
@@ -79,6 +93,7 @@ private:
     std::filesystem::path m_root;
     Maker m_maker;
     Store m_store;
+    Writing m_writing;
 };
 
 // Whether the manager keeps its thumbnails in the shared cache (process-wide,

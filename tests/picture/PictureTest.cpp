@@ -190,6 +190,50 @@ TEST(ResampleNearest, CopiesConvertsAndLeavesDestinationOnNullSource)
     EXPECT_EQ(destination.size(), QSize(1, 1));
 }
 
+TEST(ResampleArea, AveragesWhatEachPixelCovers)
+{
+    // Columns 0, 100, 200, 30 reduced to two: (0 + 100) / 2 and (200 + 30) / 2.
+    QImage source(4, 2, QImage::Format_RGB888);
+    const int values[] = {0, 100, 200, 30};
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 4; ++x)
+            source.setPixel(x, y, qRgb(values[x], y * 90, 255));
+    QImage destination;
+    ResampleArea(source, destination, 2, 1);
+    ASSERT_EQ(destination.size(), QSize(2, 1));
+    EXPECT_EQ(destination.format(), kPictureFormat);
+    EXPECT_EQ(destination.pixel(0, 0), qRgb(50, 45, 255));
+    EXPECT_EQ(destination.pixel(1, 0), qRgb(115, 45, 255));
+
+    // A third of the way: the middle pixel of 3 -> 2 takes half of column 1
+    // for each side.
+    QImage three(3, 1, QImage::Format_RGB888);
+    three.setPixel(0, 0, qRgb(0, 0, 0));
+    three.setPixel(1, 0, qRgb(90, 90, 90));
+    three.setPixel(2, 0, qRgb(180, 180, 180));
+    ResampleArea(three, destination, 2, 1);
+    EXPECT_EQ(destination.pixel(0, 0), qRgb(30, 30, 30));
+    EXPECT_EQ(destination.pixel(1, 0), qRgb(150, 150, 150));
+
+    // A flat colour stays exactly that colour at any size, from any format;
+    // a fine checkerboard becomes its mean grey.
+    const QImage flat = solid(501, 377, QColor(17, 200, 93)).convertToFormat(QImage::Format_ARGB32);
+    ResampleArea(flat, destination, 128, 96);
+    EXPECT_EQ(destination.size(), QSize(128, 96));
+    for (const QPoint p : {QPoint(0, 0), QPoint(127, 95), QPoint(64, 40)})
+        EXPECT_EQ(destination.pixel(p), qRgb(17, 200, 93));
+    QImage checker(400, 300, QImage::Format_RGB888);
+    for (int y = 0; y < 300; ++y)
+        for (int x = 0; x < 400; ++x)
+            checker.setPixel(x, y, (x + y) % 2 ? qRgb(255, 255, 255) : qRgb(0, 0, 0));
+    ResampleArea(checker, destination, 100, 75);
+    EXPECT_NEAR(qRed(destination.pixel(50, 30)), 128, 1);
+
+    const QImage before = destination;
+    ResampleArea(QImage(), destination, 10, 10);
+    EXPECT_EQ(destination, before);
+}
+
 TEST(ScaleToFit, MakesTheFitSizeAndCopiesSmallPictures)
 {
     const QImage big = pattern(1600, 1200);

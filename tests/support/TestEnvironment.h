@@ -1,9 +1,12 @@
 #pragma once
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include <stdlib.h>
+#include <unistd.h>
 
 namespace pictura::test {
 
@@ -18,10 +21,19 @@ inline void prepareEnvironment()
     setenv("PICTURA_BIN_DIR", PICTURA_TEST_BIN_DIR, 0);
 #endif
     static std::string config;
+    static pid_t owner = 0;
     if (config.empty()) {
         char templ[] = "/tmp/pictura-config-XXXXXX";
-        if (mkdtemp(templ))
+        if (mkdtemp(templ)) {
             config = templ;
+            owner = getpid();
+            // Gone with the test program (not with a child it forked).
+            std::atexit([] {
+                std::error_code ignored;
+                if (getpid() == owner)
+                    std::filesystem::remove_all(config, ignored);
+            });
+        }
     }
     if (!config.empty()) {
         setenv("XDG_CONFIG_HOME", config.c_str(), 1);

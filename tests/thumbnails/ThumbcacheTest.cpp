@@ -51,9 +51,11 @@ protected:
 
     // Counts every decode; makes a 128 x 96 thumbnail of a 4000 x 3000
     // picture, or fails like a damaged file.
-    ThumbnailCache cache()
+    ThumbnailCache cache() { return ThumbnailCache(root, counting()); }
+
+    ThumbnailCache::Maker counting()
     {
-        return ThumbnailCache(root, [this](const fs::path&, int side) {
+        return [this](const fs::path&, int side) {
             ++decodes;
             if (failing)
                 throw PictureError("Cannot decode the JPEG picture: damaged");
@@ -62,7 +64,7 @@ protected:
             made.image.fill(Qt::darkCyan);
             made.head.storedSize = QSize(4000, 3000);
             return made;
-        });
+        };
     }
 };
 
@@ -93,6 +95,36 @@ TEST_F(ThumbcacheTest, AnEntryIsReadBackInsteadOfDecodingUntilThePictureChanges)
     fs::last_write_time(picture, fs::last_write_time(picture));
     EXPECT_EQ(c.get(picture, ThumbFlavor::Normal).outcome, ThumbnailCache::Outcome::Made);
     EXPECT_EQ(decodes, 4);
+}
+
+TEST_F(ThumbcacheTest, EntriesWrittenInTheBackgroundAreServedUntilTheyAreOnDisk)
+{
+    const ThumbnailCache background(root, counting(), ThumbnailCache::Store::Everything,
+                                    ThumbnailCache::Writing::InBackground);
+    EXPECT_EQ(background.get(picture, ThumbFlavor::Normal).outcome, ThumbnailCache::Outcome::Made);
+    // Waiting to be written or written: either way not decoded again.
+    const ThumbnailCache::Result again = background.get(picture, ThumbFlavor::Normal);
+    EXPECT_EQ(again.outcome, ThumbnailCache::Outcome::Cached);
+    EXPECT_EQ(again.thumbnail.head.storedSize, QSize(4000, 3000));
+    EXPECT_EQ(decodes, 1);
+
+    ThumbnailCache::FinishWriting(std::chrono::seconds(30));
+    const fs::path entry = background.entryPath(FileUri(picture), ThumbFlavor::Normal);
+    ASSERT_TRUE(fs::exists(entry));
+    EXPECT_EQ(modeOf(entry), 0600u);
+    EXPECT_EQ(cache().get(picture, ThumbFlavor::Normal).outcome, ThumbnailCache::Outcome::Cached);
+    EXPECT_EQ(decodes, 1);
+
+    // A picture changed while its entry waits is made anew, not served from
+    // what waits.
+    touchLater(picture, 5);
+    EXPECT_EQ(background.get(picture, ThumbFlavor::Normal).outcome, ThumbnailCache::Outcome::Made);
+    touchLater(picture, 5);
+    EXPECT_EQ(background.get(picture, ThumbFlavor::Normal).outcome, ThumbnailCache::Outcome::Made);
+    EXPECT_EQ(decodes, 3);
+    ThumbnailCache::FinishWriting(std::chrono::seconds(30));
+    EXPECT_EQ(cache().get(picture, ThumbFlavor::Normal).outcome, ThumbnailCache::Outcome::Cached);
+    EXPECT_EQ(decodes, 3);
 }
 
 TEST_F(ThumbcacheTest, ACameraThumbnailIsStoredOnlyWhenEverythingIs)
