@@ -43,13 +43,34 @@ std::string displayName(const std::filesystem::path& path)
     return path.string();
 }
 
-using FilePtr = platform::files::Stream;
+// Under the allocator's threshold for mapping memory of its own, so the
+// buffer of each picture comes from memory already in use.
+constexpr std::size_t kPictureReadPiece = 64 << 10;
+
+// An open picture file read through a buffer of its own: pieces far larger
+// than a disk block, one system call each instead of one every 4 KB.
+class FilePtr {
+public:
+    explicit FilePtr(platform::files::Stream stream)
+        : m_stream(std::move(stream))
+    {
+        if (m_stream && std::setvbuf(m_stream.get(), m_buffer.get(), _IOFBF, kPictureReadPiece) != 0)
+            m_buffer.reset();
+    }
+    std::FILE* get() const { return m_stream.get(); }
+    explicit operator bool() const { return static_cast<bool>(m_stream); }
+
+private:
+    // Declared first: freed after the stream is closed.
+    std::unique_ptr<char[]> m_buffer{new char[kPictureReadPiece]};
+    platform::files::Stream m_stream;
+};
 
 // Opens a picture for reading. Anything but a regular file (a FIFO, a
 // device) is refused at once: reading it could wait for ever.
 FilePtr openPicture(const std::filesystem::path& path)
 {
-    FilePtr file = platform::files::openReadStream(path.string());
+    FilePtr file(platform::files::openReadStream(path.string()));
     if (!file) {
         const int error = errno;
         throw PictureError("Cannot open the picture \"" + displayName(path) + "\": "
