@@ -13,13 +13,13 @@
 #include <unordered_map>
 #include <utility>
 
-#include <pthread.h>
-#include <sched.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QFile>
 #include <QImageReader>
@@ -172,8 +172,10 @@ struct Pending {
 constexpr qsizetype kMaxPendingBytes = 64 << 20;
 
 // The background writer: one thread for the whole program, started with its
-// first entry, at the scheduler's idle priority. Never destroyed: a thread
-// left waiting at the program's end holds nothing.
+// first entry, at the lowest priority (it still moves on when other programs
+// keep the processor busy). Never destroyed: a thread left waiting at the
+// program's end holds nothing. It is closed before the application object
+// goes, so it never encodes an entry while the program's libraries shut down.
 class EntryWriter {
 public:
     static EntryWriter& instance()
@@ -182,10 +184,13 @@ public:
         return *writer;
     }
 
-    // Queues an entry; false when the queue is full (the caller writes it).
+    // Queues an entry; false when the queue is full or the writer closed
+    // (the caller writes it).
     bool queue(Pending pending)
     {
         std::lock_guard lock(m_lock);
+        if (m_closed)
+            return false;
         const std::string key = pending.entry.string();
         const qsizetype bytes = pending.image.sizeInBytes();
         const auto found = m_pending.find(key);
@@ -201,8 +206,13 @@ public:
         }
         m_bytes += bytes;
         m_pending[key] = std::move(pending);
-        if (!m_thread.joinable())
+        if (!m_thread.joinable()) {
             m_thread = std::thread([this] { run(); });
+            if (QCoreApplication::instance())
+                qAddPostRoutine(close);
+            else
+                std::atexit(close);
+        }
         m_work.notify_one();
         return true;
     }
@@ -231,10 +241,19 @@ public:
     }
 
 private:
+    // Drops what waits and lets the entry in hand be finished; later entries
+    // are written by their makers.
+    static void close()
+    {
+        EntryWriter& writer = instance();
+        writer.finish(std::chrono::milliseconds(0));
+        std::lock_guard lock(writer.m_lock);
+        writer.m_closed = true;
+    }
+
     void run()
     {
-        sched_param idle{};
-        ::pthread_setschedparam(::pthread_self(), SCHED_IDLE, &idle);
+        ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 19);
         std::unique_lock lock(m_lock);
         for (;;) {
             m_work.wait(lock, [this] { return !m_order.empty(); });
@@ -266,6 +285,7 @@ private:
     std::deque<std::string> m_order;   // first made, first written
     qsizetype m_bytes = 0;
     bool m_inHand = false;            // an entry is being written
+    bool m_closed = false;
     std::string m_inHandKey;
     std::thread m_thread;
 };

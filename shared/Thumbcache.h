@@ -54,9 +54,9 @@ public:
     enum class Store { Everything, DecodedOnly };
 
     // When entries are written: at once, or by a writer thread in the
-    // background that runs only while the processor has nothing else to do,
-    // so a listing that keeps both cores busy is not slowed by its writes
-    // (an entry waiting to be written is served from memory meanwhile).
+    // background at the lowest priority, so a listing that keeps both cores
+    // busy is hardly slowed by its writes (an entry waiting to be written is
+    // served from memory meanwhile).
     enum class Writing { Now, InBackground };
 
     // The cache in root (the thumbnails folder); entries are made by maker.
