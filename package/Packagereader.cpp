@@ -275,15 +275,20 @@ void SkipPackagePictureRest(PackageStream& stream, MemoryStream& memory)
     stream.seek(memory.unreadAt + static_cast<std::int64_t>(memory.unread));
 }
 
-bool ReadPackagePictureRest(const PackageStream& stream, MemoryStream& memory)
+bool ReadPackagePictureRest(const PackageStream& stream, MemoryStream& memory, std::size_t count)
 {
+    count = std::min(count, memory.unread);
     const std::size_t start = memory.bytes.size();
-    memory.bytes.resize(start + memory.unread);
-    const std::size_t got = stream.readAt(memory.unreadAt, memory.bytes.data() + start, memory.unread);
+    memory.bytes.resize(start + count);
+    const std::size_t got = stream.readAt(memory.unreadAt, memory.bytes.data() + start, count);
     memory.bytes.resize(start + got);
-    const bool complete = got == memory.unread;
-    memory.unread = 0;
-    return complete;
+    memory.unreadAt += static_cast<std::int64_t>(got);
+    memory.unread -= got;
+    if (got != count) {
+        memory.unread = 0;
+        return false;
+    }
+    return true;
 }
 
 bool ReadNextPackagePictureBytes(PackageStream* stream, MemoryStream& memory, bool loop,

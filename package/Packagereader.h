@@ -110,10 +110,11 @@ bool ReadPackagePictureHead(PackageStream& stream, MemoryStream& memory, Package
 // Passes over the rest of a picture read in part, to the next record; the
 // rest can still be read with ReadPackagePictureRest.
 void SkipPackagePictureRest(PackageStream& stream, MemoryStream& memory);
-// Reads the rest of a picture passed over onto the end of memory, without
-// touching the stream's position (so on any thread while the stream reads
-// on); false when it cannot be read in full.
-bool ReadPackagePictureRest(const PackageStream& stream, MemoryStream& memory);
+// Reads the rest of a picture passed over onto the end of memory, or only
+// its next count bytes, without touching the stream's position (so on any
+// thread while the stream reads on); false when they cannot be read in full.
+bool ReadPackagePictureRest(const PackageStream& stream, MemoryStream& memory,
+                            std::size_t count = SIZE_MAX);
 
 // The next picture in package order. With loop on, the end of the pictures
 // starts again at the first one; false when no picture can be read (or when

@@ -35,7 +35,10 @@ constexpr std::size_t kAhead = 4;
 // the picture is never read. Otherwise the thread that makes the thumbnail
 // reads the rest a piece at a time as it decodes (a picture read whole into
 // memory first costs a third more: its bytes go through main memory twice).
-constexpr std::size_t kHeadBytes = 128 << 10;
+constexpr std::size_t kHeadBytes = 64 << 10;
+// A head found longer (large segments before the picture data) is read on
+// to at most this length before the picture is taken whole.
+constexpr std::size_t kLongestHeadBytes = 512 << 10;
 
 struct Making {
     std::future<void> done;
@@ -52,6 +55,11 @@ void makeListEntry(const PackageStream& stream, ListItemData& item, const std::s
                    MemoryStream& picture, qreal ratio)
 {
     const int box = static_cast<int>(kThumbnailBox * ratio + 0.5);
+    while (isJpegName(fileName) && picture.unread > 0 && picture.bytes.size() < kLongestHeadBytes
+           && JpegHeadLength(picture.bytes.data(), picture.bytes.size()) == 0) {
+        if (!ReadPackagePictureRest(stream, picture, picture.bytes.size()))
+            return;
+    }
     const std::size_t headSize = picture.bytes.size();
     const PieceReader read = [&](std::size_t offset, unsigned char* buffer, std::size_t count) {
         std::size_t done = 0;
@@ -67,8 +75,7 @@ void makeListEntry(const PackageStream& stream, ListItemData& item, const std::s
     QImage thumbnail;
     QSize pictureSize;
     try {
-        // A head the first read did not hold whole: the picture is read
-        // whole (its EXIF data may lie past what was read).
+        // A head longer than the longest read: the picture is read whole.
         if (!LoadThumbnailFromHead(picture.bytes.data(), headSize, headSize + picture.unread, read, fileName,
                                    box, box, thumbnail, pictureSize)) {
             if (!ReadPackagePictureRest(stream, picture))

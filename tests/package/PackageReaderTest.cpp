@@ -244,6 +244,8 @@ TEST(PackageReader, APictureReadInPartsIsThePictureReadWhole)
         EXPECT_EQ(parts[1].unread, 0u);  // shorter than the head
 
         const std::int64_t end = stream->tell();
+        EXPECT_TRUE(ReadPackagePictureRest(*stream, parts[0], 1500));  // a little more of the head
+        EXPECT_EQ(text(parts[0]), patternBytes(5000, 3).substr(0, 2500));
         for (MemoryStream& part : parts)
             EXPECT_TRUE(ReadPackagePictureRest(*stream, part));
         EXPECT_EQ(stream->tell(), end);

@@ -282,9 +282,11 @@ TEST_F(ViewerTest, LoaderMakesTheThumbnailOfThePictureBytesWhereverItsHeadEnds)
         {"grainy.jpg", sample::encodeJpeg(picture)},
         {"camera.jpg", sample::encodeJpeg(picture, withCamera)},
         {"broken-thumbnail.jpg", sample::encodeJpeg(picture, withBroken)},
-        // A head longer than the first read: the camera's thumbnail stands
-        // after 150 KB of other segments.
+        // Heads longer than the first read: the camera's thumbnail stands
+        // after 150 KB of other segments (the head is read on), or after
+        // 600 KB (the picture is read whole).
         {"long-head.jpg", test::withSegmentsFirst(sample::encodeJpeg(picture, withCamera), 3, 50000)},
+        {"longer-head.jpg", test::withSegmentsFirst(sample::encodeJpeg(picture, withCamera), 10, 60000)},
     };
     PackageBuilder b(kStubLength);
     for (const auto& [name, bytes] : pictures)
