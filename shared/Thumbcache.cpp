@@ -171,6 +171,9 @@ struct Pending {
 // memory (about a thousand list thumbnails); past it they are written at once.
 constexpr qsizetype kMaxPendingBytes = 64 << 20;
 
+// How long the writer waits after the last thumbnail looked up.
+constexpr std::chrono::milliseconds kQuiet{200};
+
 // The background writer: one thread for the whole program, started with its
 // first entry, at the lowest priority (it still moves on when other programs
 // keep the processor busy). Never destroyed: a thread left waiting at the
@@ -217,10 +220,12 @@ public:
         return true;
     }
 
-    // The entry waiting for a file as it is now.
+    // The entry waiting for a file as it is now. Every lookup tells the
+    // writer that thumbnails are being made.
     bool find(const fs::path& entry, const FileState& state, UprightThumbnail& thumbnail)
     {
         std::lock_guard lock(m_lock);
+        m_lastLookup = std::chrono::steady_clock::now();
         const auto found = m_pending.find(entry.string());
         if (found == m_pending.end() || found->second.state.uri != state.uri
             || found->second.state.mtime != state.mtime || found->second.state.size != state.size)
@@ -257,6 +262,13 @@ private:
         std::unique_lock lock(m_lock);
         for (;;) {
             m_work.wait(lock, [this] { return !m_order.empty(); });
+            // Writing waits until no thumbnail has been looked up for a
+            // moment: a listing has both cores to itself.
+            const auto quietSince = m_lastLookup + kQuiet;
+            if (std::chrono::steady_clock::now() < quietSince) {
+                m_work.wait_until(lock, quietSince);
+                continue;
+            }
             const std::string key = std::move(m_order.front());
             m_order.pop_front();
             const Pending pending = m_pending.at(key);
@@ -286,6 +298,7 @@ private:
     qsizetype m_bytes = 0;
     bool m_inHand = false;            // an entry is being written
     bool m_closed = false;
+    std::chrono::steady_clock::time_point m_lastLookup;
     std::string m_inHandKey;
     std::thread m_thread;
 };

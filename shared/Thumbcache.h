@@ -54,8 +54,8 @@ public:
     enum class Store { Everything, DecodedOnly };
 
     // When entries are written: at once, or by a writer thread in the
-    // background at the lowest priority, so a listing that keeps both cores
-    // busy is hardly slowed by its writes (an entry waiting to be written is
+    // background once no thumbnail has been looked up for a moment, so a
+    // listing keeps both cores to itself (an entry waiting to be written is
     // served from memory meanwhile).
     enum class Writing { Now, InBackground };
 

@@ -463,6 +463,7 @@ TEST(JpegHeadLength, EndsRightAfterTheFirstScanHeader)
 
 TEST(LoadThumbnailFromHead, MakesWhatTheWholeBytesMakeReadingOnlyWhatItNeeds)
 {
+    test::TempDir dir;
     const QImage picture = test::grainyPicture(640, 480);
     sample::ExifBuilder camera;
     camera.shorts(0, 0x0112, {6}).longs(2, 0xA002, {640}).longs(2, 0xA003, {480})
@@ -486,6 +487,13 @@ TEST(LoadThumbnailFromHead, MakesWhatTheWholeBytesMakeReadingOnlyWhatItNeeds)
         QImage whole;
         QSize wholeSize;
         LoadThumbnailFromMemory(c.bytes.data(), c.bytes.size(), "p.jpg", 100, 100, whole, wholeSize);
+        // A file is read a piece at a time too.
+        QImage fromFile;
+        QSize fileSize;
+        test::writeFile(dir / "p.jpg", str(c.bytes));
+        LoadThumbnail(dir / "p.jpg", 100, 100, fromFile, fileSize);
+        EXPECT_EQ(fileSize, wholeSize);
+        EXPECT_EQ(fromFile, whole);
 
         const std::size_t head = JpegHeadLength(c.bytes.data(), c.bytes.size());
         ASSERT_GT(head, 0u);
