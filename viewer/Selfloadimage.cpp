@@ -35,7 +35,7 @@ constexpr std::size_t kAhead = 4;
 // the picture is never read. Otherwise the thread that makes the thumbnail
 // reads the rest a piece at a time as it decodes (a picture read whole into
 // memory first costs a third more: its bytes go through main memory twice).
-constexpr std::size_t kHeadBytes = 64 << 10;
+constexpr std::size_t kHeadBytes = 16 << 10;
 // A head found longer (large segments before the picture data) is read on
 // to at most this length before the picture is taken whole.
 constexpr std::size_t kLongestHeadBytes = 512 << 10;
