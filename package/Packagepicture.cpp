@@ -1,6 +1,7 @@
 #include "Packagepicture.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 #include <QImage>
@@ -40,6 +41,49 @@ void PackageThumbnail(const std::string& fileName, const MemoryStream& memory, i
 {
     const auto [data, size] = pictureBytes(memory);
     LoadThumbnailFromMemory(data, size, fileName, box, box, thumbnail, pictureSize);
+}
+
+namespace {
+
+// Heads found longer (large segments before the picture data) are read on to
+// at most this length before the picture is read whole.
+constexpr std::size_t kLongestHeadBytes = 512 << 10;
+
+[[noreturn]] void unreadable(const std::string& fileName)
+{
+    throw PictureError("Cannot read the picture \"" + fileName + "\" from the package");
+}
+
+} // namespace
+
+void PackageThumbnailFromHead(const PackageStream& stream, const std::string& fileName,
+                              MemoryStream& memory, int box, QImage& thumbnail, QSize& pictureSize)
+{
+    while (isJpegName(fileName) && memory.unread > 0 && memory.bytes.size() < kLongestHeadBytes
+           && JpegHeadLength(memory.bytes.data(), memory.bytes.size()) == 0) {
+        if (!ReadPackagePictureRest(stream, memory, memory.bytes.size()))
+            unreadable(fileName);
+    }
+    // The picture's bytes: the head in memory, the rest where it stands in
+    // the package.
+    const std::size_t headSize = memory.bytes.size();
+    const PieceReader read = [&](std::size_t offset, unsigned char* buffer, std::size_t count) {
+        std::size_t done = 0;
+        if (offset < headSize) {
+            done = std::min(count, headSize - offset);
+            std::memcpy(buffer, memory.bytes.data() + offset, done);
+        }
+        if (done < count)
+            done += stream.readAt(memory.unreadAt + static_cast<std::int64_t>(offset + done - headSize),
+                                  buffer + done, count - done);
+        return done;
+    };
+    if (LoadThumbnailFromHead(memory.bytes.data(), headSize, headSize + memory.unread, read, fileName, box,
+                              box, thumbnail, pictureSize))
+        return;
+    if (!ReadPackagePictureRest(stream, memory))
+        unreadable(fileName);
+    PackageThumbnail(fileName, memory, box, thumbnail, pictureSize);
 }
 
 bool DecodeNextPackagePicture(PackageStream* stream, QImage& bitmap, MemoryStream& memory, bool loop,

@@ -35,6 +35,17 @@ FrameDecoder PackageFrameDecoder(const std::string& fileName, const MemoryStream
 void PackageThumbnail(const std::string& fileName, const MemoryStream& memory, int box,
                       QImage& thumbnail, QSize& pictureSize);
 
+// PackageThumbnail for a picture of which only the head was read
+// (ReadPackagePictureHead, then SkipPackagePictureRest): the camera's EXIF
+// thumbnail from the head when it serves, else a reduced decode that reads
+// the rest from the stream a piece at a time. A head found longer than what
+// was read is read on, to at most 512 KB; past that the picture is read whole
+// into memory. Never moves the stream, so it may run on any thread while the
+// stream reads on. Throws PictureError when the bytes cannot be read or do
+// not decode.
+void PackageThumbnailFromHead(const PackageStream& stream, const std::string& fileName,
+                              MemoryStream& memory, int box, QImage& thumbnail, QSize& pictureSize);
+
 // The next package picture (see the reader's ReadNextPackagePictureBytes for
 // the loop rules), decoded into bitmap. False when no picture could be read;
 // throws PictureError when the bytes read do not decode.

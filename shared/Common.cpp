@@ -8,6 +8,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include <QBuffer>
@@ -43,34 +44,13 @@ std::string displayName(const std::filesystem::path& path)
     return path.string();
 }
 
-// Under the allocator's threshold for mapping memory of its own, so the
-// buffer of each picture comes from memory already in use.
-constexpr std::size_t kPictureReadPiece = 64 << 10;
-
-// An open picture file read through a buffer of its own: pieces far larger
-// than a disk block, one system call each instead of one every 4 KB.
-class FilePtr {
-public:
-    explicit FilePtr(platform::files::Stream stream)
-        : m_stream(std::move(stream))
-    {
-        if (m_stream && std::setvbuf(m_stream.get(), m_buffer.get(), _IOFBF, kPictureReadPiece) != 0)
-            m_buffer.reset();
-    }
-    std::FILE* get() const { return m_stream.get(); }
-    explicit operator bool() const { return static_cast<bool>(m_stream); }
-
-private:
-    // Declared first: freed after the stream is closed.
-    std::unique_ptr<char[]> m_buffer{new char[kPictureReadPiece]};
-    platform::files::Stream m_stream;
-};
+using FilePtr = platform::files::Stream;
 
 // Opens a picture for reading. Anything but a regular file (a FIFO, a
 // device) is refused at once: reading it could wait for ever.
 FilePtr openPicture(const std::filesystem::path& path)
 {
-    FilePtr file(platform::files::openReadStream(path.string()));
+    FilePtr file = platform::files::openReadStream(path.string());
     if (!file) {
         const int error = errno;
         throw PictureError("Cannot open the picture \"" + displayName(path) + "\": "
@@ -587,6 +567,22 @@ void ScaleToFit(const QImage& source, QImage& destination, int maxWidth, int max
     ResampleNearest(source, destination, size.width(), size.height());
 }
 
+namespace {
+
+// What a resampling works on: the source in kPictureFormat and a new
+// destination of width x height.
+std::pair<QImage, QImage> resampleImages(const QImage& source, int width, int height)
+{
+    QImage src = source.format() == kPictureFormat ? source : source.convertToFormat(kPictureFormat);
+    QImage out(width, height, kPictureFormat);
+    if (out.isNull() || src.isNull())
+        throw PictureError("Not enough memory for a " + std::to_string(width) + " x "
+                           + std::to_string(height) + " picture");
+    return {std::move(src), std::move(out)};
+}
+
+} // namespace
+
 void ResampleNearest(const QImage& source, QImage& destination, int width, int height)
 {
     if (source.isNull())
@@ -599,12 +595,7 @@ void ResampleNearest(const QImage& source, QImage& destination, int width, int h
         destination = source.copy();
         return;
     }
-    const QImage src =
-        source.format() == kPictureFormat ? source : source.convertToFormat(kPictureFormat);
-    QImage out(width, height, kPictureFormat);
-    if (out.isNull() || src.isNull())
-        throw PictureError("Not enough memory for a " + std::to_string(width) + " x "
-                           + std::to_string(height) + " picture");
+    auto [src, out] = resampleImages(source, width, height);
 
     const float fx = ratio(w, width);
     const float fy = ratio(h, height);
@@ -663,12 +654,7 @@ void ResampleArea(const QImage& source, QImage& destination, int width, int heig
         return;
     width = std::max(width, 1);
     height = std::max(height, 1);
-    const QImage src =
-        source.format() == kPictureFormat ? source : source.convertToFormat(kPictureFormat);
-    QImage out(width, height, kPictureFormat);
-    if (out.isNull() || src.isNull())
-        throw PictureError("Not enough memory for a " + std::to_string(width) + " x "
-                           + std::to_string(height) + " picture");
+    auto [src, out] = resampleImages(source, width, height);
     const int w = src.width();
     const int h = src.height();
     const Taps across = areaTaps(w, width);

@@ -1,11 +1,10 @@
 #include "CommonJpeg.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <csetjmp>
 #include <cstring>
 #include <vector>
-
-#include <cerrno>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -48,8 +47,8 @@ struct ErrorManager {
 // stream buffers) or on demand (Source::read): the decoder works on a buffer
 // that stays in the processor's cache, and one large enough that its fast
 // path, which needs some hundreds of bytes at hand, is almost always taken
-// (a picture decodes about a sixth faster than through the library's 4 KB
-// file buffer).
+// (about a tenth fewer instructions per picture than through the library's
+// 4 KB file buffer).
 struct PieceSource {
     jpeg_source_mgr pub;
     const PieceReader* read;
@@ -266,7 +265,6 @@ private:
 {
     throw PictureError("Cannot decode the JPEG picture \"" + name + "\": " + reason);
 }
-
 
 void checkLimits(const Decoder& d, const Source& source, const std::string& name)
 {

@@ -53,6 +53,8 @@ struct FileState {
     std::string uri;
     std::string mtime;   // whole seconds, as the cache records them
     std::string size;    // bytes
+
+    bool operator==(const FileState&) const = default;
 };
 
 bool stateOf(const fs::path& file, FileState& state, std::string& error)
@@ -204,7 +206,7 @@ public:
         } else {
             m_bytes -= found->second.image.sizeInBytes();
             // Made anew while the one before is being written: written again.
-            if (m_inHand && key == m_inHandKey)
+            if (key == m_inHandKey)
                 m_order.push_back(key);
         }
         m_bytes += bytes;
@@ -227,8 +229,7 @@ public:
         std::lock_guard lock(m_lock);
         m_lastLookup = std::chrono::steady_clock::now();
         const auto found = m_pending.find(entry.string());
-        if (found == m_pending.end() || found->second.state.uri != state.uri
-            || found->second.state.mtime != state.mtime || found->second.state.size != state.size)
+        if (found == m_pending.end() || found->second.state != state)
             return false;
         thumbnail.image = found->second.image;
         thumbnail.head = found->second.head;
@@ -238,11 +239,11 @@ public:
     void finish(std::chrono::milliseconds limit)
     {
         std::unique_lock lock(m_lock);
-        m_idle.wait_for(lock, limit, [this] { return m_order.empty() && !m_inHand; });
+        m_idle.wait_for(lock, limit, [this] { return m_order.empty() && m_inHandKey.empty(); });
         m_order.clear();
         m_pending.clear();
         m_bytes = 0;
-        m_idle.wait(lock, [this] { return !m_inHand; });
+        m_idle.wait(lock, [this] { return m_inHandKey.empty(); });
     }
 
 private:
@@ -272,7 +273,6 @@ private:
             const std::string key = std::move(m_order.front());
             m_order.pop_front();
             const Pending pending = m_pending.at(key);
-            m_inHand = true;
             m_inHandKey = key;
             lock.unlock();
             writeEntry(pending.entry, pending.image, pending.state, pending.head);
@@ -284,7 +284,7 @@ private:
                 m_bytes -= found->second.image.sizeInBytes();
                 m_pending.erase(found);
             }
-            m_inHand = false;
+            m_inHandKey.clear();
             if (m_order.empty())
                 m_idle.notify_all();
         }
@@ -296,10 +296,9 @@ private:
     std::unordered_map<std::string, Pending> m_pending;
     std::deque<std::string> m_order;   // first made, first written
     qsizetype m_bytes = 0;
-    bool m_inHand = false;            // an entry is being written
+    std::string m_inHandKey;          // of the entry being written, if any
     bool m_closed = false;
     std::chrono::steady_clock::time_point m_lastLookup;
-    std::string m_inHandKey;
     std::thread m_thread;
 };
 

@@ -1,8 +1,6 @@
 #include "Selfloadimage.h"
 
-#include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <deque>
 #include <functional>
 #include <future>
@@ -36,9 +34,6 @@ constexpr std::size_t kAhead = 4;
 // reads the rest a piece at a time as it decodes (a picture read whole into
 // memory first costs a third more: its bytes go through main memory twice).
 constexpr std::size_t kHeadBytes = 16 << 10;
-// A head found longer (large segments before the picture data) is read on
-// to at most this length before the picture is taken whole.
-constexpr std::size_t kLongestHeadBytes = 512 << 10;
 
 struct Making {
     std::future<void> done;
@@ -46,42 +41,17 @@ struct Making {
     std::unique_ptr<MemoryStream> memory;
 };
 
-// The list entry of a picture of which the head was read: the camera's
-// EXIF thumbnail when the head holds one that serves, else a reduced decode
-// that reads the rest of the picture a piece at a time, never the picture at
-// full size. A picture that does not decode is listed as broken; the records
+// The list entry of a picture of which the head was read; a picture that
+// cannot be read or does not decode is listed as broken, and the records
 // after it still count.
 void makeListEntry(const PackageStream& stream, ListItemData& item, const std::string& fileName,
                    MemoryStream& picture, qreal ratio)
 {
-    const int box = static_cast<int>(kThumbnailBox * ratio + 0.5);
-    while (isJpegName(fileName) && picture.unread > 0 && picture.bytes.size() < kLongestHeadBytes
-           && JpegHeadLength(picture.bytes.data(), picture.bytes.size()) == 0) {
-        if (!ReadPackagePictureRest(stream, picture, picture.bytes.size()))
-            return;
-    }
-    const std::size_t headSize = picture.bytes.size();
-    const PieceReader read = [&](std::size_t offset, unsigned char* buffer, std::size_t count) {
-        std::size_t done = 0;
-        if (offset < headSize) {
-            done = std::min(count, headSize - offset);
-            std::memcpy(buffer, picture.bytes.data() + offset, done);
-        }
-        if (done < count)
-            done += stream.readAt(picture.unreadAt + static_cast<std::int64_t>(offset + done - headSize),
-                                  buffer + done, count - done);
-        return done;
-    };
     QImage thumbnail;
     QSize pictureSize;
     try {
-        // A head longer than the longest read: the picture is read whole.
-        if (!LoadThumbnailFromHead(picture.bytes.data(), headSize, headSize + picture.unread, read, fileName,
-                                   box, box, thumbnail, pictureSize)) {
-            if (!ReadPackagePictureRest(stream, picture))
-                return;
-            PackageThumbnail(fileName, picture, box, thumbnail, pictureSize);
-        }
+        PackageThumbnailFromHead(stream, fileName, picture, static_cast<int>(kThumbnailBox * ratio + 0.5),
+                                 thumbnail, pictureSize);
     } catch (const std::exception&) {
         return;
     }

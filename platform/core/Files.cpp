@@ -34,6 +34,17 @@ int openFlags(Access access)
     return (access == Access::ReadWrite ? O_RDWR : O_RDONLY) | O_CLOEXEC;
 }
 
+// open() again when a signal interrupts it; files it creates are 0666 less
+// the umask.
+int openRetrying(const std::string& path, int flags)
+{
+    int handle;
+    do {
+        handle = ::open(path.c_str(), flags, 0666);
+    } while (handle < 0 && errno == EINTR);
+    return handle;
+}
+
 // Takes the exclusive lock on a fresh handle; closes it on failure.
 int lockOrClose(int handle)
 {
@@ -100,11 +111,8 @@ int openFile(const std::string& path, Access access, bool exclusiveLock)
 {
     if (injected(Op::Open, path))
         return -1;
-    int handle;
     // Non-blocking, so that a FIFO in the file's place cannot stall the open.
-    do {
-        handle = ::open(path.c_str(), openFlags(access) | O_NONBLOCK);
-    } while (handle < 0 && errno == EINTR);
+    const int handle = openRetrying(path, openFlags(access) | O_NONBLOCK);
     if (handle < 0)
         return -1;
     // Only regular files: reading a FIFO or a device could wait forever.
@@ -123,10 +131,7 @@ int createFile(const std::string& path, bool exclusiveLock)
 {
     if (injected(Op::Create, path))
         return -1;
-    int handle;
-    do {
-        handle = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    } while (handle < 0 && errno == EINTR);
+    const int handle = openRetrying(path, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC);
     if (handle < 0)
         return -1;
     return exclusiveLock ? lockOrClose(handle) : handle;
@@ -160,10 +165,7 @@ int openLockFile(const std::string& path)
 {
     if (injected(Op::Create, path))
         return -1;
-    int handle;
-    do {
-        handle = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0666);
-    } while (handle < 0 && errno == EINTR);
+    const int handle = openRetrying(path, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
     if (handle < 0)
         return -1;
     struct stat st {};
