@@ -231,6 +231,12 @@ bool ReadPackageRecord(PackageStream& stream, PackagePictureRecord& record)
     if (stream.read(bytes.data(), bytes.size()) != bytes.size())
         return false;
     PackagePictureRecord next = decodeRecord(bytes);
+    // The writer names every record after a file; a record with neither a
+    // name nor bytes is no picture but the start of padding or a zero-filled
+    // tail (a package padded, preallocated or damaged by a copy), where every
+    // further "record" would be empty too: the pictures end here.
+    if (next.fileName.empty() && next.dataLength == 0)
+        return false;
     // The length comes from the file: a length beyond its end is a short read,
     // found before anything is sized from it.
     if (static_cast<std::int64_t>(next.dataLength) > stream.remaining())

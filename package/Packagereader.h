@@ -90,7 +90,8 @@ inline constexpr std::uint32_t kMaxPackagePictureBytes = 64u << 20;
 
 // Reads the next picture record only, leaving the stream at its picture
 // bytes. Returns false (leaving `record` unchanged) when the record cannot be
-// read in full or its data length runs past the end of the stream.
+// read in full, its data length runs past the end of the stream, or it has
+// an empty name and no bytes (a run of zero bytes: the pictures end there).
 bool ReadPackageRecord(PackageStream& stream, PackagePictureRecord& record);
 
 // Reads the next picture record and its bytes. On success `record` holds the

@@ -78,6 +78,13 @@ void loadBitmapFile(const std::filesystem::path& path, QImage& bitmap)
     readBitmap(reader, bitmap, displayName(path));
 }
 
+// A bitmap decoded by Qt takes up to 4 bytes a pixel, and 3 more when it is
+// turned into kPictureFormat to be scaled.
+constexpr std::size_t kBitmapBytesPerPixel = 7;
+
+// Picture bytes in memory are what the stubs show: a bitmap is held to the
+// screen decodes' memory (run-length coding lets a small file declare a huge
+// picture).
 void loadBitmapMemory(const unsigned char* data, std::size_t size, const std::string& name,
                       QImage& bitmap)
 {
@@ -88,6 +95,18 @@ void loadBitmapMemory(const unsigned char* data, std::size_t size, const std::st
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
+    reader.setAutoDetectImageFormat(false);
+    reader.setFormat("bmp");
+    const QSize declared = reader.size();
+    const std::size_t need = declared.isValid()
+                                 ? static_cast<std::size_t>(declared.width()) * static_cast<std::size_t>(declared.height())
+                                       * kBitmapBytesPerPixel
+                                 : 0;
+    if (need > jpeg::kMaxScreenDecodeBytes)
+        throw PictureError("Cannot read the bitmap picture \"" + name + "\": the picture is too large to be shown ("
+                           + std::to_string(declared.width()) + " x " + std::to_string(declared.height())
+                           + " pixels)");
+    const jpeg::ScreenDecodeShare share(need);
     readBitmap(reader, bitmap, name);
 }
 
@@ -583,37 +602,48 @@ std::pair<QImage, QImage> resampleImages(const QImage& source, int width, int he
 
 } // namespace
 
-void ResampleNearest(const QImage& source, QImage& destination, int width, int height)
+namespace {
+
+// The part `part` (within 0, 0, width, height) of source resized to width x
+// height by nearest-neighbour sampling (see ResampleNearest): each pixel is
+// the one the whole resized picture has there, and only the part is made.
+QImage resampleNearestPart(const QImage& source, int width, int height, QRect part)
 {
-    if (source.isNull())
-        return;
-    width = std::max(width, 1);
-    height = std::max(height, 1);
     const int w = source.width();
     const int h = source.height();
-    if (width == w && height == h) {
-        destination = source.copy();
-        return;
-    }
-    auto [src, out] = resampleImages(source, width, height);
-
+    auto [src, out] = resampleImages(source, part.width(), part.height());
     const float fx = ratio(w, width);
     const float fy = ratio(h, height);
-    std::vector<int> columns(static_cast<std::size_t>(width));
-    for (int x = 0; x < width; ++x)
-        columns[static_cast<std::size_t>(x)] = std::clamp(scaled(x, fx), 0, w - 1);
-    for (int y = 0; y < height; ++y) {
-        const int sy = std::clamp(scaled(y, fy), 0, h - 1);
+    std::vector<int> columns(static_cast<std::size_t>(part.width()));
+    for (int x = 0; x < part.width(); ++x)
+        columns[static_cast<std::size_t>(x)] = std::clamp(scaled(part.left() + x, fx), 0, w - 1);
+    for (int y = 0; y < part.height(); ++y) {
+        const int sy = std::clamp(scaled(part.top() + y, fy), 0, h - 1);
         const uchar* in = src.constScanLine(sy);
         uchar* row = out.scanLine(y);
-        for (int x = 0; x < width; ++x) {
+        for (int x = 0; x < part.width(); ++x) {
             const uchar* p = in + 3 * columns[static_cast<std::size_t>(x)];
             row[3 * x] = p[0];
             row[3 * x + 1] = p[1];
             row[3 * x + 2] = p[2];
         }
     }
-    destination = std::move(out);
+    return std::move(out);
+}
+
+} // namespace
+
+void ResampleNearest(const QImage& source, QImage& destination, int width, int height)
+{
+    if (source.isNull())
+        return;
+    width = std::max(width, 1);
+    height = std::max(height, 1);
+    if (width == source.width() && height == source.height()) {
+        destination = source.copy();
+        return;
+    }
+    destination = resampleNearestPart(source, width, height, QRect(0, 0, width, height));
 }
 
 namespace {
@@ -718,7 +748,11 @@ QRect PlacementRect(int canvasWidth, int canvasHeight, int width, int height, in
 
 namespace {
 
-void drawPlaced(QPainter& canvas, const QRect& target, const QImage& picture)
+// Draws picture stretched to target; only the part of it on the canvas is
+// stretched, so a picture reduced for the screen and placed at its original
+// size (far larger than the screen) costs no more than the screen.
+void drawPlaced(QPainter& canvas, int canvasWidth, int canvasHeight, const QRect& target,
+                const QImage& picture)
 {
     if (target.isEmpty())
         return;
@@ -726,9 +760,11 @@ void drawPlaced(QPainter& canvas, const QRect& target, const QImage& picture)
         canvas.drawImage(target.topLeft(), picture);
         return;
     }
-    QImage stretched;
-    ResampleNearest(picture, stretched, target.width(), target.height());
-    canvas.drawImage(target.topLeft(), stretched);
+    const QRect visible = target & QRect(0, 0, canvasWidth, canvasHeight);
+    if (visible.isEmpty())
+        return;
+    canvas.drawImage(visible.topLeft(), resampleNearestPart(picture, target.width(), target.height(),
+                                                            visible.translated(-target.topLeft())));
 }
 
 } // namespace
@@ -744,7 +780,7 @@ void PlacePicture(QPainter& canvas, int canvasWidth, int canvasHeight, const QIm
 {
     if (picture.isNull())
         return;
-    drawPlaced(canvas,
+    drawPlaced(canvas, canvasWidth, canvasHeight,
                PlacementRect(canvasWidth, canvasHeight, fullSize.width(), fullSize.height(),
                              scaleMode, false),
                picture);
@@ -755,7 +791,7 @@ void PlacePicturePreview(QPainter& canvas, int canvasWidth, int canvasHeight,
 {
     if (picture.isNull())
         return;
-    drawPlaced(canvas,
+    drawPlaced(canvas, canvasWidth, canvasHeight,
                PlacementRect(canvasWidth, canvasHeight, picture.width(), picture.height(),
                              scaleMode, true),
                picture);

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <csetjmp>
 #include <cstring>
+#include <mutex>
+#include <optional>
 #include <vector>
 
 #include <sys/stat.h>
@@ -27,6 +30,40 @@ constexpr int kMaxScans = 500;
 // with the usual 4:2:0 sampling, so this holds a picture at the pixel limit.
 // Past it the library stops with an error instead of asking for more.
 constexpr long kMaxDecoderMemory = 384L << 20;
+
+// What the pictures being decoded for the screen may hold at once, the
+// library's work memory and the decoded pixels together: a program showing
+// pictures stays within a bounded size whatever a file declares. Decodes
+// wait for each other's memory rather than add up.
+class DecodeAllowance {
+public:
+    void take(std::size_t bytes)
+    {
+        std::unique_lock lock(m_lock);
+        m_freed.wait(lock, [&] { return m_free >= bytes; });
+        m_free -= bytes;
+    }
+    void give(std::size_t bytes)
+    {
+        {
+            std::lock_guard lock(m_lock);
+            m_free += bytes;
+        }
+        m_freed.notify_all();
+    }
+
+private:
+    std::mutex m_lock;
+    std::condition_variable m_freed;
+    std::size_t m_free = kMaxScreenDecodeBytes;
+};
+
+DecodeAllowance& allowance()
+{
+    static DecodeAllowance shared;
+    return shared;
+}
+
 
 // Every 8 x 8 block of a JPEG costs at least one bit of entropy-coded data,
 // even in a flat-colour picture with optimised tables, so a real file holds
@@ -280,6 +317,61 @@ void checkLimits(const Decoder& d, const Source& source, const std::string& name
                        + std::to_string(bytes) + " bytes)");
 }
 
+// The library's own memory for a picture: a progressive or multi-scan file
+// keeps every DCT coefficient (64 of 2 bytes per 8 x 8 block of each
+// component) until its last scan, whatever the output scale; a single-scan
+// file needs only a few rows. Valid once the header is read.
+std::size_t coefficientBytes(const Decoder& d)
+{
+    if (!jpeg_has_multiple_scans(const_cast<j_decompress_ptr>(&d.cinfo)))
+        return 0;
+    std::size_t blocks = 0;
+    for (int c = 0; c < d.cinfo.num_components; ++c) {
+        const jpeg_component_info& comp = d.cinfo.comp_info[c];
+        const std::size_t h = static_cast<std::size_t>(std::max(comp.h_samp_factor, 1));
+        const std::size_t v = static_cast<std::size_t>(std::max(comp.v_samp_factor, 1));
+        const std::size_t wide = (comp.width_in_blocks + h - 1) / h * h;
+        const std::size_t high = (comp.height_in_blocks + v - 1) / v * v;
+        blocks += wide * high;
+    }
+    return blocks * DCTSIZE2 * sizeof(JCOEF);
+}
+
+// The decoded picture's pixel bytes at the chosen output size.
+std::size_t imageBytes(const Decoder& d)
+{
+    const std::size_t stride = (static_cast<std::size_t>(d.cinfo.output_width) * 3 + 3) / 4 * 4;
+    return stride * d.cinfo.output_height;
+}
+
+// The library's rows in work: a few of the full width per component.
+std::size_t rowBytes(const Decoder& d)
+{
+    return static_cast<std::size_t>(d.cinfo.image_width) * 4 * 16
+           * static_cast<std::size_t>(std::max(d.cinfo.num_components, 1));
+}
+
+// For a decode for the screen: the largest scale, at most the one asked
+// for, at which the picture fits kMaxScreenDecodeBytes; refuses a picture
+// whose coefficients alone do not fit. Returns the bytes it will hold.
+std::size_t fitScreenAllowance(Decoder& d, const std::string& name)
+{
+    const std::size_t work = coefficientBytes(d) + rowBytes(d);
+    while (work + imageBytes(d) > kMaxScreenDecodeBytes && d.cinfo.scale_num > 1) {
+        --d.cinfo.scale_num;
+        jpeg_calc_output_dimensions(&d.cinfo);
+    }
+    const std::size_t need = work + imageBytes(d);
+    if (need > kMaxScreenDecodeBytes)
+        fail(name, "the picture is too large to be shown (" + std::to_string(d.cinfo.image_width)
+                       + " x " + std::to_string(d.cinfo.image_height) + " pixels, "
+                       + std::to_string((need + (1 << 20) - 1) >> 20) + " MB to decode)");
+    // The library stops with an error rather than take more than was
+    // counted for it.
+    d.cinfo.mem->max_memory_to_use = static_cast<long>(kMaxScreenDecodeBytes - imageBytes(d));
+    return need;
+}
+
 void rewind(const Source& source)
 {
     if (source.file)
@@ -287,6 +379,16 @@ void rewind(const Source& source)
 }
 
 } // namespace
+
+ScreenDecodeShare::ScreenDecodeShare(std::size_t bytes) : m_bytes(bytes)
+{
+    allowance().take(m_bytes);
+}
+
+ScreenDecodeShare::~ScreenDecodeShare()
+{
+    allowance().give(m_bytes);
+}
 
 QSize readSize(const Source& source, const std::string& name)
 {
@@ -299,13 +401,16 @@ QSize readSize(const Source& source, const std::string& name)
 }
 
 QImage decode(const Source& source, int scaleNum, bool fast, const std::string& name,
-              QSize* fullSize, QImage* reuse)
+              QSize* fullSize, QImage* reuse, bool forScreen)
 {
     DecoderGuard guard;
     Decoder& d = guard.get();
     if (!readHeader(d, source, std::clamp(scaleNum, 1, 8), fast))
         fail(name, d.error.message);
     checkLimits(d, source, name);
+    std::optional<ScreenDecodeShare> share;
+    if (forScreen)
+        share.emplace(fitScreenAllowance(d, name));
     if (fullSize)
         *fullSize = QSize(static_cast<int>(d.cinfo.image_width),
                           static_cast<int>(d.cinfo.image_height));
@@ -348,7 +453,7 @@ QImage decodeCovering(const Source& source, QSize target, const std::string& nam
     int scaleNum = 1;
     while (scaleNum < 8 && !covers(scaleNum))
         ++scaleNum;
-    return decode(source, scaleNum, fast, name, fullSize, reuse);
+    return decode(source, scaleNum, fast, name, fullSize, reuse, true);
 }
 
 } // namespace pictura::jpeg

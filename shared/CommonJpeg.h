@@ -26,18 +26,41 @@ struct Source {
 // Throws PictureError naming `name` when the header cannot be read.
 QSize readSize(const Source& source, const std::string& name);
 
+// Most memory a decode for the screen holds, the library's work memory
+// (all coefficients of a progressive picture) and the decoded pixels
+// together; all such decodes of the process share it, waiting for each
+// other when they would pass it.
+inline constexpr std::size_t kMaxScreenDecodeBytes = std::size_t(144) << 20;
+
+// A share of kMaxScreenDecodeBytes held by one decode for the screen, from
+// construction (which waits until that much is free; bytes must not pass
+// kMaxScreenDecodeBytes) until destruction.
+class ScreenDecodeShare {
+public:
+    explicit ScreenDecodeShare(std::size_t bytes);
+    ~ScreenDecodeShare();
+    ScreenDecodeShare(const ScreenDecodeShare&) = delete;
+    ScreenDecodeShare& operator=(const ScreenDecodeShare&) = delete;
+
+private:
+    std::size_t m_bytes;
+};
+
 // Decodes to kPictureFormat at scaleNum/8 of the full size (scaleNum 1..8).
 // fast trades a little smoothness for speed (thumbnails). When fullSize is
 // given it receives the picture's full size. Refuses pictures over the size
-// limits before allocating. When reuse holds an unshared image of the output
-// size and format, the pixels are decoded into its memory (the result then
-// shares it); otherwise reuse receives the newly allocated image. Throws
-// PictureError naming `name`.
+// limits before allocating. With forScreen the scale is lowered as far as
+// needed to stay within kMaxScreenDecodeBytes, and a picture that cannot
+// (its coefficients alone too many) is refused. When reuse holds an
+// unshared image of the output size and format, the pixels are decoded into
+// its memory (the result then shares it); otherwise reuse receives the newly
+// allocated image. Throws PictureError naming `name`.
 QImage decode(const Source& source, int scaleNum, bool fast, const std::string& name,
-              QSize* fullSize = nullptr, QImage* reuse = nullptr);
+              QSize* fullSize = nullptr, QImage* reuse = nullptr, bool forScreen = false);
 
-// Decodes at the smallest DCT scale whose output still covers target; fast
-// as for decode().
+// Decodes for the screen (see decode()) at the smallest DCT scale whose
+// output still covers target, or smaller where memory requires; fast as
+// for decode().
 QImage decodeCovering(const Source& source, QSize target, const std::string& name,
                       QSize* fullSize, bool fast = true, QImage* reuse = nullptr);
 

@@ -82,9 +82,10 @@ public:
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        const ListItemData* data = m_window->itemData(index.row());
-        if (!data)
+        if (index.row() < 0 || index.row() >= m_window->itemCount())
             return;
+        bool broken = false;
+        const QImage thumbnail = m_window->listThumbnail(index.row(), broken);
         painter->save();
         const QFontMetrics metrics(m_list->font());
         const QString caption = index.data(Qt::DisplayRole).toString();
@@ -112,8 +113,8 @@ public:
             text.adjust(1, 1, -1, -1);
         }
 
-        DrawThumbnailCell(*painter, frame.topLeft(), kImageSide, data->thumbnail,
-                          {.selected = selected, .broken = data->thumbnail.isNull()}, highlight, kListBackground,
+        DrawThumbnailCell(*painter, frame.topLeft(), kImageSide, thumbnail,
+                          {.selected = selected, .broken = broken}, highlight, kListBackground,
                           QString(), m_list->font(), textColour);
         painter->setPen(textColour);
         painter->setFont(m_list->font());
@@ -133,7 +134,7 @@ public:
     {
         if (event->type() != QEvent::ToolTip)
             return false;
-        const ListItemData* data = m_window->itemData(index.row());
+        const std::optional<ListItemData> data = m_window->itemData(index.row());
         const QString tip = data ? m_window->ListViewInfoTip(*data) : QString();
         if (tip.isEmpty())
             QToolTip::hideText();
@@ -182,6 +183,7 @@ TExeMainForm::TExeMainForm(ExeMainFormOptions options, QWidget* parent)
 TExeMainForm::~TExeMainForm()
 {
     m_loader.reset();
+    m_remaker.waitForDone();
     FormClose();
 }
 
@@ -350,11 +352,71 @@ int TExeMainForm::itemCount() const
     return static_cast<int>(m_items.size());
 }
 
-const ListItemData* TExeMainForm::itemData(int index) const
+std::optional<ListItemData> TExeMainForm::itemData(int index) const
 {
     if (index < 0 || index >= itemCount())
-        return nullptr;
-    return m_items[static_cast<std::size_t>(index)].get();
+        return std::nullopt;
+    const ListEntry& entry = m_items[static_cast<std::size_t>(index)];
+    ListItemData data;
+    data.name = entry.name;
+    data.recordPosition = entry.recordPosition;
+    if (entry.pictureSize.isValid())
+        data.sizeText = std::to_string(entry.pictureSize.width()) + " x " + std::to_string(entry.pictureSize.height());
+    // The caption block stays in the package: read where the loader found
+    // the record (by position, so the loader's reading goes on undisturbed).
+    PackageRecordBytes bytes;
+    if (m_thumbnailStream
+        && m_thumbnailStream->readAt(entry.recordPosition, bytes.data(), bytes.size()) == bytes.size())
+        data.captionBlock = decodeRecord(bytes).caption;
+    if (const QImage* thumbnail = m_thumbnails.object(index))
+        data.thumbnail = *thumbnail;
+    return data;
+}
+
+QImage TExeMainForm::listThumbnail(int index, bool& broken)
+{
+    broken = false;
+    if (index < 0 || index >= itemCount())
+        return QImage();
+    if (!m_items[static_cast<std::size_t>(index)].pictureSize.isValid()) {
+        broken = true;
+        return QImage();
+    }
+    if (const QImage* thumbnail = m_thumbnails.object(index))
+        return *thumbnail;
+    remakeThumbnail(index);
+    return QImage();
+}
+
+void TExeMainForm::cacheThumbnail(int index, QImage thumbnail)
+{
+    if (thumbnail.isNull())
+        return;
+    const qsizetype cost = std::max<qsizetype>(thumbnail.sizeInBytes(), 1);
+    m_thumbnails.insert(index, new QImage(std::move(thumbnail)), cost);
+}
+
+void TExeMainForm::remakeThumbnail(int index)
+{
+    if (!m_thumbnailStream || !m_remaking.insert(index).second)
+        return;
+    const std::int64_t position = m_items[static_cast<std::size_t>(index)].recordPosition;
+    const qreal ratio = devicePixelRatioF();
+    m_remaker.start([this, stream = m_thumbnailStream, index, position, ratio] {
+        QImage thumbnail = RemakeListThumbnail(*stream, position, ratio);
+        QMetaObject::invokeMethod(this, [this, index, thumbnail = std::move(thumbnail)]() mutable {
+            m_remaking.erase(index);
+            if (thumbnail.isNull() || index >= itemCount()) {
+                // Drawn as broken from now on rather than asked for again.
+                if (index < itemCount())
+                    m_items[static_cast<std::size_t>(index)].pictureSize = QSize();
+            } else {
+                cacheThumbnail(index, std::move(thumbnail));
+            }
+            if (QListWidgetItem* item = m_listView->item(index))
+                m_listView->update(m_listView->indexFromItem(item));
+        }, Qt::QueuedConnection);
+    });
 }
 
 QListWidget* TExeMainForm::listView() const
@@ -365,16 +427,23 @@ QListWidget* TExeMainForm::listView() const
 void TExeMainForm::addListItem(std::unique_ptr<ListItemData> item)
 {
     auto* listItem = new QListWidgetItem(fromUtf8(item->name));
-    listItem->setData(kDataRole, itemCount());
-    m_items.push_back(std::move(item));
+    const int index = itemCount();
+    listItem->setData(kDataRole, index);
+    ListEntry entry;
+    entry.name = std::move(item->name);
+    entry.recordPosition = item->recordPosition;
+    if (!item->thumbnail.isNull())
+        entry.pictureSize = item->pictureSize;
+    m_items.push_back(std::move(entry));
+    cacheThumbnail(index, std::move(item->thumbnail));
     m_listView->addItem(listItem);
 }
 
-const ListItemData* TExeMainForm::selectedData() const
+std::optional<ListItemData> TExeMainForm::selectedData() const
 {
     const QList<QListWidgetItem*> selected = m_listView->selectedItems();
     if (selected.isEmpty())
-        return nullptr;
+        return std::nullopt;
     return itemData(selected.front()->data(kDataRole).toInt());
 }
 
@@ -486,8 +555,8 @@ void TExeMainForm::ListViewDblClick(QListWidgetItem* item)
 {
     if (!item || !item->isSelected())
         return;
-    if (const ListItemData* data = itemData(item->data(kDataRole).toInt()))
-        openShow(data);
+    if (const std::optional<ListItemData> data = itemData(item->data(kDataRole).toInt()))
+        openShow(&*data);
 }
 
 QString TExeMainForm::chooseFolder()
@@ -520,7 +589,7 @@ void TExeMainForm::ReleaseClick()
 
 void TExeMainForm::ExportSinglePictureClick()
 {
-    const ListItemData* data = selectedData();
+    const std::optional<ListItemData> data = selectedData();
     if (!data)
         return;
     const std::int64_t position = data->recordPosition;
@@ -544,7 +613,7 @@ void TExeMainForm::ExportSinglePictureClick()
 
 void TExeMainForm::showPictureInfo(InfoKind kind)
 {
-    const ListItemData* data = selectedData();
+    const std::optional<ListItemData> data = selectedData();
     if (!data)
         return;
     // The dialogs read a file: they get a private temporary copy of the

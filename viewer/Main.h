@@ -11,12 +11,18 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
+#include <QCache>
+#include <QImage>
 #include <QMainWindow>
 #include <QPointer>
+#include <QSize>
 #include <QString>
+#include <QThreadPool>
 
 #include "Packageformat.h"
 #include "Selfloadimage.h"
@@ -62,9 +68,19 @@ public:
     // message box.
     const QString& applicationTitle() const { return m_title; }
 
-    // The listed pictures in list order.
+    // The listed pictures in list order. An entry is made on demand: the
+    // window keeps only each picture's name, size and record position, and
+    // reads the caption block from the package; the thumbnail is there while
+    // the list's bounded cache holds it (null otherwise, and for a picture
+    // that does not decode).
     int itemCount() const;
-    const ListItemData* itemData(int index) const;
+    std::optional<ListItemData> itemData(int index) const;
+    // The thumbnail to draw for a list entry: from the cache, else null, and
+    // then it is made again in the background and the list redrawn (broken
+    // is set instead for a picture that does not decode).
+    QImage listThumbnail(int index, bool& broken);
+    // Bytes the thumbnails held in memory may take at most.
+    static constexpr qsizetype kThumbnailCacheBytes = qsizetype(64) << 20;
     QListWidget* listView() const;
     // True once the thumbnail loader has ended.
     bool loaderDone() const { return m_loaderDone; }
@@ -117,11 +133,13 @@ private:
     void FormClose();
     std::unique_ptr<PackageStream> openPackage() const;
     void addListItem(std::unique_ptr<ListItemData> item);
+    void cacheThumbnail(int index, QImage thumbnail);
+    void remakeThumbnail(int index);
     void playMusic(bool start);
     void openShow(const ListItemData* from);
     QString chooseFolder();
     void showPictureInfo(InfoKind kind);
-    const ListItemData* selectedData() const;
+    std::optional<ListItemData> selectedData() const;
     platform::RegistryKey& settingsKey();
     void message(const QString& text, int icon);
 
@@ -134,7 +152,18 @@ private:
     std::shared_ptr<PackageStream> m_thumbnailStream;
     std::unique_ptr<SelfLoadImage> m_loader;
     bool m_loaderDone = false;
-    std::vector<std::unique_ptr<ListItemData>> m_items;
+    // One picture of the list as the window keeps it.
+    struct ListEntry {
+        std::string name;                 // as stored in its record
+        std::int64_t recordPosition = 0;
+        QSize pictureSize;                // invalid when the picture does not decode
+    };
+    std::vector<ListEntry> m_items;
+    // Thumbnails by list index, least recently drawn dropped first; those
+    // dropped are made again when drawn.
+    QCache<int, QImage> m_thumbnails{kThumbnailCacheBytes};
+    std::set<int> m_remaking;
+    QThreadPool m_remaker;
 
     PackageHeader m_showHeader;
     bool m_showPlaysMusic = false;

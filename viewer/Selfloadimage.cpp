@@ -1,5 +1,6 @@
 #include "Selfloadimage.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <deque>
 #include <functional>
@@ -59,10 +60,33 @@ void makeListEntry(const PackageStream& stream, ListItemData& item, const std::s
     char size[20];
     std::snprintf(size, sizeof size, "%d x %d", pictureSize.width(), pictureSize.height());
     item.sizeText = size;
+    item.pictureSize = pictureSize;
     item.thumbnail = std::move(thumbnail);
 }
 
 } // namespace
+
+QImage RemakeListThumbnail(const PackageStream& stream, std::int64_t recordPosition, qreal ratio)
+{
+    PackageRecordBytes bytes;
+    if (stream.readAt(recordPosition, bytes.data(), bytes.size()) != bytes.size())
+        return QImage();
+    const PackagePictureRecord record = decodeRecord(bytes);
+    const std::int64_t start = recordPosition + static_cast<std::int64_t>(bytes.size());
+    if (static_cast<std::int64_t>(record.dataLength) > stream.size() - start
+        || record.dataLength > kMaxPackagePictureBytes)
+        return QImage();
+    MemoryStream picture;
+    const std::size_t head = std::min<std::size_t>(record.dataLength, kHeadBytes);
+    picture.bytes.resize(head);
+    if (stream.readAt(start, picture.bytes.data(), head) != head)
+        return QImage();
+    picture.unread = record.dataLength - head;
+    picture.unreadAt = start + static_cast<std::int64_t>(head);
+    ListItemData item;
+    makeListEntry(stream, item, record.fileName, picture, ratio);
+    return item.thumbnail;
+}
 
 void LoadPackageThumbnails(PackageStream& stream, std::int64_t payloadOffset,
                            const std::function<bool(std::unique_ptr<ListItemData>)>& deliver, qreal ratio)
@@ -134,13 +158,43 @@ void LoadPackageThumbnails(PackageStream& stream, std::int64_t payloadOffset,
     }
 }
 
+void LoadedBacklog::posted()
+{
+    std::lock_guard lock(m_lock);
+    ++m_waiting;
+}
+
+void LoadedBacklog::taken()
+{
+    {
+        std::lock_guard lock(m_lock);
+        --m_waiting;
+    }
+    m_room.notify_all();
+}
+
+void LoadedBacklog::waitForRoom(const std::atomic<bool>& stop)
+{
+    std::unique_lock lock(m_lock);
+    m_room.wait(lock, [&] { return m_waiting < kMostWaiting || stop.load(); });
+}
+
+void LoadedBacklog::wake()
+{
+    {
+        std::lock_guard lock(m_lock);
+    }
+    m_room.notify_all();
+}
+
 SelfLoadImage::SelfLoadImage(QObject* receiver, std::shared_ptr<PackageStream> stream,
                              std::int64_t payloadOffset, qreal ratio)
     : m_receiver(receiver)
 {
     m_thread = std::thread([this, stream = std::move(stream), payloadOffset, ratio] {
         LoadPackageThumbnails(*stream, payloadOffset, [this](std::unique_ptr<ListItemData> item) {
-            return !m_stop.load() && post(new PictureLoadedEvent(std::move(item)));
+            m_backlog->waitForRoom(m_stop);
+            return !m_stop.load() && post(new PictureLoadedEvent(std::move(item), m_backlog));
         }, ratio);
         post(new WindowMessage(WM_LOADERDONE));
     });
@@ -149,6 +203,7 @@ SelfLoadImage::SelfLoadImage(QObject* receiver, std::shared_ptr<PackageStream> s
 SelfLoadImage::~SelfLoadImage()
 {
     m_stop.store(true);
+    m_backlog->wake();
     {
         std::lock_guard lock(m_receiverLock);
         m_receiver = nullptr;

@@ -6,6 +6,7 @@
 // stays usable while the list fills.
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -15,6 +16,7 @@
 
 #include <QEvent>
 #include <QImage>
+#include <QSize>
 
 #include "Packageformat.h"
 #include "Windowmessage.h"
@@ -34,21 +36,51 @@ inline constexpr int kThumbnailBox = 100;
 struct ListItemData {
     std::string name;                 // file name from the package record, as stored
     std::string sizeText;             // "w x h" of the full picture
+    QSize pictureSize;                // the same as numbers; invalid when it does not decode
     std::int64_t recordPosition = 0;  // stream position of the picture's record
     CaptionBlock captionBlock{};
     QImage thumbnail;                 // null when the picture does not decode
+};
+
+// The entries posted and not yet taken by the window: the loader waits
+// while there are many, so a window busy elsewhere never finds a package's
+// worth of thumbnails queued up.
+class LoadedBacklog {
+public:
+    static constexpr int kMostWaiting = 256;
+    void posted();
+    void taken();
+    // Waits until fewer than kMostWaiting are waiting, or stop is set
+    // (wake() then ends the wait).
+    void waitForRoom(const std::atomic<bool>& stop);
+    void wake();
+
+private:
+    std::mutex m_lock;
+    std::condition_variable m_room;
+    int m_waiting = 0;
 };
 
 // The loader posts one WM_PICTURELOADED event per picture, then a
 // WM_LOADERDONE WindowMessage.
 class PictureLoadedEvent : public QEvent {
 public:
-    explicit PictureLoadedEvent(std::unique_ptr<ListItemData> item)
-        : QEvent(static_cast<QEvent::Type>(WM_PICTURELOADED)), m_item(std::move(item)) {}
+    explicit PictureLoadedEvent(std::unique_ptr<ListItemData> item, std::shared_ptr<LoadedBacklog> backlog = {})
+        : QEvent(static_cast<QEvent::Type>(WM_PICTURELOADED)), m_item(std::move(item)), m_backlog(std::move(backlog))
+    {
+        if (m_backlog)
+            m_backlog->posted();
+    }
+    ~PictureLoadedEvent() override
+    {
+        if (m_backlog)
+            m_backlog->taken();
+    }
     std::unique_ptr<ListItemData> take() { return std::move(m_item); }
 
 private:
     std::unique_ptr<ListItemData> m_item;
+    std::shared_ptr<LoadedBacklog> m_backlog;
 };
 
 // Reads the picture records of the package from the first one on, decodes
@@ -61,6 +93,12 @@ private:
 void LoadPackageThumbnails(PackageStream& stream, std::int64_t payloadOffset,
                            const std::function<bool(std::unique_ptr<ListItemData>)>& deliver,
                            qreal ratio = 1.0);
+
+// The list thumbnail of the picture whose record starts at recordPosition,
+// made as LoadPackageThumbnails makes it, for a list that dropped it from
+// memory; null when the record or the picture cannot be read or decoded.
+// Reads by position only, so it may run on any thread beside the loader.
+QImage RemakeListThumbnail(const PackageStream& stream, std::int64_t recordPosition, qreal ratio = 1.0);
 
 // The loader thread of one window. It starts at construction and posts a
 // PictureLoadedEvent per picture and a WM_LOADERDONE event at its end to the
@@ -81,6 +119,7 @@ private:
     std::mutex m_receiverLock;
     QObject* m_receiver;
     std::atomic<bool> m_stop{false};
+    std::shared_ptr<LoadedBacklog> m_backlog = std::make_shared<LoadedBacklog>();
     std::thread m_thread;
 };
 

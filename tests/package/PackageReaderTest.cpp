@@ -144,6 +144,16 @@ TEST(PackageReader, HostilePayloadsEndThePicturesWithoutHarm)
         cases.push_back({"record cut short", p.substr(0, p.size() - 50 - 1), 1});
     }
     {
+        // Zero bytes behind the pictures read as records of no name and no
+        // bytes: the first ends the pictures, however many follow.
+        PackageBuilder b(64);
+        b.picture("ok.jpg", good);
+        cases.push_back({"a run of zero bytes behind the pictures",
+                         b.bytes() + std::string(100 * kPackageRecordSize + 7, '\0'), 1});
+        cases.push_back({"a run of zero bytes instead of any picture",
+                         PackageBuilder(64).bytes() + std::string(3 * kPackageRecordSize, '\0'), 0});
+    }
+    {
         PackageBuilder b(64);
         b.header.musicLength = 0xFFFFFFF0u;
         b.picture("ok.jpg", good);
