@@ -64,6 +64,19 @@ inline Bytes cmykBomb()
     return withDeclaredSize(sample::encodeJpeg(bombPattern(), options), kBombSide, kBombSide);
 }
 
+// A bomb of side x side pixels padded with zero bytes behind its end to
+// fileBytes, so that it passes the rule of bytes per pixel: 11000 x 11000 in
+// 130 KB is as long as a real picture of that size can be.
+inline Bytes paddedBomb(int side, bool progressive, std::size_t fileBytes)
+{
+    sample::JpegOptions options;
+    options.progressive = progressive;
+    Bytes bytes = withDeclaredSize(sample::encodeJpeg(bombPattern(), options), side, side);
+    if (bytes.size() < fileBytes)
+        bytes.resize(fileBytes, 0);
+    return bytes;
+}
+
 // About 1.4 KB: a plain 16 x 16 picture whose EXIF thumbnail is the
 // progressive bomb.
 inline Bytes exifThumbnailBomb()
