@@ -163,6 +163,7 @@ TExeMainForm::TExeMainForm(ExeMainFormOptions options, QWidget* parent)
     : QMainWindow(parent), m_options(std::move(options))
 {
     initViewerResources();
+    m_remaker.setMaxThreadCount(1);
     m_packagePath = m_options.packagePath.empty()
                         ? fs::path(QCoreApplication::applicationFilePath().toStdString())
                         : m_options.packagePath;

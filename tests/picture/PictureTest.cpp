@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -636,6 +637,105 @@ TEST_F(LoadPictureTest, AnExifThumbnailLargerThanAThumbnailIsIgnored)
 // Real pictures of a camera's size, including the flattest (a single colour,
 // progressive with optimised tables: the fewest bytes per pixel a JPEG
 // encoder makes), are never taken for bombs.
+namespace {
+
+// A run-length coded 8-bit Windows bitmap of the given size whose only code
+// ends the picture: a few hundred bytes that Qt's reader would expand to
+// width x height bytes, and three times that once turned into 24 bits.
+Bytes rleBitmap(int width, int height)
+{
+    Bytes b;
+    auto u16 = [&](unsigned v) { b.push_back(v & 0xFF); b.push_back((v >> 8) & 0xFF); };
+    auto u32 = [&](std::uint32_t v) { u16(v & 0xFFFF); u16(v >> 16); };
+    const std::uint32_t bits = 14 + 40 + 256 * 4;
+    b.push_back('B');
+    b.push_back('M');
+    u32(bits + 2);      // file size
+    u32(0);             // reserved
+    u32(bits);          // where the pixels start
+    u32(40);            // info header size
+    u32(static_cast<std::uint32_t>(width));
+    u32(static_cast<std::uint32_t>(height));
+    u16(1);             // planes
+    u16(8);             // bits per pixel
+    u32(1);             // BI_RLE8
+    u32(2);             // pixel bytes
+    u32(2835);
+    u32(2835);
+    u32(256);           // colours used
+    u32(0);
+    for (int i = 0; i < 256; ++i)
+        u32(static_cast<std::uint32_t>(i * 0x010101));
+    b.push_back(0);     // end of bitmap
+    b.push_back(1);
+    return b;
+}
+
+} // namespace
+
+// Pictures decoded for the screen (the stubs' list and show) stay within a
+// bounded memory: an ordinary camera picture is decoded as before, one whose
+// decoding cannot be made small enough is refused with a message.
+TEST(ScreenDecode, OrdinaryPicturesAreDecodedWholeAndOversizedOnesRefused)
+{
+    sample::JpegOptions progressive;
+    progressive.progressive = true;
+    const auto camera = std::make_shared<const std::vector<unsigned char>>(
+        sample::encodeJpeg(pattern(2400, 1800), progressive));
+    QImage buffer, bitmap;
+    QSize full;
+    MemoryFrameDecoder(camera, "camera.jpg")(QSize(1920, 1080), ShowOriginalSize, buffer, bitmap, full);
+    EXPECT_EQ(bitmap.size(), QSize(2400, 1800));
+    EXPECT_EQ(full, QSize(2400, 1800));
+
+    struct Case {
+        const char* name;
+        Bytes bytes;
+    };
+    const Case cases[] = {
+        {"progressive.jpg", test::paddedBomb(11000, true, 130 * 1024)},
+        {"rle.bmp", rleBitmap(12000, 12000)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto bytes = std::make_shared<const std::vector<unsigned char>>(c.bytes);
+        try {
+            MemoryFrameDecoder(bytes, c.name)(QSize(1920, 1080), ShowFitVisible, buffer, bitmap, full);
+            ADD_FAILURE() << "decoded";
+        } catch (const PictureError& e) {
+            EXPECT_NE(std::string(e.what()).find("too large to be shown"), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find(c.name), std::string::npos) << e.what();
+        }
+        QImage thumbnail;
+        QSize size;
+        EXPECT_THROW(LoadThumbnailFromMemory(bytes->data(), bytes->size(), c.name, 100, 100, thumbnail, size),
+                     PictureError);
+    }
+}
+
+// A picture decoded reduced and placed at its original size, larger than
+// the screen, is stretched only where the screen shows it: exactly the
+// pixels the whole stretched picture has there.
+TEST(PlacePicture, AReducedPictureAtItsOriginalSizeIsStretchedOnlyWhereItIsSeen)
+{
+    const QImage reduced = pattern(40, 30).convertToFormat(kPictureFormat);
+    QImage placed(100, 80, kPictureFormat);
+    placed.fill(Qt::black);
+    {
+        QPainter painter(&placed);
+        PlacePicture(painter, 100, 80, reduced, QSize(400, 300), ShowOriginalSize);
+    }
+    QImage whole;
+    ResampleNearest(reduced, whole, 400, 300);
+    QImage expected(100, 80, kPictureFormat);
+    expected.fill(Qt::black);
+    {
+        QPainter painter(&expected);
+        painter.drawImage(QPoint((100 - 400) / 2, (80 - 300) / 2), whole);
+    }
+    EXPECT_EQ(placed, expected);
+}
+
 TEST(DecodeJpegBuffer, CameraPicturesAreNeverTakenForBombs)
 {
     struct Case {

@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include <sys/stat.h>
@@ -541,6 +542,44 @@ TEST_F(ViewerTest, ItemsAreDrawnInFramesAndTheSelectedOneIsHighlighted)
     EXPECT_EQ(at(1, 1), highlight);
     const int textTop = 102 + 3;
     EXPECT_EQ(at(52, textTop + 3), highlight);                       // caption on the highlight
+}
+
+// More thumbnails than the list keeps in memory: the earliest are dropped,
+// and one drawn again is made again from the package, as it was.
+TEST_F(ViewerTest, ThumbnailsDroppedFromMemoryAreMadeAgainWhenDrawn)
+{
+    const std::string picture = jpeg(128, 128, Qt::red);
+    const std::size_t thumbnailBytes = 100 * 100 * 3;
+    const int count = static_cast<int>(TExeMainForm::kThumbnailCacheBytes / thumbnailBytes) + 100;
+    PackageBuilder b(kStubLength);
+    addPicture(b, "first.jpg", jpeg(128, 64, Qt::blue), caption("Ann", "The first"));
+    for (int i = 1; i < count; ++i)
+        addPicture(b, "p" + std::to_string(i) + ".jpg", picture);
+    auto window = open(write(b));
+    ASSERT_EQ(window->itemCount(), count);
+
+    // Never drawn, the first thumbnail went first; the rest of its entry is
+    // still there.
+    std::optional<ListItemData> first = window->itemData(0);
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(first->thumbnail.isNull());
+    EXPECT_EQ(first->name, "first.jpg");
+    EXPECT_EQ(first->sizeText, "128 x 64");
+    EXPECT_EQ(window->ListViewInfoTip(*first), QStringLiteral("The first"));
+    EXPECT_FALSE(window->itemData(count - 1)->thumbnail.isNull());
+
+    bool broken = true;
+    EXPECT_TRUE(window->listThumbnail(0, broken).isNull());
+    EXPECT_FALSE(broken);
+    QImage remade;
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        remade = window->listThumbnail(0, broken);
+        return !remade.isNull() || broken;
+    }, 10000));
+    ASSERT_FALSE(remade.isNull());
+    EXPECT_FALSE(broken);
+    EXPECT_EQ(remade.size(), QSize(100, 50));
+    EXPECT_NEAR(remade.pixelColor(50, 25).blue(), 255, 8);
 }
 
 TEST_F(ViewerTest, InfoTipIsTheComment)
