@@ -86,8 +86,9 @@ private:
 // Reads the picture records of the package from the first one on, decodes
 // each picture and reduces it to the thumbnail box, and gives each finished
 // entry to deliver, in package order; a picture that does not decode is
-// delivered without a thumbnail or size. Ends at the first record that cannot
-// be read in full, or when deliver returns false. The stream is left wherever reading stopped.
+// delivered without a thumbnail or size. Ends where the package reader ends
+// the pictures (a record that cannot be read in full, or one of zero bytes),
+// or when deliver returns false. The stream is left wherever reading stopped.
 // Thumbnails are made for a list drawn at the device pixel ratio `ratio`:
 // the box in device pixels, the ratio set on each thumbnail.
 void LoadPackageThumbnails(PackageStream& stream, std::int64_t payloadOffset,
