@@ -217,7 +217,8 @@ void onProgress(j_common_ptr cinfo)
 }
 
 // Step 1: create the decompressor, read the header and choose the output.
-// setjmp lives only here and in readPixels; their locals are plain data.
+// setjmp lives only here, in calcOutput and in readPixels; their locals are
+// plain data.
 bool readHeader(Decoder& d, const Source& source, int scaleNum, bool fast)
 {
     if (setjmp(d.error.jump))
@@ -351,6 +352,15 @@ std::size_t rowBytes(const Decoder& d)
            * static_cast<std::size_t>(std::max(d.cinfo.num_components, 1));
 }
 
+// Recomputes the output size after a change of scale.
+bool calcOutput(Decoder& d)
+{
+    if (setjmp(d.error.jump))
+        return false;
+    jpeg_calc_output_dimensions(&d.cinfo);
+    return true;
+}
+
 // For a decode for the screen: the largest scale, at most the one asked
 // for, at which the picture fits kMaxScreenDecodeBytes; refuses a picture
 // whose coefficients alone do not fit. Returns the bytes it will hold.
@@ -359,7 +369,8 @@ std::size_t fitScreenAllowance(Decoder& d, const std::string& name)
     const std::size_t work = coefficientBytes(d) + rowBytes(d);
     while (work + imageBytes(d) > kMaxScreenDecodeBytes && d.cinfo.scale_num > 1) {
         --d.cinfo.scale_num;
-        jpeg_calc_output_dimensions(&d.cinfo);
+        if (!calcOutput(d))
+            fail(name, d.error.message);
     }
     const std::size_t need = work + imageBytes(d);
     if (need > kMaxScreenDecodeBytes)
