@@ -124,6 +124,14 @@ TEST(SelfregTest, SavesAllInOrderAndRoundTripsThroughTheUserStore)
     MemoryRegistryKey refusing;
     refusing.refuseWrites = true;
     EXPECT_THROW(SaveSettings(refusing, s), Error);
+
+    // Values out of range go out brought into it.
+    MemoryRegistryKey clamped;
+    SaveSettings(clamped, ViewerSettings{99, 5, 7, 0, -1, 1, 1});
+    EXPECT_EQ(clamped.values["PlayDelayTime"], "30");
+    EXPECT_EQ(clamped.values["ShowPictureType"], "2");
+    EXPECT_EQ(clamped.values["LoopPlay"], "1");
+    EXPECT_EQ(clamped.values["ShowComment"], "1");
 }
 
 TEST(SelfregTest, ShowSettingsFollowTheStoredValues)
