@@ -26,8 +26,8 @@
 #include <QImageWriter>
 
 #include "Files.h"
-#include "Paths.h"
 #include "Orientation.h"
+#include "Paths.h"
 
 namespace fs = std::filesystem;
 

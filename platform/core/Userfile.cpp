@@ -37,7 +37,7 @@ std::string kindWords(mode_t mode)
 // Removes the temporary of a replacement that failed and raises the failure.
 class Replacement {
 public:
-    Replacement(const fs::path& file) : m_file(file) {}
+    explicit Replacement(const fs::path& file) : m_file(file) {}
     ~Replacement()
     {
         if (!m_temporary.empty())
