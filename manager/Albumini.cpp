@@ -1,18 +1,17 @@
 #include "Albumini.h"
 
+#include <algorithm>
 #include <cctype>
-#include <fstream>
+#include <climits>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
-
-#include <QByteArray>
-#include <QSaveFile>
-#include <QString>
 
 #include "Error.h"
 #include "Orientation.h"
 #include "Thumbcache.h"
+#include "Userfile.h"
 
 namespace fs = std::filesystem;
 
@@ -61,11 +60,11 @@ bool sameName(const std::string& a, const std::string& b)
     return true;
 }
 
-IniDocument readIni(const fs::path& file)
+IniDocument parseIni(const std::string& text)
 {
     IniDocument doc;
     doc.sections.push_back({});
-    std::ifstream in(file, std::ios::binary);
+    std::istringstream in(text);
     std::string line;
     while (std::getline(in, line)) {
         if (!line.empty() && line.back() == '\r')
@@ -98,8 +97,9 @@ std::optional<std::string> lookup(const IniDocument& doc, const std::string& sec
 }
 
 // The leading decimal integer of a value, as the system's INI reader takes
-// it; nullopt when the value does not start with a number.
-std::optional<int> leadingInteger(const std::string& text)
+// it; nullopt when the value does not start with a number. Digits past the
+// 32-bit range saturate, so that no value can overflow.
+std::optional<long long> leadingInteger(const std::string& text)
 {
     size_t i = 0;
     bool negative = false;
@@ -108,59 +108,96 @@ std::optional<int> leadingInteger(const std::string& text)
     if (i >= text.size() || !std::isdigit(static_cast<unsigned char>(text[i])))
         return std::nullopt;
     long long value = 0;
-    for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i) {
-        value = value * 10 + (text[i] - '0');
-        if (value > 0xFFFFFFFFLL)
-            value = 0xFFFFFFFFLL;
-    }
-    if (negative)
-        value = -value;
-    // 32-bit wrap, so that colours written as unsigned numbers come back.
-    return static_cast<int>(static_cast<unsigned int>(value & 0xFFFFFFFFLL));
+    for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i)
+        value = std::min(value * 10 + (text[i] - '0'), 0xFFFFFFFFLL);
+    return negative ? -value : value;
 }
 
-int readInt(const IniDocument& doc, const char* section, const char* key, int def)
-{
-    std::optional<std::string> text = lookup(doc, section, key);
-    if (!text)
-        return def;
-    return leadingInteger(*text).value_or(def);
-}
+// Integer: clamped into its range; Choice: a number that names no choice
+// reads as the default; Boolean: any non-zero number; Colour: 0x00BBGGRR.
+enum class Kind { Integer, Choice, Boolean, Colour };
 
-bool readBool(const IniDocument& doc, const char* section, const char* key, bool def)
-{
-    return readInt(doc, section, key, def ? 1 : 0) != 0;
-}
-
-struct Entry {
+// One key of the file: where it lives, which setting it holds and the
+// values it may take. A value outside the range is clamped into it when
+// read and when written.
+struct SettingField {
     const char* section;
     const char* key;
-    std::string value;
+    Kind kind;
+    int AlbumSettings::*integer;   // Integer and Colour
+    bool AlbumSettings::*boolean;  // Boolean
+    int min;
+    int max;
 };
 
-std::vector<Entry> entriesOf(const AlbumSettings& s)
+// Window parts are never larger than the largest screens.
+constexpr int kMaxExtent = 16384;
+
+// Every key in the order it is written.
+constexpr SettingField kSettingFields[] = {
+    {"Set", "ThumbSize", Kind::Integer, &AlbumSettings::ThumbSize, nullptr, 40, 200},
+    {"Set", "BackGroundColor", Kind::Colour, &AlbumSettings::BackGroundColor, nullptr, 0, 0xFFFFFF},
+    {"Set", "PlayDelayTime", Kind::Integer, &AlbumSettings::PlayDelayTime, nullptr, 1, 30},
+    {"Set", "ShowPictureType", Kind::Choice, &AlbumSettings::ShowPictureType, nullptr, 0, 2},
+    {"Set", "LoopPlay", Kind::Boolean, nullptr, &AlbumSettings::LoopPlay, 0, 1},
+    {"Set", "PlayMusic", Kind::Boolean, nullptr, &AlbumSettings::PlayMusic, 0, 1},
+    {"Set", "ShowComment", Kind::Boolean, nullptr, &AlbumSettings::ShowComment, 0, 1},
+    {"Set", "AnimateSwitch", Kind::Boolean, nullptr, &AlbumSettings::AnimateSwitch, 0, 1},
+    {"Set", "LeftTreeWidth", Kind::Integer, &AlbumSettings::LeftTreeWidth, nullptr, 0, kMaxExtent},
+    {"Set", "ExifViewTop", Kind::Integer, &AlbumSettings::ExifViewTop, nullptr, 0, kMaxExtent},
+    {"Set", "PreviewImageTop", Kind::Integer, &AlbumSettings::PreviewImageTop, nullptr, 0, kMaxExtent},
+    {"View", "ShowToolBar", Kind::Boolean, nullptr, &AlbumSettings::ShowToolBar, 0, 1},
+    {"View", "ShowPreviewImg", Kind::Boolean, nullptr, &AlbumSettings::ShowPreviewImg, 0, 1},
+    {"View", "ShowStatusLine", Kind::Boolean, nullptr, &AlbumSettings::ShowStatusLine, 0, 1},
+    // Carried for other programs; its meaning is theirs, so only the 32-bit
+    // range applies.
+    {"View", "ImageType", Kind::Integer, &AlbumSettings::ImageType, nullptr, INT_MIN, INT_MAX},
+    {"View", "AutoRotate", Kind::Boolean, nullptr, &AlbumSettings::AutoRotate, 0, 1},
+    {"View", "SharedThumbnails", Kind::Boolean, nullptr, &AlbumSettings::SharedThumbnails, 0, 1},
+};
+
+// A stored number as the field holds it: a colour keeps its red, green and
+// blue bytes (the file may hold it as an unsigned or a negative 32-bit
+// number); `fallback` is the default of a Choice.
+int fieldValue(const SettingField& f, long long stored, int fallback)
 {
-    auto b = [](bool v) { return std::string(v ? "1" : "0"); };
-    auto i = [](int v) { return std::to_string(v); };
-    return {
-        {"Set", "ThumbSize", i(s.ThumbSize)},
-        {"Set", "BackGroundColor", i(s.BackGroundColor)},
-        {"Set", "PlayDelayTime", i(s.PlayDelayTime)},
-        {"Set", "ShowPictureType", i(s.ShowPictureType)},
-        {"Set", "LoopPlay", b(s.LoopPlay)},
-        {"Set", "PlayMusic", b(s.PlayMusic)},
-        {"Set", "ShowComment", b(s.ShowComment)},
-        {"Set", "AnimateSwitch", b(s.AnimateSwitch)},
-        {"Set", "LeftTreeWidth", i(s.LeftTreeWidth)},
-        {"Set", "ExifViewTop", i(s.ExifViewTop)},
-        {"Set", "PreviewImageTop", i(s.PreviewImageTop)},
-        {"View", "ShowToolBar", b(s.ShowToolBar)},
-        {"View", "ShowPreviewImg", b(s.ShowPreviewImg)},
-        {"View", "ShowStatusLine", b(s.ShowStatusLine)},
-        {"View", "ImageType", i(s.ImageType)},
-        {"View", "AutoRotate", b(s.AutoRotate)},
-        {"View", "SharedThumbnails", b(s.SharedThumbnails)},
-    };
+    switch (f.kind) {
+    case Kind::Boolean:
+        return stored != 0 ? 1 : 0;
+    case Kind::Colour:
+        return static_cast<int>(static_cast<unsigned long long>(stored) & 0xFFFFFFULL);
+    case Kind::Choice:
+        return stored >= f.min && stored <= f.max ? static_cast<int>(stored) : fallback;
+    case Kind::Integer:
+        break;
+    }
+    return static_cast<int>(std::clamp<long long>(stored, f.min, f.max));
+}
+
+int defaultValue(const SettingField& f)
+{
+    const AlbumSettings defaults;
+    return f.kind == Kind::Boolean ? (defaults.*f.boolean ? 1 : 0) : defaults.*f.integer;
+}
+
+int currentValue(const SettingField& f, const AlbumSettings& s)
+{
+    return f.kind == Kind::Boolean ? (s.*f.boolean ? 1 : 0) : fieldValue(f, s.*f.integer, defaultValue(f));
+}
+
+void setValue(const SettingField& f, AlbumSettings& s, int value)
+{
+    if (f.kind == Kind::Boolean)
+        s.*f.boolean = value != 0;
+    else
+        s.*f.integer = value;
+}
+
+bool isOurs(const std::string& section, const std::string& key)
+{
+    return std::any_of(std::begin(kSettingFields), std::end(kSettingFields), [&](const SettingField& f) {
+        return sameName(section, f.section) && sameName(key, f.key);
+    });
 }
 
 } // namespace
@@ -199,54 +236,62 @@ const fs::path& settingsFile()
 
 void LoadSettings(const fs::path& file, AlbumSettings& s)
 {
-    const IniDocument doc = readIni(file);
-    const AlbumSettings d;
-    s.ThumbSize = readInt(doc, "Set", "ThumbSize", d.ThumbSize);
-    s.BackGroundColor = readInt(doc, "Set", "BackGroundColor", d.BackGroundColor);
-    s.PlayDelayTime = readInt(doc, "Set", "PlayDelayTime", d.PlayDelayTime);
-    s.ShowPictureType = readInt(doc, "Set", "ShowPictureType", d.ShowPictureType);
-    s.LoopPlay = readBool(doc, "Set", "LoopPlay", d.LoopPlay);
-    s.PlayMusic = readBool(doc, "Set", "PlayMusic", d.PlayMusic);
-    s.ShowComment = readBool(doc, "Set", "ShowComment", d.ShowComment);
-    s.AnimateSwitch = readBool(doc, "Set", "AnimateSwitch", d.AnimateSwitch);
-    s.LeftTreeWidth = readInt(doc, "Set", "LeftTreeWidth", d.LeftTreeWidth);
-    s.ExifViewTop = readInt(doc, "Set", "ExifViewTop", d.ExifViewTop);
-    s.PreviewImageTop = readInt(doc, "Set", "PreviewImageTop", s.ThumbSize + 2);
-    s.ShowToolBar = readBool(doc, "View", "ShowToolBar", d.ShowToolBar);
-    s.ShowPreviewImg = readBool(doc, "View", "ShowPreviewImg", d.ShowPreviewImg);
-    s.ShowStatusLine = readBool(doc, "View", "ShowStatusLine", d.ShowStatusLine);
-    s.ImageType = readInt(doc, "View", "ImageType", d.ImageType);
-    s.AutoRotate = readBool(doc, "View", "AutoRotate", d.AutoRotate);
-    s.SharedThumbnails = readBool(doc, "View", "SharedThumbnails", d.SharedThumbnails);
+    std::optional<std::string> text;
+    try {
+        text = platform::readUserFile(file);
+    } catch (const Error& e) {
+        s = AlbumSettings{};
+        throw Error(std::string(e.what()) + " The settings start from their defaults.");
+    }
+    const IniDocument doc = parseIni(text.value_or(std::string()));
+    for (const SettingField& f : kSettingFields) {
+        int fallback = defaultValue(f);
+        // The default follows the thumbnail size just read.
+        if (f.integer == &AlbumSettings::PreviewImageTop)
+            fallback = s.ThumbSize + 2;
+        const std::optional<std::string> value = lookup(doc, f.section, f.key);
+        const std::optional<long long> stored = value ? leadingInteger(*value) : std::nullopt;
+        setValue(f, s, stored ? fieldValue(f, *stored, fallback) : fallback);
+    }
 }
 
 void LoadSettings()
 {
-    LoadSettings(g_settingsFile, Settings);
+    std::optional<Error> problem;
+    try {
+        LoadSettings(g_settingsFile, Settings);
+    } catch (const Error& e) {
+        problem = e;
+    }
     SetAutoRotate(Settings.AutoRotate);
     SetSharedThumbnails(Settings.SharedThumbnails);
+    if (problem)
+        throw *problem;
 }
 
 void SaveSettings(const fs::path& file, const AlbumSettings& s)
 {
-    IniDocument doc = readIni(file);
-    const std::vector<Entry> entries = entriesOf(s);
+    std::optional<std::string> old;
+    try {
+        old = platform::readUserFile(file);
+    } catch (const Error& e) {
+        // Keys of others could not be kept: the file stays as it is.
+        throw Error("Unable to write to " + file.string() + ": its present content cannot be read back, so "
+                    "it is left as it is. " + e.what());
+    }
+    const IniDocument doc = parseIni(old.value_or(std::string()));
 
     std::string out;
     auto writeSection = [&](const std::string& name, const std::vector<IniLine>* kept) {
         out += "[" + name + "]\n";
-        for (const Entry& e : entries)
-            if (name == e.section)
-                out += std::string(e.key) + "=" + e.value + "\n";
+        for (const SettingField& f : kSettingFields)
+            if (name == f.section)
+                out += std::string(f.key) + "=" + std::to_string(currentValue(f, s)) + "\n";
         if (!kept)
             return;
-        for (const IniLine& l : *kept) {
-            bool ours = false;
-            for (const Entry& e : entries)
-                ours = ours || (name == e.section && sameName(l.key, e.key));
-            if (!ours && !l.key.empty())
+        for (const IniLine& l : *kept)
+            if (!l.key.empty() && !isOurs(name, l.key))
                 out += l.text + "\n";
-        }
     };
     auto find = [&](const char* name) -> const std::vector<IniLine>* {
         for (const IniSection& sec : doc.sections)
@@ -270,13 +315,7 @@ void SaveSettings(const fs::path& file, const AlbumSettings& s)
             if (!trim(l.text).empty())
                 out += l.text + "\n";
     }
-
-    QSaveFile saver(QString::fromStdString(file.string()));
-    saver.setDirectWriteFallback(true);
-    if (!saver.open(QIODevice::WriteOnly)
-        || saver.write(out.data(), static_cast<qint64>(out.size())) != static_cast<qint64>(out.size())
-        || !saver.commit())
-        throw Error("Unable to write to " + file.string());
+    platform::replaceUserFile(file, out);
 }
 
 void SaveSettings()

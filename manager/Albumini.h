@@ -43,19 +43,28 @@ void SetShowValues(AlbumSettings& settings, const ShowValues& values);
 void setSettingsFile(const std::filesystem::path& file);
 const std::filesystem::path& settingsFile();
 
-// Reads every key with its default; a missing or unreadable file gives all
-// defaults. Booleans read any non-zero integer as true; a value that does not
-// start with a number reads as the default. Keys and sections match without
-// regard to letter case.
+// Reads every key with its default; a missing file gives all defaults.
+// Booleans read any non-zero integer as true; a value that does not start
+// with a number reads as the default; a number outside the key's range is
+// clamped into it (a colour keeps its low three bytes). Keys and sections
+// match without regard to letter case.
+// A file that cannot be read (not a regular file, such as a FIFO or a
+// device, larger than a settings file can be, or refused by the system)
+// leaves all defaults and throws pictura::Error naming the file and the
+// reason.
 void LoadSettings(const std::filesystem::path& file, AlbumSettings& settings);
 // Loads the settings of the running manager and applies AutoRotate and
-// SharedThumbnails to the picture decoding.
+// SharedThumbnails to the picture decoding; throws like the above, after
+// applying the defaults.
 void LoadSettings();
 
 // Writes every key, section by section in a fixed order, each with its
-// current value; keys and sections of the file that are not ours are kept.
-// Throws pictura::Error "Unable to write to <file>" when the file cannot be
-// written; the old file then stays as it was.
+// current value clamped into its range; keys and sections of the file that
+// are not ours are kept. The file is replaced in one step (a temporary
+// written, flushed and checked, then renamed over it). Throws pictura::Error
+// "Unable to write to <file>: <reason>." when it cannot be written, or when
+// its present content cannot be read to keep the keys of others; the old
+// file then stays exactly as it was.
 void SaveSettings(const std::filesystem::path& file, const AlbumSettings& settings);
 void SaveSettings();
 

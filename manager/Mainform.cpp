@@ -217,8 +217,12 @@ void TMainFrm::FormCreate()
     // (info tip, event()).
     // Step 3: the shared state exists since construction; no loader runs.
     m_shared->stopFlag = true;
-    // Step 4, 5.
-    LoadSettings();
+    // Step 4, 5. A settings file that cannot be read leaves the defaults.
+    try {
+        LoadSettings();
+    } catch (const std::exception& e) {
+        showError(QString::fromUtf8(e.what()));
+    }
     SetThumbnailSize();
     // Step 6.
     SetStatusPanel(0, QString());

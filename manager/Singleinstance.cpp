@@ -1,10 +1,11 @@
 #include "Singleinstance.h"
 
 #include <QCryptographicHash>
-#include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QStandardPaths>
+
+#include "Paths.h"
 
 namespace pictura::manager {
 
@@ -32,8 +33,12 @@ QString SingleInstance::socketPath(const std::filesystem::path& dataFolder)
     // The runtime folder belongs to the user alone (mode 0700), so no one
     // else can take the name first or talk to the socket.
     QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    // Qt gives none when its folder could not be made the user's own (one
+    // planted by somebody else): the program's private folder then, never
+    // the shared temporary folder. Another manager cannot find it there, so
+    // a second one may start, which is safer than answering a stranger.
     if (runtime.isEmpty())
-        runtime = QDir::tempPath();
+        runtime = QString::fromStdString(platform::privateTempFolder().string());
     return runtime + QStringLiteral("/pictura-") + QString::fromLatin1(key) + QStringLiteral(".sock");
 }
 

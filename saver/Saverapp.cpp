@@ -1,5 +1,6 @@
 #include "Saverapp.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -128,6 +129,16 @@ int RunSaverProgram(const QStringList& args, std::function<std::unique_ptr<Packa
             xscreensaverWindow = value;
         const SaverCommand command = ParseSaverCommandLine(args, xscreensaverWindow);
         platform::IniRegistryKey settingsKey(kSaverSettingsKey);
+        // A settings file that cannot be read leaves the defaults. The
+        // options dialog says why; a running show only notes it, as a box
+        // would end the show.
+        if (const std::optional<std::string> problem = settingsKey.problem()) {
+            if (command.mode == SaverMode::Options)
+                platform::MessageBox(nullptr, CommStr(CommStrId::AlbumTitle), QString::fromStdString(*problem),
+                                     platform::MsgIcon::Warning);
+            else
+                std::fprintf(stderr, "saveshow: %s\n", problem->c_str());
+        }
         platform::SdlMediaPlayer player;
         platform::SystemScreenSaverServices services;
         SaverEnvironment environment{settingsKey, player, services, std::move(openPackage),

@@ -28,37 +28,70 @@ struct ShowValues {
     bool operator==(const ShowValues&) const = default;
 };
 
-// The names the values are stored under, in the order they are written.
-inline constexpr std::array<std::pair<const char*, std::int32_t ShowValues::*>, 7> kShowValueFields{{
-    {"PlayDelayTime", &ShowValues::PlayDelayTime},
-    {"ShowPictureType", &ShowValues::ShowPictureType},
-    {"LoopPlay", &ShowValues::LoopPlay},
-    {"PlayMusic", &ShowValues::PlayMusic},
-    {"ShowComment", &ShowValues::ShowComment},
-    {"AnimateSwitch", &ShowValues::AnimateSwitch},
-    {"AutoRotate", &ShowValues::AutoRotate},
+// How a stored number is brought into a value's range.
+enum class ShowValueRule {
+    Clamp,   // to the nearest end of the range
+    Flag,    // any non-zero number is 1
+    Choice,  // a number that names no choice is the default
+};
+
+struct ShowValueField {
+    const char* name;
+    std::int32_t ShowValues::*field;
+    ShowValueRule rule;
+    std::int32_t min;
+    std::int32_t max;
+};
+
+// The names the values are stored under, in the order they are written, and
+// the values each may take.
+inline constexpr std::array<ShowValueField, 7> kShowValueFields{{
+    {"PlayDelayTime", &ShowValues::PlayDelayTime, ShowValueRule::Clamp, 1, 30},
+    {"ShowPictureType", &ShowValues::ShowPictureType, ShowValueRule::Choice, 0, 2},
+    {"LoopPlay", &ShowValues::LoopPlay, ShowValueRule::Flag, 0, 1},
+    {"PlayMusic", &ShowValues::PlayMusic, ShowValueRule::Flag, 0, 1},
+    {"ShowComment", &ShowValues::ShowComment, ShowValueRule::Flag, 0, 1},
+    {"AnimateSwitch", &ShowValues::AnimateSwitch, ShowValueRule::Flag, 0, 1},
+    {"AutoRotate", &ShowValues::AutoRotate, ShowValueRule::Flag, 0, 1},
 }};
 
-// Writes the values in their order. Throws pictura::Error when the store
+// A stored number brought into the field's range; `fallback` is the
+// default of a Choice.
+inline std::int32_t ShowValueInRange(const ShowValueField& f, std::int32_t stored, std::int32_t fallback)
+{
+    switch (f.rule) {
+    case ShowValueRule::Flag:
+        return stored != 0 ? 1 : 0;
+    case ShowValueRule::Choice:
+        return stored >= f.min && stored <= f.max ? stored : fallback;
+    case ShowValueRule::Clamp:
+        break;
+    }
+    return stored < f.min ? f.min : stored > f.max ? f.max : stored;
+}
+
+// Writes the values in their order, each brought into its range. Throws pictura::Error when the store
 // refuses a value; values written before it stay written.
 inline void WriteShowValues(platform::RegistryKey& key, const ShowValues& values)
 {
-    for (const auto& [name, field] : kShowValueFields)
-        key.writeInteger(name, values.*field);
+    const ShowValues defaults;
+    for (const ShowValueField& f : kShowValueFields)
+        key.writeInteger(f.name, ShowValueInRange(f, values.*f.field, defaults.*f.field));
 }
 
-// Each stored value, or its default where it is missing (or not a number).
-// A key that holds none of them (a first start) is created with the
-// defaults, so that the user finds every value in it; a store that refuses
-// the write still gives the defaults.
+// Each stored value brought into its range, or its default where it is
+// missing (or not a number). A key that holds none of them (a first start)
+// is created with the defaults, so that the user finds every value in it; a
+// store that refuses the write still gives the defaults.
 inline ShowValues ReadShowValues(platform::RegistryKey& key)
 {
     const ShowValues defaults;
     ShowValues values;
     bool anyStored = false;
-    for (const auto& [name, field] : kShowValueFields) {
-        anyStored = anyStored || key.valueExists(name);
-        values.*field = key.readInteger(name).value_or(defaults.*field);
+    for (const ShowValueField& f : kShowValueFields) {
+        anyStored = anyStored || key.valueExists(f.name);
+        const std::int32_t fallback = defaults.*f.field;
+        values.*f.field = ShowValueInRange(f, key.readInteger(f.name).value_or(fallback), fallback);
     }
     if (!anyStored) {
         try {

@@ -27,6 +27,7 @@
 
 #include "Files.h"
 #include "Orientation.h"
+#include "Paths.h"
 
 namespace fs = std::filesystem;
 
@@ -358,8 +359,11 @@ fs::path ThumbnailCache::DefaultRoot()
     const char* cache = std::getenv("XDG_CACHE_HOME");
     if (cache && cache[0] == '/')
         return fs::path(cache) / "thumbnails";
-    const char* home = std::getenv("HOME");
-    return fs::path(home && home[0] ? home : "/tmp") / ".cache" / "thumbnails";
+    if (const std::optional<fs::path> home = platform::homeFolder())
+        return *home / ".cache" / "thumbnails";
+    // No home folder: thumbnails are kept for this run only, in the private
+    // temporary folder, never in a shared folder that others could plant.
+    return platform::privateTempFolder() / "thumbnails";
 }
 
 namespace {

@@ -70,7 +70,8 @@ public:
     // that need the entries on disk.
     static void FinishWriting(std::chrono::milliseconds limit);
 
-    // $XDG_CACHE_HOME/thumbnails, or ~/.cache/thumbnails.
+    // $XDG_CACHE_HOME/thumbnails, or ~/.cache/thumbnails; without a home
+    // folder, a folder in the program's private temporary folder.
     static std::filesystem::path DefaultRoot();
 
     enum class Outcome { Cached, Made, Failed };

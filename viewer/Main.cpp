@@ -668,8 +668,14 @@ platform::RegistryKey& TExeMainForm::settingsKey()
 {
     if (m_options.settingsKey)
         return *m_options.settingsKey;
-    if (!m_ownKey)
-        m_ownKey = std::make_unique<platform::IniRegistryKey>(kRunshowKey);
+    if (!m_ownKey) {
+        auto key = std::make_unique<platform::IniRegistryKey>(kRunshowKey);
+        // A settings file that cannot be read leaves the defaults; the user
+        // is told why, once.
+        if (const std::optional<std::string> problem = key->problem())
+            message(QString::fromStdString(*problem), static_cast<int>(platform::MsgIcon::Warning));
+        m_ownKey = std::move(key);
+    }
     return *m_ownKey;
 }
 

@@ -16,8 +16,8 @@ namespace pictura::viewer {
 // The key that holds the settings.
 inline constexpr const char* kRunshowKey = "SOFTWARE\\VellumoRunshow";
 
-// The settings with their defaults. Values are kept as stored: the
-// dialog clamps what it shows, the show clamps the delay it uses.
+// The settings with their defaults. Values are brought into their ranges
+// when read (kShowValueFields).
 using ViewerSettings = ShowValues;
 
 // Each stored value, or its default where it is missing (or not a number). A

@@ -6,9 +6,11 @@
 #include <cstring>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,18 +22,19 @@ namespace pictura::platform {
 
 namespace {
 
-fs::path homeFolder()
-{
-    if (const char* home = std::getenv("HOME"); home && *home)
-        return home;
-    return "/tmp";
-}
-
 fs::path xdgFolder(const char* variable, const char* fallbackBelowHome)
 {
     if (const char* value = std::getenv(variable); value && *value && value[0] == '/')
         return value;
-    return homeFolder() / fallbackBelowHome;
+    const std::optional<fs::path> home = homeFolder();
+    // Never a stand-in such as /tmp, where anybody could have made the
+    // folder first.
+    if (!home)
+        throw Error(std::string("Cannot find the home folder: HOME is not set and the password database "
+                                "names none for this user, so there is no folder for the settings and "
+                                "the data (")
+                    + variable + " is not set either). Start the program with --data FOLDER.");
+    return *home / fallbackBelowHome;
 }
 
 bool isWritableFolder(const fs::path& folder)
@@ -48,6 +51,22 @@ void createFolders(const fs::path& folder)
 }
 
 } // namespace
+
+std::optional<fs::path> homeFolder()
+{
+    if (const char* home = std::getenv("HOME"); home && home[0] == '/')
+        return home;
+    long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(size > 0 ? static_cast<std::size_t>(size) : 16384);
+    struct passwd entry {};
+    struct passwd* found = nullptr;
+    while (::getpwuid_r(::geteuid(), &entry, buffer.data(), buffer.size(), &found) == ERANGE
+           && buffer.size() < 1024 * 1024)
+        buffer.resize(buffer.size() * 2);
+    if (found && found->pw_dir && found->pw_dir[0] == '/')
+        return fs::path(found->pw_dir);
+    return std::nullopt;
+}
 
 fs::path programFolder()
 {

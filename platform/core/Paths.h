@@ -14,6 +14,8 @@ std::filesystem::path programFolder();
 // legacy catalogue to import: `override` when given (created if missing),
 // else the program folder when it keeps the data (below), else
 // $XDG_DATA_HOME/pictura (~/.local/share/pictura), created on first use.
+// Throws pictura::Error when that folder cannot be made, or when it is
+// needed and neither XDG_DATA_HOME nor a home folder is known.
 std::filesystem::path dataFolder(const std::optional<std::filesystem::path>& override = std::nullopt);
 
 // Whether a program folder keeps the data beside the programs: a build tree
@@ -22,7 +24,12 @@ std::filesystem::path dataFolder(const std::optional<std::filesystem::path>& ove
 // there.
 bool keepsDataBesideProgram(const std::filesystem::path& programFolder);
 
-// The user's configuration folder ($XDG_CONFIG_HOME, else ~/.config).
+// The user's home folder: $HOME when it is an absolute path, else the one
+// the password database gives for the user; nullopt when neither names one.
+std::optional<std::filesystem::path> homeFolder();
+
+// The user's configuration folder ($XDG_CONFIG_HOME, else ~/.config). Throws
+// pictura::Error when neither that variable nor a home folder is known.
 std::filesystem::path configFolder();
 
 // A private temporary folder (mode 0700) and a descriptor open on it, so

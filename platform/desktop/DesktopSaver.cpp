@@ -1,20 +1,20 @@
 #include "DesktopSaver.h"
 
 #include <cctype>
-#include <fstream>
 #include <optional>
 #include <sstream>
 #include <string_view>
 #include <system_error>
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QStringList>
 
 #include "Error.h"
+#include "Paths.h"
+#include "Userfile.h"
 
 namespace fs = std::filesystem;
 
@@ -222,32 +222,14 @@ std::string desktopExecArgument(const std::string& path)
 
 std::optional<std::string> readWhole(const fs::path& file)
 {
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return readUserFile(file);
 }
 
-// Replaces the file in one step, so that a reader never sees half of it.
+// Replaces the file in one step, so that a reader never sees half of it and
+// a full disk leaves the old file.
 void writeWhole(const fs::path& file, const std::string& text)
 {
-    const fs::path part = file.string() + ".pictura-new";
-    {
-        std::ofstream out(part, std::ios::binary | std::ios::trunc);
-        out << text;
-        out.close();
-        if (!out)
-            throw Error(translated(QT_TRANSLATE_NOOP("DesktopSaver", "Write file error: ")) + part.string());
-    }
-    std::error_code ec;
-    fs::rename(part, file, ec);
-    if (ec) {
-        fs::remove(part, ec);
-        throw Error(translated(QT_TRANSLATE_NOOP("DesktopSaver", "Write file error: ")) + file.string() + ": "
-                    + ec.message());
-    }
+    replaceUserFile(file, text);
 }
 
 bool hasProgram(const char* program)
@@ -365,10 +347,9 @@ std::vector<std::string> MakeDesktopScreenSaver(const std::string& name, const f
                                                 DesktopSaverNotes* notes)
 {
     std::vector<std::string> savers;
-    const fs::path home = QDir::homePath().toStdString();
-
-    const fs::path xscreensaverFile = home / ".xscreensaver";
-    if (hasProgram("xscreensaver") || fs::exists(xscreensaverFile)) {
+    const std::optional<fs::path> home = homeFolder();
+    const fs::path xscreensaverFile = home ? *home / ".xscreensaver" : fs::path();
+    if (home && (hasProgram("xscreensaver") || fs::exists(xscreensaverFile))) {
         writeWhole(xscreensaverFile, WithXScreenSaverProgram(readWhole(xscreensaverFile).value_or(""), name, package));
         savers.emplace_back(QT_TRANSLATE_NOOP("DesktopSaver", "XScreenSaver"));
     }

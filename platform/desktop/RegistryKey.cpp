@@ -1,13 +1,13 @@
 #include "RegistryKey.h"
 
+#include <algorithm>
 #include <charconv>
 #include <system_error>
 
-#include <QSettings>
-#include <QString>
-
 #include "Error.h"
+#include "Initext.h"
 #include "Paths.h"
+#include "Userfile.h"
 
 namespace fs = std::filesystem;
 
@@ -15,27 +15,27 @@ namespace pictura::platform {
 
 namespace {
 
-const QString kGroup = QStringLiteral("Values");
+const std::string kGroup = "Values";
 
-QString valueKey(const std::string& name)
+std::string valueKey(const std::string& name)
 {
-    // QSettings treats slashes as group separators; a value name is one name.
-    QString key = QString::fromStdString(name);
-    key.replace(QLatin1Char('/'), QLatin1Char('_'));
-    key.replace(QLatin1Char('\\'), QLatin1Char('_'));
-    return kGroup + QLatin1Char('/') + key;
-}
-
-QString qpath(const fs::path& p)
-{
-    return QString::fromStdString(p.string());
+    // Slashes would split the name into groups; a value name is one name.
+    std::string key = name;
+    std::replace(key.begin(), key.end(), '/', '_');
+    std::replace(key.begin(), key.end(), '\\', '_');
+    return key;
 }
 
 } // namespace
 
 fs::path IniRegistryKey::fileFor(const std::string& keyPath)
 {
-    fs::path file = configFolder() / "pictura";
+    return configFolder() / "pictura" / relativeFileFor(keyPath);
+}
+
+fs::path IniRegistryKey::relativeFileFor(const std::string& keyPath)
+{
+    fs::path file;
     std::string part;
     auto addPart = [&](bool last) {
         if (part.empty() || part == "." || part == "..")
@@ -54,17 +54,45 @@ fs::path IniRegistryKey::fileFor(const std::string& keyPath)
 }
 
 IniRegistryKey::IniRegistryKey(const std::string& keyPath)
-    : m_file(fileFor(keyPath))
+    : m_keyPath(keyPath)
 {
+    const fs::path relative = relativeFileFor(keyPath);
+    try {
+        m_file = configFolder() / "pictura" / relative;
+    } catch (const Error& e) {
+        // Without a configuration folder the key holds nothing and refuses
+        // writes; the program still runs with its defaults.
+        m_noFolder = e.what();
+    }
+}
+
+std::optional<std::string> IniRegistryKey::problem() const
+{
+    if (m_file.empty())
+        return m_noFolder + " The stored settings are not used.";
+    try {
+        readUserFile(m_file);
+    } catch (const Error& e) {
+        return std::string(e.what()) + " The stored settings are not used.";
+    }
+    return std::nullopt;
+}
+
+IniText IniRegistryKey::load() const
+{
+    if (m_file.empty())
+        return IniText();
+    try {
+        return IniText(readUserFile(m_file).value_or(std::string()));
+    } catch (const Error&) {
+        // Reported by problem(); reading goes on with nothing stored.
+        return IniText();
+    }
 }
 
 std::optional<std::string> IniRegistryKey::readString(const std::string& name) const
 {
-    QSettings ini(qpath(m_file), QSettings::IniFormat);
-    QVariant value = ini.value(valueKey(name));
-    if (!value.isValid())
-        return std::nullopt;
-    return value.toString().toStdString();
+    return load().value(kGroup, valueKey(name));
 }
 
 std::optional<std::int32_t> IniRegistryKey::readInteger(const std::string& name) const
@@ -82,19 +110,29 @@ std::optional<std::int32_t> IniRegistryKey::readInteger(const std::string& name)
 
 bool IniRegistryKey::valueExists(const std::string& name) const
 {
-    QSettings ini(qpath(m_file), QSettings::IniFormat);
-    return ini.contains(valueKey(name));
+    return readString(name).has_value();
+}
+
+IniText IniRegistryKey::loadForChange() const
+{
+    if (m_file.empty())
+        throw Error("Unable to write to the settings key " + m_keyPath + ": " + m_noFolder);
+    try {
+        return IniText(readUserFile(m_file).value_or(std::string()));
+    } catch (const Error& e) {
+        // What is there cannot be kept, so it is not replaced.
+        throw Error("Unable to write to " + m_file.string() + ": its present content cannot be read back, so it "
+                    "is left as it is. " + e.what());
+    }
 }
 
 void IniRegistryKey::store(const std::string& name, const std::string& text)
 {
     std::error_code ec;
     fs::create_directories(m_file.parent_path(), ec);
-    QSettings ini(qpath(m_file), QSettings::IniFormat);
-    ini.setValue(valueKey(name), QString::fromStdString(text));
-    ini.sync();
-    if (ini.status() != QSettings::NoError)
-        throw Error("Unable to write to " + m_file.string());
+    IniText ini = loadForChange();
+    ini.setValue(kGroup, valueKey(name), text);
+    replaceUserFile(m_file, ini.bytes());
 }
 
 void IniRegistryKey::writeInteger(const std::string& name, std::int32_t value)
@@ -109,13 +147,10 @@ void IniRegistryKey::writeString(const std::string& name, const std::string& val
 
 void IniRegistryKey::deleteValue(const std::string& name)
 {
-    QSettings ini(qpath(m_file), QSettings::IniFormat);
-    if (!ini.contains(valueKey(name)))
+    IniText ini = loadForChange();
+    if (!ini.remove(kGroup, valueKey(name)))
         return;
-    ini.remove(valueKey(name));
-    ini.sync();
-    if (ini.status() != QSettings::NoError)
-        throw Error("Unable to write to " + m_file.string());
+    replaceUserFile(m_file, ini.bytes());
 }
 
 } // namespace pictura::platform

@@ -19,10 +19,6 @@
         <source>The screen saver&apos;s path holds a line break and cannot be set: </source>
         <translation type="unfinished"></translation>
     </message>
-    <message>
-        <source>Write file error: </source>
-        <translation type="unfinished"></translation>
-    </message>
 </context>
 <context>
     <name>ManagerCommands</name>

@@ -8,6 +8,8 @@
 #include <thread>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include <QAction>
 #include <QCoreApplication>
 #include <QImage>
@@ -312,6 +314,27 @@ TEST_F(WindowTest, SplitterPositionsComeFromTheSettingsAndGoBackAtClosing)
     const std::string ini = test::readFile(m_data / "pictura.ini");
     EXPECT_NE(ini.find("LeftTreeWidth=260\n"), std::string::npos) << ini;
     EXPECT_NE(ini.find("ExifViewTop=220\n"), std::string::npos) << ini;
+}
+
+TEST_F(WindowTest, ASettingsFileThatIsAFifoGivesTheDefaultsAndAMessage)
+{
+    // Read blindly, a FIFO with no writer would hold the start-up forever.
+    const fs::path ini = m_data / "pictura.ini";
+    ASSERT_EQ(::mkfifo(ini.c_str(), 0600), 0);
+    Settings.ThumbSize = 150;
+    open();
+    waitForLoaders(1);
+    ASSERT_FALSE(m_messages.empty());
+    EXPECT_EQ(m_messages.front(), "Cannot read the file " + ini.string()
+                                      + ": it is a FIFO (a named pipe), not a file. The settings start from their "
+                                        "defaults.");
+    EXPECT_EQ(Settings.ThumbSize, 80);
+    EXPECT_EQ(child<QTreeWidget>("AlbumTV")->topLevelItemCount(), 1) << "the window works on";
+    m_messages.clear();
+    m_window->close();
+    ASSERT_EQ(m_messages.size(), 1u) << "closing says the settings were not saved";
+    EXPECT_EQ(m_messages.front().rfind("Unable to write to " + ini.string(), 0), 0u);
+    EXPECT_TRUE(fs::is_fifo(ini));
 }
 
 TEST_F(WindowTest, ACorruptPictureGetsABrokenCellAndTheRestTheirThumbnails)

@@ -88,7 +88,11 @@ TEST(SelfregTest, LoadsStoredValuesAndDefaultsForMissingOnes)
          {{"PlayDelayTime", "3"}, {"ShowPictureType", "0"}, {"LoopPlay", "1"}, {"PlayMusic", "0"},
           {"ShowComment", "0"}, {"AnimateSwitch", "0"}},
          {3, 0, 1, 0, 0, 0}},
-        {"OutOfRangeKeptAsStored", {{"PlayDelayTime", "45"}, {"ShowPictureType", "7"}}, {45, 7, 0, 1, 1, 1}},
+        {"OutOfRangeBroughtIntoRange",
+         {{"PlayDelayTime", "45"}, {"ShowPictureType", "7"}, {"LoopPlay", "7"}, {"PlayMusic", "-1"}},
+         {30, 2, 1, 1, 1, 1}},
+        {"BelowTheRange", {{"PlayDelayTime", "-2147483648"}, {"ShowPictureType", "-1"}}, {1, 2, 0, 1, 1, 1}},
+        {"PastThirtyTwoBitsGivesDefault", {{"PlayDelayTime", "99999999999"}}, {10, 2, 0, 1, 1, 1}},
         {"NotANumberGivesDefault", {{"PlayDelayTime", "ten"}, {"LoopPlay", "1"}}, {10, 2, 1, 1, 1, 1}},
     };
     for (const Case& c : cases) {
@@ -120,6 +124,14 @@ TEST(SelfregTest, SavesAllInOrderAndRoundTripsThroughTheUserStore)
     MemoryRegistryKey refusing;
     refusing.refuseWrites = true;
     EXPECT_THROW(SaveSettings(refusing, s), Error);
+
+    // Values out of range go out brought into it.
+    MemoryRegistryKey clamped;
+    SaveSettings(clamped, ViewerSettings{99, 5, 7, 0, -1, 1, 1});
+    EXPECT_EQ(clamped.values["PlayDelayTime"], "30");
+    EXPECT_EQ(clamped.values["ShowPictureType"], "2");
+    EXPECT_EQ(clamped.values["LoopPlay"], "1");
+    EXPECT_EQ(clamped.values["ShowComment"], "1");
 }
 
 TEST(SelfregTest, ShowSettingsFollowTheStoredValues)

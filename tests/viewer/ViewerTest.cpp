@@ -32,8 +32,10 @@
 #include "MessageBox.h"
 #include "PackageBuilder.h"
 #include "Packagereader.h"
+#include "RegistryKey.h"
 #include "Release.h"
 #include "Selfloadimage.h"
+#include "Selfreg.h"
 #include "TempDir.h"
 
 using namespace pictura;
@@ -768,4 +770,24 @@ TEST_F(ViewerTest, ExportOneWritesTheSelectedPicture)
     window->ExportSinglePictureClick();
     window->ReleaseClick();
     EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(ViewerTest, ASettingsFileThatIsAFifoGivesTheDefaultsAndOneMessage)
+{
+    // Read blindly, a FIFO with no writer would hold the start-up forever.
+    const fs::path key = platform::IniRegistryKey::fileFor(kRunshowKey);
+    fs::create_directories(key.parent_path());
+    fs::remove(key);
+    ASSERT_EQ(::mkfifo(key.c_str(), 0600), 0);
+    PackageBuilder b(kStubLength);
+    addPicture(b, "red.jpg", red);
+    auto window = open(write(b));
+    EXPECT_TRUE(window->ready());
+    EXPECT_EQ(messages, (std::vector<std::string>{"Cannot read the file " + key.string()
+                                                  + ": it is a FIFO (a named pipe), not a file. The stored "
+                                                    "settings are not used."}));
+    EXPECT_EQ(window->listView()->count(), 1);
+    window.reset();
+    EXPECT_TRUE(fs::is_fifo(key));
+    fs::remove(key);
 }
