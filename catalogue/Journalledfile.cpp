@@ -162,6 +162,10 @@ public:
         if (out.oldLength > catalogueSize)
             return false;
         out.firstRange = at;
+        // Ranges are saved in order, never empty, with a gap between two
+        // (touching ones are merged): so a journal never reads more than its
+        // catalogue's length, however many ranges it claims.
+        long long previousEnd = -1;
         for (std::uint32_t i = 0; i < out.count; ++i) {
             std::uint8_t range[kRangeHeader] = {};
             if (end - at < static_cast<long long>(kRangeHeader) || read(at, range, sizeof range) < sizeof range)
@@ -171,8 +175,10 @@ public:
             const std::uint32_t size = getU32(&range[8]);
             at += static_cast<long long>(kRangeHeader);
             const auto old = static_cast<std::uint64_t>(out.oldLength);
-            if (offset > old || size > old - offset || end - at < static_cast<long long>(size))
+            if (offset > old || size == 0 || size > old - offset || end - at < static_cast<long long>(size)
+                || static_cast<long long>(offset) <= previousEnd)
                 return false;
+            previousEnd = static_cast<long long>(offset + size);
             if (!addToChecksum(at, at + size, sum))
                 return false;
             at += size;
@@ -277,7 +283,9 @@ void JournalledFile::openJournal()
     m_journalLive = false;
     // The journal's name must be on the disk before anything it protects:
     // otherwise a power cut could keep the catalogue's new bytes and lose it.
-    if (!files::syncFolder(folderOf(m_path))) {
+    // (A file system that cannot flush a folder says EINVAL: nothing more
+    // can be done there.)
+    if (!files::syncFolder(folderOf(m_path)) && errno != EINVAL) {
         const int error = errno;
         m_journal = files::FileHandle();
         files::removeFile(journalPath);

@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <functional>
 #include <map>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -339,19 +341,23 @@ std::uint64_t fnv(const std::string& bytes, std::uint64_t hash = 146959810393466
     return hash;
 }
 
-// A journal that puts "XYZ" at offset 5000 of a file of `oldLength` bytes,
-// with its header: magic, nonce, its length, the old length, one range.
-std::string currentJournal(std::uint64_t oldLength, std::uint64_t nonce = 77)
+// A journal that puts back `saved` (by default "XYZ" at offset 5000) in a
+// file of `oldLength` bytes, with its header: magic, nonce, its length, the
+// old length, the number of ranges.
+std::string currentJournal(std::uint64_t oldLength, std::uint64_t nonce = 77,
+                           const std::vector<std::pair<std::uint64_t, std::string>>& saved = {{5000, "XYZ"}})
 {
     std::string ranges;
-    appendLe(ranges, 5000, 8);
-    appendLe(ranges, 3, 4);
-    ranges += "XYZ";
+    for (const auto& [offset, bytes] : saved) {
+        appendLe(ranges, offset, 8);
+        appendLe(ranges, bytes.size(), 4);
+        ranges += bytes;
+    }
     std::string header = "PICJRNL2";
     appendLe(header, nonce, 8);
     appendLe(header, 48 + ranges.size(), 8);
     appendLe(header, oldLength, 8);
-    appendLe(header, 1, 4);
+    appendLe(header, saved.size(), 4);
     appendLe(header, 0, 4);
     appendLe(header, fnv(ranges, fnv(header)), 8);
     return header + ranges;
@@ -413,6 +419,9 @@ TEST_F(AtomicityTest, OnlyAWholeJournalInForceIsRolledBack)
         {"old length beyond the file", currentJournal(99999), false},
         {"out of force: a header of zeros", std::string(48, '\0') + current.substr(48), false},
         {"only a header", current.substr(0, 48), false},
+        {"ranges out of order", currentJournal(5003, 79, {{5000, "XYZ"}, {10, "ab"}}), false},
+        {"ranges overlapping", currentJournal(5003, 80, {{4990, "abcdefghijkl"}, {5000, "XYZ"}}), false},
+        {"an empty range", currentJournal(5003, 81, {{10, ""}, {5000, "XYZ"}}), false},
         {"empty", "", false},
     };
     for (const Case& c : cases) {
