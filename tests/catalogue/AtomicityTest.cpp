@@ -27,6 +27,7 @@ bool changesFiles(Op op)
     case Op::Create:
     case Op::Write:
     case Op::Sync:
+    case Op::SyncFolder:
     case Op::Rename:
     case Op::Link:
     case Op::Remove:
