@@ -3,6 +3,7 @@
 #include "Albumdb.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <unordered_map>
 
@@ -15,16 +16,30 @@ using namespace catalogue_internal;
 
 namespace {
 
-// A name the growth or the creation gave its temporary file (mkstemp's six
-// characters behind the prefix), or the copy of a backup.
-bool isLeftoverTemporary(const std::string& name)
+// A file a growth or a creation left when it was cut short (or the copy
+// that was to become the backup): a regular file named by mkstemp behind one
+// of our prefixes that holds a catalogue, a start of one, or nothing yet (a
+// growth writes the header last). Anything else is not ours and stays.
+bool isLeftoverTemporary(const std::filesystem::directory_entry& entry)
 {
-    for (const char* prefix : {"album.adb.", "album.bak."}) {
+    const std::string name = entry.path().filename().string();
+    bool named = false;
+    for (const char* prefix : {kNewCataloguePrefix, kBackupCopyPrefix}) {
         const std::size_t length = std::strlen(prefix);
-        if (name.size() == length + 6 && name.compare(0, length, prefix) == 0 && name != kLockName)
-            return true;
+        named = named
+            || (name.size() == length + 6 && name.compare(0, length, prefix) == 0
+                && std::all_of(name.begin() + static_cast<long>(length), name.end(),
+                               [](unsigned char c) { return std::isalnum(c) != 0; }));
     }
-    return false;
+    std::error_code error;
+    if (!named || !entry.is_regular_file(error) || entry.is_symlink(error))
+        return false;
+    const files::FileHandle file(files::openFile(entry.path().string(), Access::ReadOnly, false));
+    if (!file.isOpen())
+        return false;
+    std::uint8_t start[4] = {};
+    const long long got = files::readFileAt(file.get(), start, sizeof start, 0);
+    return got >= 0 && (getU32(start) == kAlbumMagic || getU32(start) == 0);
 }
 
 } // namespace
@@ -98,8 +113,10 @@ void AlbumDB::OpenDatabase()
     // The lock comes first: no other process may roll back, replace or
     // write the catalogue while this one looks at it.
     m_lock = files::FileHandle(files::openLockFile(LockPath().string()));
+    if (!m_lock.isOpen() && errno == EWOULDBLOCK)
+        RaiseSystemError(str::OpenDbError, errno);   // in use: the text says so
     if (!m_lock.isOpen())
-        RaiseSystemError(str::OpenDbError, errno);
+        RaiseFileError(str::OpenDbError, LockPath().string(), errno);
     try {
         const std::string path = DatabasePath().string();
         tidyFolder();
@@ -107,7 +124,12 @@ void AlbumDB::OpenDatabase()
             CreateDatabase();
             return;
         }
-        readDatabase(OpenChecked(path, Access::ReadWrite));
+        const int handle = files::openFile(path, Access::ReadWrite, true);
+        if (handle < 0 && errno == EWOULDBLOCK)
+            RaiseSystemError(str::OpenDbError, errno);
+        if (handle < 0)
+            RaiseFileError(str::OpenDbError, path, errno);
+        readDatabase(handle);
     } catch (...) {
         Close();
         throw;
@@ -121,17 +143,15 @@ void AlbumDB::tidyFolder()
     JournalledFile::Recover(path);
     // Temporary files of a growth or a creation that never finished.
     std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(m_folder, error)) {
-        const std::string name = entry.path().filename().string();
-        if (isLeftoverTemporary(name) && entry.is_regular_file(error))
+    for (const auto& entry : std::filesystem::directory_iterator(m_folder, error))
+        if (isLeftoverTemporary(entry))
             files::removeFile(entry.path().string());
-    }
     // A growth stopped between making the backup (a second name of the old
     // catalogue) and renaming the new file over the catalogue: that name is
     // no backup, since every change would change it too.
     const std::string backup = BackupPath().string();
     if (files::sameFile(path, backup) && !files::removeFile(backup))
-        RaiseSystemError(str::ModifyDbError, errno);
+        RaiseFileError(str::ModifyDbError, backup, errno);
 }
 
 void AlbumDB::readDatabase(int handle)
@@ -139,7 +159,8 @@ void AlbumDB::readDatabase(int handle)
     files::FileHandle owned(handle);
     try {
         std::array<std::uint8_t, kHeaderSize> bytes{};
-        ReadChecked(handle, bytes.data(), bytes.size());
+        const std::string path = DatabasePath().string();
+        ReadChecked(handle, bytes.data(), bytes.size(), path);
         AlbumHeader header = AlbumHeader::decode(bytes.data());
         if (header.magic != kAlbumMagic)
             throw CatalogueError("album file error");
@@ -149,12 +170,12 @@ void AlbumDB::readDatabase(int handle)
             damaged("the node table has no block");
         // The table must be in the file before anything is sized by its count.
         const long long end = tableEnd(header.blockCount);
-        if (end > FileSizeChecked(handle))
-            RaiseEndOfFile();
+        if (end > FileSizeChecked(handle, path))
+            RaiseEndOfFile(path);
         if (files::firstHole(handle, 0) < end)
             damaged("the node table of " + std::to_string(header.blockCount)
                     + " blocks is not in the file (it has holes)");
-        m_nodes = ReadNodeTable(handle, header.blockCount);
+        m_nodes = ReadNodeTable(handle, header.blockCount, path);
         header.lastOpened = now();
         m_header = header;
     } catch (...) {
@@ -189,14 +210,14 @@ void AlbumDB::CreateDatabase()
     // The new catalogue is built under a temporary name and appears as
     // album.adb only when complete, so a failure leaves nothing behind.
     std::string temporary;
-    const int handle = files::createUniqueFile(folder, "album.adb.", temporary);
+    const int handle = files::createUniqueFile(folder, kNewCataloguePrefix, temporary);
     if (handle < 0)
-        RaiseSystemError(str::CreateDbError, errno);
+        RaiseFileError(str::CreateDbError, DatabasePath().string(), errno);
     m_file.attach(-1, DatabasePath().string());
     Change change(*this);
     m_file.replaceWith(handle, temporary, JournalledFile::Replace::Create);
     if (!files::setMode(handle, files::defaultFileMode()))
-        RaiseSystemError(str::CreateDbError, errno);
+        RaiseFileError(str::CreateDbError, DatabasePath().string(), errno);
     const std::int32_t created = now();
     startEmpty(created);
 
@@ -240,7 +261,7 @@ void AlbumDB::startEmpty(std::int32_t created)
     WriteNodeTable();
 }
 
-std::vector<NodeEntry> AlbumDB::ReadNodeTable(int handle, std::int32_t blockCount)
+std::vector<NodeEntry> AlbumDB::ReadNodeTable(int handle, std::int32_t blockCount, const std::string& path)
 {
     std::vector<NodeEntry> nodes(static_cast<std::size_t>(blockCount) * kNodesPerBlock);
     std::vector<std::uint8_t> chunk(std::min(nodes.size(), kTableChunkEntries) * kNodeEntrySize);
@@ -249,9 +270,9 @@ std::vector<NodeEntry> AlbumDB::ReadNodeTable(int handle, std::int32_t blockCoun
         const long long got = files::readFileAt(handle, chunk.data(), count * kNodeEntrySize,
                                                 static_cast<long long>(kHeaderSize + first * kNodeEntrySize));
         if (got < 0)
-            RaiseSystemError(str::ReadFileError, errno);
+            RaiseFileError(str::ReadFileError, path, errno);
         if (static_cast<std::size_t>(got) < count * kNodeEntrySize)
-            RaiseEndOfFile();
+            RaiseEndOfFile(path);
         for (std::size_t i = 0; i < count; ++i)
             nodes[first + i] = NodeEntry::decode(&chunk[i * kNodeEntrySize]);
     }
@@ -326,9 +347,9 @@ public:
     // order, the last one becoming the tail album. A failure removes it.
     void write()
     {
-        const int handle = files::createUniqueFile(m_db.m_folder.string(), "album.adb.", m_temporary);
+        const int handle = files::createUniqueFile(m_db.m_folder.string(), kNewCataloguePrefix, m_temporary);
         if (handle < 0)
-            RaiseSystemError(str::CreateDbError, errno);
+            RaiseFileError(str::CreateDbError, m_db.DatabasePath().string(), errno);
         m_file = files::FileHandle(handle);
         try {
             const long long mode = files::fileMode(m_db.DatabasePath().string());
@@ -367,7 +388,8 @@ private:
             NodeEntry entry = m_db.m_nodes[i];
             if (entry.isAlbum()) {
                 const long long length = albumBlockBytes(m_counts[i]);
-                CopyRange(m_db.m_file.handle(), entry.recordOffset, m_file.get(), end, length);
+                CopyRange(m_db.m_file.handle(), entry.recordOffset, m_file.get(), end, length,
+                          m_db.DatabasePath().string(), m_db.DatabasePath().string());
                 entry.recordOffset = static_cast<std::int32_t>(end);
                 end += length;
                 lastAlbum = entry.id;
@@ -388,7 +410,7 @@ private:
             std::memcpy(&start[kHeaderSize + i * kNodeEntrySize], bytes.data(), bytes.size());
         }
         if (!m_file.writeAll(0, start.data(), start.size()))
-            RaiseSystemError(str::WriteDbError, errno);
+            RaiseFileError(str::WriteDbError, m_db.DatabasePath().string(), errno);
     }
 
     AlbumDB& m_db;
