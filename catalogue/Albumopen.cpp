@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <thread>
 #include <unordered_map>
 
 #include "Albuminternal.h"
@@ -68,6 +69,7 @@ std::int32_t AlbumDB::now() const
 void AlbumDB::Close()
 {
     m_file.close();
+    files::clearLockFile(m_lock.get());
     m_lock = files::FileHandle();
     m_current = -1;
     // A closed catalogue shows an empty tree.
@@ -97,9 +99,7 @@ void AlbumDB::OpenDatabase()
     m_openWarning.clear();
     // The lock comes first: no other process may roll back, replace or
     // write the catalogue while this one looks at it.
-    m_lock = files::FileHandle(files::openLockFile(LockPath().string()));
-    if (!m_lock.isOpen())
-        RaiseSystemError(str::OpenDbError, errno);
+    takeLock();
     try {
         const std::string path = DatabasePath().string();
         tidyFolder();
@@ -111,6 +111,25 @@ void AlbumDB::OpenDatabase()
     } catch (...) {
         Close();
         throw;
+    }
+}
+
+void AlbumDB::takeLock()
+{
+    // flock cannot wait with a time limit, so a held lock is tried again
+    // every few milliseconds until the wait is over.
+    constexpr auto kRetryEvery = std::chrono::milliseconds(50);
+    const auto deadline = std::chrono::steady_clock::now() + m_lockWait;
+    for (;;) {
+        m_lock = files::FileHandle(files::openLockFile(LockPath().string()));
+        if (m_lock.isOpen())
+            return;
+        if (errno != EWOULDBLOCK)
+            RaiseSystemError(str::OpenDbError, errno);
+        const auto left = deadline - std::chrono::steady_clock::now();
+        if (left <= std::chrono::steady_clock::duration::zero())
+            throw CatalogueInUse(DatabasePath().string(), files::lockHolder(LockPath().string()));
+        std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(left, kRetryEvery));
     }
 }
 
