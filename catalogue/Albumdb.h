@@ -171,7 +171,14 @@ public:
     void OpenDatabase();
     // How long OpenDatabase waits for a catalogue that another process holds
     // before it gives up with CatalogueInUse (0, the default: not at all).
-    void SetLockWait(std::chrono::milliseconds wait) { m_lockWait = wait; }
+    // `waiting`, when given, hears once when the wait begins, with the
+    // refusal it would raise (so that the user learns who holds it).
+    void SetLockWait(std::chrono::milliseconds wait,
+                     std::function<void(const CatalogueInUse&)> waiting = {})
+    {
+        m_lockWait = wait;
+        m_lockWaiting = std::move(waiting);
+    }
     // What the user should know about the last opening, though it worked
     // (a damaged legacy catalogue that was not imported); empty otherwise.
     const std::string& OpenWarning() const { return m_openWarning; }
@@ -288,6 +295,7 @@ private:
     JournalledFile m_file;
     platform::files::FileHandle m_lock;
     std::chrono::milliseconds m_lockWait{0};
+    std::function<void(const CatalogueInUse&)> m_lockWaiting;
     std::filesystem::path m_folder;
     std::string m_openWarning;
     long long m_position = 0;   // of the next picture ReadNextPicture reads

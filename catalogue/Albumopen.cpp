@@ -120,15 +120,20 @@ void AlbumDB::takeLock()
     // every few milliseconds until the wait is over.
     constexpr auto kRetryEvery = std::chrono::milliseconds(50);
     const auto deadline = std::chrono::steady_clock::now() + m_lockWait;
-    for (;;) {
+    for (bool first = true;; first = false) {
         m_lock = files::FileHandle(files::openLockFile(LockPath().string()));
         if (m_lock.isOpen())
             return;
         if (errno != EWOULDBLOCK)
             RaiseSystemError(str::OpenDbError, errno);
+        const auto refusal = [this] {
+            return CatalogueInUse(DatabasePath().string(), files::lockHolder(LockPath().string()));
+        };
         const auto left = deadline - std::chrono::steady_clock::now();
         if (left <= std::chrono::steady_clock::duration::zero())
-            throw CatalogueInUse(DatabasePath().string(), files::lockHolder(LockPath().string()));
+            throw refusal();
+        if (first && m_lockWaiting)
+            m_lockWaiting(refusal());
         std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(left, kRetryEvery));
     }
 }

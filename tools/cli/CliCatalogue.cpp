@@ -291,7 +291,10 @@ AlbumDB& Context::catalogue()
 {
     if (!m_catalogue) {
         auto db = std::make_unique<AlbumDB>(platform::dataFolder(dataDir));
-        db->SetLockWait(lockWait);
+        db->SetLockWait(lockWait, [this](const CatalogueInUse& refusal) {
+            std::cerr << "pictura-cli: " << refusal.what() << "; waiting up to " << lockWait.count()
+                      << (lockWait.count() == 1 ? " second\n" : " seconds\n");
+        });
         db->OpenDatabase();
         if (!db->OpenWarning().empty())
             std::cerr << db->OpenWarning() << '\n';
