@@ -32,9 +32,23 @@ void RaiseSystemError(int stringNumber, int error)
     throw CatalogueError(std::string(LoadStr(stringNumber)) + files::systemErrorText(error));
 }
 
+void RaiseFileError(int stringNumber, const std::string& path, int error)
+{
+    // Only regular files are opened: that is what EINVAL says there.
+    const std::string what = stringNumber == str::OpenDbError && error == EINVAL
+        ? std::string("not a regular file")
+        : files::systemErrorText(error);
+    throw CatalogueError(std::string(LoadStr(stringNumber)) + path + ": " + what);
+}
+
 void RaiseEndOfFile()
 {
     throw CatalogueError(std::string(LoadStr(str::ReadFileError)) + "unexpected end of file");
+}
+
+void RaiseEndOfFile(const std::string& path)
+{
+    throw CatalogueError(std::string(LoadStr(str::ReadFileError)) + path + ": unexpected end of file");
 }
 
 void WriteChecked(int handle, const void* buffer, std::size_t count)

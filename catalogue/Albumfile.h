@@ -36,9 +36,15 @@ using platform::files::Origin;
 // Raises CatalogueError(LoadStr(stringNumber) + system text of `error`).
 [[noreturn]] void RaiseSystemError(int stringNumber, int error);
 
+// Raises CatalogueError(LoadStr(stringNumber) + `path` + ": " + what went
+// wrong, in words): the message names the file.
+[[noreturn]] void RaiseFileError(int stringNumber, const std::string& path, int error);
+
 // Raises "Read file error: unexpected end of file": a file shorter than
-// what it says it holds (no system error to report).
+// what it says it holds (no system error to report); with `path`, the
+// message names the file.
 [[noreturn]] void RaiseEndOfFile();
+[[noreturn]] void RaiseEndOfFile(const std::string& path);
 
 // Writes all bytes. Failure: "Write database file error: " + system text.
 void WriteChecked(int handle, const void* buffer, std::size_t count);

@@ -3,6 +3,7 @@
 #include "Albumdb.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <thread>
 #include <unordered_map>
@@ -16,16 +17,30 @@ using namespace catalogue_internal;
 
 namespace {
 
-// A name the growth or the creation gave its temporary file (mkstemp's six
-// characters behind the prefix), or the copy of a backup.
-bool isLeftoverTemporary(const std::string& name)
+// A file a growth or a creation left when it was cut short (or the copy
+// that was to become the backup): a regular file named by mkstemp behind one
+// of our prefixes that holds a catalogue, a start of one, or nothing yet (a
+// growth writes the header last). Anything else is not ours and stays.
+bool isLeftoverTemporary(const std::filesystem::directory_entry& entry)
 {
-    for (const char* prefix : {"album.adb.", "album.bak."}) {
+    const std::string name = entry.path().filename().string();
+    bool named = false;
+    for (const char* prefix : {kNewCataloguePrefix, kBackupCopyPrefix}) {
         const std::size_t length = std::strlen(prefix);
-        if (name.size() == length + 6 && name.compare(0, length, prefix) == 0 && name != kLockName)
-            return true;
+        named = named
+            || (name.size() == length + 6 && name.compare(0, length, prefix) == 0
+                && std::all_of(name.begin() + static_cast<long>(length), name.end(),
+                               [](unsigned char c) { return std::isalnum(c) != 0; }));
     }
-    return false;
+    std::error_code error;
+    if (!named || !entry.is_regular_file(error) || entry.is_symlink(error))
+        return false;
+    const files::FileHandle file(files::openFile(entry.path().string(), Access::ReadOnly, false));
+    if (!file.isOpen())
+        return false;
+    std::uint8_t start[4] = {};
+    const long long got = files::readFileAt(file.get(), start, sizeof start, 0);
+    return got >= 0 && (getU32(start) == kAlbumMagic || getU32(start) == 0);
 }
 
 } // namespace
@@ -145,11 +160,9 @@ void AlbumDB::tidyFolder()
     JournalledFile::Recover(path);
     // Temporary files of a growth or a creation that never finished.
     std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(m_folder, error)) {
-        const std::string name = entry.path().filename().string();
-        if (isLeftoverTemporary(name) && entry.is_regular_file(error))
+    for (const auto& entry : std::filesystem::directory_iterator(m_folder, error))
+        if (isLeftoverTemporary(entry))
             files::removeFile(entry.path().string());
-    }
     // A growth stopped between making the backup (a second name of the old
     // catalogue) and renaming the new file over the catalogue: that name is
     // no backup, since every change would change it too.
@@ -213,7 +226,7 @@ void AlbumDB::CreateDatabase()
     // The new catalogue is built under a temporary name and appears as
     // album.adb only when complete, so a failure leaves nothing behind.
     std::string temporary;
-    const int handle = files::createUniqueFile(folder, "album.adb.", temporary);
+    const int handle = files::createUniqueFile(folder, kNewCataloguePrefix, temporary);
     if (handle < 0)
         RaiseSystemError(str::CreateDbError, errno);
     m_file.attach(-1, DatabasePath().string());
@@ -350,7 +363,7 @@ public:
     // order, the last one becoming the tail album. A failure removes it.
     void write()
     {
-        const int handle = files::createUniqueFile(m_db.m_folder.string(), "album.adb.", m_temporary);
+        const int handle = files::createUniqueFile(m_db.m_folder.string(), kNewCataloguePrefix, m_temporary);
         if (handle < 0)
             RaiseSystemError(str::CreateDbError, errno);
         m_file = files::FileHandle(handle);

@@ -15,14 +15,24 @@
 // An operation that changes the file in place first saves the original
 // bytes of every range it will overwrite, and the old file length, in a
 // rollback journal "<catalogue>-journal" beside it and flushes it; then it
-// writes the catalogue, flushes it, and spoils the journal's mark (the file
-// itself is reused by the next operation and deleted at closing). Opening a
-// catalogue whose journal is still there puts the saved bytes back and cuts
-// the file to its old length (Recover). An operation that rewrites the whole
-// file (a growth of the node table, a creation) writes a new file under a
-// temporary name instead and lets one rename or link make it the catalogue.
-// Either way an operation costs two flushes.
+// writes the catalogue and flushes it, and then puts the journal out of force
+// (a header of zeros) and flushes that: only now has the change taken effect.
+// Every journal carries a number of its own, its own length and a checksum,
+// so that neither one only partly on the disk nor the bytes of an earlier one
+// behind it are ever played. The journal file is created once (and the folder
+// flushed so that its name is on the disk), kept for the following
+// operations and deleted at closing. Opening a catalogue whose journal checks
+// out puts the saved bytes back and cuts the file to its old length
+// (Recover). An operation that rewrites the whole file (a growth of the node
+// table, a creation) writes a new file under a temporary name instead and
+// lets one rename or link make it the catalogue; no journal is in force then.
 namespace pictura {
+
+// Name prefixes of the temporary files beside the catalogue, which nobody
+// would give a file of their own: a new catalogue being built, and a copy
+// that becomes the backup.
+inline constexpr const char* kNewCataloguePrefix = ".album.adb.pictura-new.";
+inline constexpr const char* kBackupCopyPrefix = ".album.bak.pictura-copy.";
 
 class JournalledFile {
 public:
@@ -86,9 +96,10 @@ public:
     }
 
     // Rolls back the journal an interrupted operation left beside the
-    // catalogue at `path`, and deletes it. A journal that is incomplete or
-    // fails its checksum belongs to an operation that never touched the
-    // catalogue: it is only deleted. Call with the catalogue's lock held.
+    // catalogue at `path`, and deletes it. A journal that is incomplete,
+    // fails its checksum or is out of force belongs to no operation that
+    // left the catalogue half-changed: it is only deleted. Call with the
+    // catalogue's lock held.
     static void Recover(const std::string& path);
     static std::string JournalPath(const std::string& path);
 
@@ -108,11 +119,13 @@ private:
     // A copy of the catalogue as the backup, where hard links are not possible.
     void copyBackup(const std::string& folder) const;
     // Writes the copies and the changes into `handle`.
-    void apply(int handle) const;
+    void apply(int handle, const std::string& path) const;
     void discardReplacement() noexcept;
     void endOperation() noexcept;
     void openJournal();
     void closeJournal() noexcept;
+    // Puts the journal out of force on the disk (written and flushed).
+    bool retireJournal() noexcept;
 
     // The file the operation builds: the replacement when there is one.
     int target() const { return m_replacement.isOpen() ? m_replacement.get() : m_handle.get(); }
@@ -128,7 +141,8 @@ private:
     std::string m_backup;
     Replace m_replace = Replace::Grow;
     platform::files::FileHandle m_journal;   // the rollback journal, open once an operation wrote one
-    bool m_journalLive = false;   // it holds an operation that has not taken effect
+    bool m_journalLive = false;   // it may be in force on the disk
+    std::uint64_t m_nonce = 0;    // of the last journal written
 };
 
 } // namespace pictura

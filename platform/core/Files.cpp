@@ -30,6 +30,18 @@ bool injected(Op op, const std::string& path = {})
     return true;
 }
 
+// The same for an operation on an open handle.
+bool injectedOn(Op op, int handle)
+{
+    if (!g_seam)
+        return false;
+    const int error = g_seam->failHandle(op, handle);
+    if (error == 0)
+        return false;
+    errno = error;
+    return true;
+}
+
 int openFlags(Access access)
 {
     return (access == Access::ReadWrite ? O_RDWR : O_RDONLY) | O_CLOEXEC;
@@ -49,7 +61,7 @@ int openRetrying(const std::string& path, int flags)
 // Takes the exclusive lock on a fresh handle; closes it on failure.
 int lockOrClose(int handle)
 {
-    if (injected(Op::Lock) || ::flock(handle, LOCK_EX | LOCK_NB) != 0) {
+    if (injectedOn(Op::Lock, handle) || ::flock(handle, LOCK_EX | LOCK_NB) != 0) {
         const int error = errno;
         ::close(handle);
         errno = error;
@@ -96,6 +108,11 @@ bool wroteAll(std::size_t count, long long moved)
 int FileSeam::fail(Op, const std::string&)
 {
     return 0;
+}
+
+int FileSeam::failHandle(Op op, int)
+{
+    return fail(op, {});
 }
 
 std::optional<std::uint64_t> FileSeam::freeSpace(const std::string&)
@@ -296,7 +313,7 @@ Stream openReadStream(const std::string& path)
 
 long long readFile(int handle, void* buffer, std::size_t count)
 {
-    if (injected(Op::Read))
+    if (injectedOn(Op::Read, handle))
         return -1;
     auto* out = static_cast<char*>(buffer);
     return moveAll(count, [&](std::size_t done) { return ::read(handle, out + done, count - done); });
@@ -304,7 +321,7 @@ long long readFile(int handle, void* buffer, std::size_t count)
 
 bool writeFile(int handle, const void* buffer, std::size_t count)
 {
-    if (injected(Op::Write))
+    if (injectedOn(Op::Write, handle))
         return false;
     const auto* in = static_cast<const char*>(buffer);
     return wroteAll(count, moveAll(count, [&](std::size_t done) { return ::write(handle, in + done, count - done); }));
@@ -312,7 +329,7 @@ bool writeFile(int handle, const void* buffer, std::size_t count)
 
 long long readFileAt(int handle, void* buffer, std::size_t count, long long offset)
 {
-    if (injected(Op::Read))
+    if (injectedOn(Op::Read, handle))
         return -1;
     auto* out = static_cast<char*>(buffer);
     return moveAll(count, [&](std::size_t done) {
@@ -322,7 +339,7 @@ long long readFileAt(int handle, void* buffer, std::size_t count, long long offs
 
 bool writeFileAt(int handle, const void* buffer, std::size_t count, long long offset)
 {
-    if (injected(Op::Write))
+    if (injectedOn(Op::Write, handle))
         return false;
     const auto* in = static_cast<const char*>(buffer);
     return wroteAll(count, moveAll(count, [&](std::size_t done) {
@@ -365,7 +382,7 @@ bool FileHandle::writeAll(long long offset, const void* buffer, std::size_t coun
 
 bool truncateFile(int handle, long long length)
 {
-    if (injected(Op::Truncate))
+    if (injectedOn(Op::Truncate, handle))
         return false;
     return ::ftruncate(handle, static_cast<off_t>(length)) == 0;
 }
@@ -385,7 +402,7 @@ long long firstHole(int handle, long long from)
 
 long long seekFile(int handle, long long offset, Origin origin)
 {
-    if (injected(Op::Seek))
+    if (injectedOn(Op::Seek, handle))
         return -1;
     const int whence = origin == Origin::Begin ? SEEK_SET : origin == Origin::Current ? SEEK_CUR : SEEK_END;
     return static_cast<long long>(::lseek(handle, static_cast<off_t>(offset), whence));
@@ -393,7 +410,7 @@ long long seekFile(int handle, long long offset, Origin origin)
 
 long long fileSize(int handle)
 {
-    if (injected(Op::Size))
+    if (injectedOn(Op::Size, handle))
         return -1;
     struct stat st {};
     if (::fstat(handle, &st) != 0)
@@ -403,7 +420,7 @@ long long fileSize(int handle)
 
 bool syncFile(int handle)
 {
-    if (injected(Op::Sync))
+    if (injectedOn(Op::Sync, handle))
         return false;
     if (g_seam && !g_seam->flushesReachTheDisk())
         return true;
@@ -414,6 +431,8 @@ bool syncFile(int handle)
 
 bool syncFolder(const std::string& folder)
 {
+    if (injected(Op::SyncFolder, folder))
+        return false;
     if (g_seam && !g_seam->flushesReachTheDisk())
         return true;
     const int handle = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -426,7 +445,7 @@ bool syncFolder(const std::string& folder)
 
 bool setMode(int handle, unsigned mode)
 {
-    if (injected(Op::Chmod))
+    if (injectedOn(Op::Chmod, handle))
         return false;
     return ::fchmod(handle, static_cast<mode_t>(mode)) == 0;
 }

@@ -17,16 +17,20 @@ enum class Access { ReadOnly, ReadWrite };
 enum class Origin { Begin, Current, End };
 
 // The operations the seam sees, one per system call family.
-enum class Op { Open, Create, Lock, Read, Write, Seek, Size, Sync, Rename, Link, Remove, Chmod, FreeSpace, Truncate };
+enum class Op { Open, Create, Lock, Read, Write, Seek, Size, Sync, Rename, Link, Remove, Chmod, FreeSpace, Truncate,
+                SyncFolder };
 
 // Test seam. When installed, fail() runs before each operation: a nonzero
 // errno value makes the operation fail with that errno without touching the
 // system. freeSpace() may replace the free space a statvfs reports.
-// `path` is the file the operation names, empty for operations on a handle.
+// `path` is the file the operation names (the folder for a SyncFolder),
+// empty for operations on a handle; those reach failHandle() first, which
+// passes them on to fail() unless a seam wants to know the handle.
 class FileSeam {
 public:
     virtual ~FileSeam() = default;
     virtual int fail(Op op, const std::string& path);
+    virtual int failHandle(Op op, int handle);
     virtual std::optional<std::uint64_t> freeSpace(const std::string& folder);
     // False lets a flush that the seam let through return at once: tests
     // that simulate crashes need no real disk flushes.
@@ -145,7 +149,8 @@ long long fileSize(int handle);
 
 // Flushes the file's data to the disk.
 bool syncFile(int handle);
-// Flushes a folder's entries (after a rename) to the disk; best effort.
+// Flushes a folder's entries (after a creation, a rename or a removal) to
+// the disk; false on failure.
 bool syncFolder(const std::string& folder);
 
 // Changes the permission bits of an open file.

@@ -123,18 +123,17 @@ protected:
         return db;
     }
 
-    // Names of the files in the folder (to see that no temporary is left),
-    // but for the lock file, which stays once a catalogue was opened.
-    // The files of the data folder, but for the lock and the journal file an
-    // open catalogue keeps between operations (a journal still in force, one
-    // that begins with its mark, is listed).
+    // The files of the data folder (to see that no temporary is left), but
+    // for the lock, which stays once a catalogue was opened, and the journal
+    // file an open catalogue keeps between operations (a journal that may
+    // still be in force, one that begins with its mark, is listed).
     std::vector<std::string> folderEntries() const
     {
         std::vector<std::string> names;
         for (const auto& entry : std::filesystem::directory_iterator(m_dir.path())) {
             const std::string name = entry.path().filename().string();
             if (name == "album.adb.lock"
-                || (name == "album.adb-journal" && readFile(entry.path()).substr(0, 8) != "PICJRNL1"))
+                || (name == "album.adb-journal" && readFile(entry.path()).substr(0, 7) != "PICJRNL"))
                 continue;
             names.push_back(name);
         }
