@@ -249,8 +249,9 @@ public:
     // Source of "now" for the time fields (tests fix it).
     void setClock(std::function<std::time_t()> clock) { m_clock = std::move(clock); }
 
-    // Reads a node table of `blockCount` blocks from an open catalogue.
-    static std::vector<NodeEntry> ReadNodeTable(int handle, std::int32_t blockCount);
+    // Reads a node table of `blockCount` blocks from the open catalogue
+    // `path` (named in its errors).
+    static std::vector<NodeEntry> ReadNodeTable(int handle, std::int32_t blockCount, const std::string& path);
 
 private:
     class Change;

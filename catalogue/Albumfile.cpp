@@ -51,20 +51,39 @@ void RaiseEndOfFile(const std::string& path)
     throw CatalogueError(std::string(LoadStr(str::ReadFileError)) + path + ": unexpected end of file");
 }
 
-void WriteChecked(int handle, const void* buffer, std::size_t count)
+namespace {
+
+// The message with the file's name when the caller knows it.
+[[noreturn]] void raise(int stringNumber, const std::string& path, int error)
 {
-    if (!files::writeFile(handle, buffer, count))
-        RaiseSystemError(str::WriteDbError, errno);
+    if (path.empty())
+        RaiseSystemError(stringNumber, error);
+    RaiseFileError(stringNumber, path, error);
 }
 
-void ReadChecked(int handle, void* buffer, std::size_t count)
+[[noreturn]] void raiseEndOfFile(const std::string& path)
+{
+    if (path.empty())
+        RaiseEndOfFile();
+    RaiseEndOfFile(path);
+}
+
+} // namespace
+
+void WriteChecked(int handle, const void* buffer, std::size_t count, const std::string& path)
+{
+    if (!files::writeFile(handle, buffer, count))
+        raise(str::WriteDbError, path, errno);
+}
+
+void ReadChecked(int handle, void* buffer, std::size_t count, const std::string& path)
 {
     const long long got = files::readFile(handle, buffer, count);
     if (got < 0)
-        RaiseSystemError(str::ReadFileError, errno);
+        raise(str::ReadFileError, path, errno);
     // A short read is no system error, so say what happened.
     if (static_cast<std::size_t>(got) < count)
-        RaiseEndOfFile();
+        raiseEndOfFile(path);
 }
 
 int CreateChecked(const std::string& path)
@@ -88,17 +107,17 @@ void CheckFreeSpace(const std::string& path)
     const long long size = [&] {
         const files::FileHandle handle(files::openFile(path, Access::ReadOnly, false));
         if (!handle.isOpen())
-            RaiseSystemError(str::ModifyDbError, errno);
+            RaiseFileError(str::ModifyDbError, path, errno);
         return files::fileSize(handle.get());
     }();
     if (size < 0)
-        RaiseSystemError(str::ModifyDbError, errno);
+        RaiseFileError(str::ModifyDbError, path, errno);
     std::string folder = std::filesystem::path(path).parent_path().string();
     if (folder.empty())
         folder = ".";
     const auto space = files::freeSpace(folder);
     if (!space)
-        RaiseSystemError(str::ModifyDbError, errno);
+        RaiseFileError(str::ModifyDbError, folder, errno);
     if (2 * static_cast<unsigned long long>(size) > *space)
         throw CatalogueError(LoadStr(str::DiskFull));
 }
@@ -107,7 +126,7 @@ void SafeRename(const std::string& oldPath, const std::string& newPath)
 {
     CheckFreeSpace(oldPath);
     if (!files::renameFile(oldPath, newPath))
-        RaiseSystemError(str::ModifyDbError, errno);
+        RaiseFileError(str::ModifyDbError, newPath, errno);
 }
 
 long long FileSeek(int handle, long long offset, Origin origin)
@@ -118,7 +137,8 @@ long long FileSeek(int handle, long long offset, Origin origin)
     return position;
 }
 
-void CopyRange(int from, long long fromOffset, int to, long long toOffset, long long length)
+void CopyRange(int from, long long fromOffset, int to, long long toOffset, long long length,
+               const std::string& fromPath, const std::string& toPath)
 {
     constexpr long long kChunk = 64 * 1024;
     std::vector<std::uint8_t> buffer(static_cast<std::size_t>(std::min(length, kChunk)));
@@ -126,20 +146,20 @@ void CopyRange(int from, long long fromOffset, int to, long long toOffset, long 
         const auto step = static_cast<std::size_t>(std::min(length - done, kChunk));
         const long long got = files::readFileAt(from, buffer.data(), step, fromOffset + done);
         if (got < 0)
-            RaiseSystemError(str::ReadFileError, errno);
+            raise(str::ReadFileError, fromPath, errno);
         if (static_cast<std::size_t>(got) < step)
-            RaiseEndOfFile();
+            raiseEndOfFile(fromPath);
         if (!files::writeFileAt(to, buffer.data(), step, toOffset + done))
-            RaiseSystemError(str::WriteDbError, errno);
+            raise(str::WriteDbError, toPath, errno);
         done += static_cast<long long>(step);
     }
 }
 
-long long FileSizeChecked(int handle)
+long long FileSizeChecked(int handle, const std::string& path)
 {
     const long long size = files::fileSize(handle);
     if (size < 0)
-        RaiseSystemError(str::ReadFileError, errno);
+        raise(str::ReadFileError, path, errno);
     return size;
 }
 

@@ -46,12 +46,15 @@ using platform::files::Origin;
 [[noreturn]] void RaiseEndOfFile();
 [[noreturn]] void RaiseEndOfFile(const std::string& path);
 
+// Where a handle-based call below takes a `path`, a failure's message names
+// that file between the step and the system text.
+
 // Writes all bytes. Failure: "Write database file error: " + system text.
-void WriteChecked(int handle, const void* buffer, std::size_t count);
+void WriteChecked(int handle, const void* buffer, std::size_t count, const std::string& path = {});
 
 // Reads exactly `count` bytes. Failure or end of file before `count` bytes:
 // "Read file error: " + system text ("unexpected end of file" at the end).
-void ReadChecked(int handle, void* buffer, std::size_t count);
+void ReadChecked(int handle, void* buffer, std::size_t count, const std::string& path = {});
 
 // Creates a new file for reading and writing, exclusively locked; refuses an
 // existing name. Returns the handle. Failure: "Create database file error: ".
@@ -65,7 +68,8 @@ int OpenChecked(const std::string& path, Access access);
 // Renames `oldPath` to `newPath` (replacing it) after checking the free space
 // of the folder: twice the size of `oldPath` must be available, else
 // "Can't do this operation: Disk full!" alone. A failed size query or rename
-// raises "Modify database file error: " + system text.
+// raises "Modify database file error: " + the file (`newPath` for the
+// rename) + system text.
 void SafeRename(const std::string& oldPath, const std::string& newPath);
 
 // The free-space check of SafeRename on its own: raises the disk-full
@@ -79,9 +83,10 @@ long long FileSeek(int handle, long long offset, Origin origin);
 // Copies `length` bytes from `from` at `fromOffset` to `to` at `toOffset`
 // (the two handles may be the same file when the ranges do not overlap).
 // Failures raise the read or write message.
-void CopyRange(int from, long long fromOffset, int to, long long toOffset, long long length);
+void CopyRange(int from, long long fromOffset, int to, long long toOffset, long long length,
+               const std::string& fromPath = {}, const std::string& toPath = {});
 
 // Size of an open file. Failure: "Read file error: " + system text.
-long long FileSizeChecked(int handle);
+long long FileSizeChecked(int handle, const std::string& path = {});
 
 } // namespace pictura

@@ -122,7 +122,12 @@ void AlbumDB::OpenDatabase()
             CreateDatabase();
             return;
         }
-        readDatabase(OpenChecked(path, Access::ReadWrite));
+        const int handle = files::openFile(path, Access::ReadWrite, true);
+        if (handle < 0 && errno == EWOULDBLOCK)
+            RaiseSystemError(str::OpenDbError, errno);
+        if (handle < 0)
+            RaiseFileError(str::OpenDbError, path, errno);
+        readDatabase(handle);
     } catch (...) {
         Close();
         throw;
@@ -140,7 +145,7 @@ void AlbumDB::takeLock()
         if (m_lock.isOpen())
             return;
         if (errno != EWOULDBLOCK)
-            RaiseSystemError(str::OpenDbError, errno);
+            RaiseFileError(str::OpenDbError, LockPath().string(), errno);
         const auto refusal = [this] {
             return CatalogueInUse(DatabasePath().string(), files::lockHolder(LockPath().string()));
         };
@@ -168,7 +173,7 @@ void AlbumDB::tidyFolder()
     // no backup, since every change would change it too.
     const std::string backup = BackupPath().string();
     if (files::sameFile(path, backup) && !files::removeFile(backup))
-        RaiseSystemError(str::ModifyDbError, errno);
+        RaiseFileError(str::ModifyDbError, backup, errno);
 }
 
 void AlbumDB::readDatabase(int handle)
@@ -176,7 +181,8 @@ void AlbumDB::readDatabase(int handle)
     files::FileHandle owned(handle);
     try {
         std::array<std::uint8_t, kHeaderSize> bytes{};
-        ReadChecked(handle, bytes.data(), bytes.size());
+        const std::string path = DatabasePath().string();
+        ReadChecked(handle, bytes.data(), bytes.size(), path);
         AlbumHeader header = AlbumHeader::decode(bytes.data());
         if (header.magic != kAlbumMagic)
             throw CatalogueError("album file error");
@@ -186,12 +192,12 @@ void AlbumDB::readDatabase(int handle)
             damaged("the node table has no block");
         // The table must be in the file before anything is sized by its count.
         const long long end = tableEnd(header.blockCount);
-        if (end > FileSizeChecked(handle))
-            RaiseEndOfFile();
+        if (end > FileSizeChecked(handle, path))
+            RaiseEndOfFile(path);
         if (files::firstHole(handle, 0) < end)
             damaged("the node table of " + std::to_string(header.blockCount)
                     + " blocks is not in the file (it has holes)");
-        m_nodes = ReadNodeTable(handle, header.blockCount);
+        m_nodes = ReadNodeTable(handle, header.blockCount, path);
         header.lastOpened = now();
         m_header = header;
     } catch (...) {
@@ -228,12 +234,12 @@ void AlbumDB::CreateDatabase()
     std::string temporary;
     const int handle = files::createUniqueFile(folder, kNewCataloguePrefix, temporary);
     if (handle < 0)
-        RaiseSystemError(str::CreateDbError, errno);
+        RaiseFileError(str::CreateDbError, DatabasePath().string(), errno);
     m_file.attach(-1, DatabasePath().string());
     Change change(*this);
     m_file.replaceWith(handle, temporary, JournalledFile::Replace::Create);
     if (!files::setMode(handle, files::defaultFileMode()))
-        RaiseSystemError(str::CreateDbError, errno);
+        RaiseFileError(str::CreateDbError, DatabasePath().string(), errno);
     const std::int32_t created = now();
     startEmpty(created);
 
@@ -277,7 +283,7 @@ void AlbumDB::startEmpty(std::int32_t created)
     WriteNodeTable();
 }
 
-std::vector<NodeEntry> AlbumDB::ReadNodeTable(int handle, std::int32_t blockCount)
+std::vector<NodeEntry> AlbumDB::ReadNodeTable(int handle, std::int32_t blockCount, const std::string& path)
 {
     std::vector<NodeEntry> nodes(static_cast<std::size_t>(blockCount) * kNodesPerBlock);
     std::vector<std::uint8_t> chunk(std::min(nodes.size(), kTableChunkEntries) * kNodeEntrySize);
@@ -286,9 +292,9 @@ std::vector<NodeEntry> AlbumDB::ReadNodeTable(int handle, std::int32_t blockCoun
         const long long got = files::readFileAt(handle, chunk.data(), count * kNodeEntrySize,
                                                 static_cast<long long>(kHeaderSize + first * kNodeEntrySize));
         if (got < 0)
-            RaiseSystemError(str::ReadFileError, errno);
+            RaiseFileError(str::ReadFileError, path, errno);
         if (static_cast<std::size_t>(got) < count * kNodeEntrySize)
-            RaiseEndOfFile();
+            RaiseEndOfFile(path);
         for (std::size_t i = 0; i < count; ++i)
             nodes[first + i] = NodeEntry::decode(&chunk[i * kNodeEntrySize]);
     }
@@ -365,7 +371,7 @@ public:
     {
         const int handle = files::createUniqueFile(m_db.m_folder.string(), kNewCataloguePrefix, m_temporary);
         if (handle < 0)
-            RaiseSystemError(str::CreateDbError, errno);
+            RaiseFileError(str::CreateDbError, m_db.DatabasePath().string(), errno);
         m_file = files::FileHandle(handle);
         try {
             const long long mode = files::fileMode(m_db.DatabasePath().string());
@@ -404,7 +410,8 @@ private:
             NodeEntry entry = m_db.m_nodes[i];
             if (entry.isAlbum()) {
                 const long long length = albumBlockBytes(m_counts[i]);
-                CopyRange(m_db.m_file.handle(), entry.recordOffset, m_file.get(), end, length);
+                CopyRange(m_db.m_file.handle(), entry.recordOffset, m_file.get(), end, length,
+                          m_db.DatabasePath().string(), m_db.DatabasePath().string());
                 entry.recordOffset = static_cast<std::int32_t>(end);
                 end += length;
                 lastAlbum = entry.id;
@@ -425,7 +432,7 @@ private:
             std::memcpy(&start[kHeaderSize + i * kNodeEntrySize], bytes.data(), bytes.size());
         }
         if (!m_file.writeAll(0, start.data(), start.size()))
-            RaiseSystemError(str::WriteDbError, errno);
+            RaiseFileError(str::WriteDbError, m_db.DatabasePath().string(), errno);
     }
 
     AlbumDB& m_db;

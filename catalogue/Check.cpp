@@ -31,9 +31,10 @@ struct Block {
 
 // What the checks learn about the file, part by part.
 struct Check {
-    explicit Check(const files::FileHandle& opened) : file(opened) {}
+    Check(const files::FileHandle& opened, std::string name) : file(opened), path(std::move(name)) {}
 
     const files::FileHandle& file;
+    std::string path;
     long long size = 0;
     AlbumHeader header;
     long long tableEnd = 0;
@@ -83,7 +84,7 @@ struct Check {
             return false;
         }
         try {
-            nodes = AlbumDB::ReadNodeTable(file.get(), header.blockCount);
+            nodes = AlbumDB::ReadNodeTable(file.get(), header.blockCount, path);
         } catch (const CatalogueError&) {
             report("the node table cannot be read");
             return false;
@@ -233,8 +234,8 @@ std::vector<std::string> CheckCatalogue(const std::filesystem::path& file)
 {
     const files::FileHandle handle(files::openFile(file.string(), Access::ReadOnly, false));
     if (!handle.isOpen())
-        return {std::string(LoadStr(str::OpenDbError)) + files::systemErrorText(errno)};
-    Check check(handle);
+        return {std::string(LoadStr(str::OpenDbError)) + file.string() + ": " + files::systemErrorText(errno)};
+    Check check(handle, file.string());
     check.size = files::fileSize(handle.get());
     if (check.readHeader() && check.readNodeTable()) {
         check.ids();

@@ -162,6 +162,10 @@ public:
         if (out.oldLength > catalogueSize)
             return false;
         out.firstRange = at;
+        // Ranges are saved in order, never empty, with a gap between two
+        // (touching ones are merged): so a journal never reads more than its
+        // catalogue's length, however many ranges it claims.
+        long long previousEnd = -1;
         for (std::uint32_t i = 0; i < out.count; ++i) {
             std::uint8_t range[kRangeHeader] = {};
             if (end - at < static_cast<long long>(kRangeHeader) || read(at, range, sizeof range) < sizeof range)
@@ -171,8 +175,10 @@ public:
             const std::uint32_t size = getU32(&range[8]);
             at += static_cast<long long>(kRangeHeader);
             const auto old = static_cast<std::uint64_t>(out.oldLength);
-            if (offset > old || size > old - offset || end - at < static_cast<long long>(size))
+            if (offset > old || size == 0 || size > old - offset || end - at < static_cast<long long>(size)
+                || static_cast<long long>(offset) <= previousEnd)
                 return false;
+            previousEnd = static_cast<long long>(offset + size);
             if (!addToChecksum(at, at + size, sum))
                 return false;
             at += size;
@@ -194,7 +200,7 @@ public:
                 RaiseEndOfFile(m_path);
             const std::uint32_t size = getU32(&range[8]);
             at += static_cast<long long>(kRangeHeader);
-            CopyRange(m_handle, at, catalogue, static_cast<long long>(readU64(range)), size);
+            CopyRange(m_handle, at, catalogue, static_cast<long long>(readU64(range)), size, m_path, cataloguePath);
             at += size;
         }
         if (!files::truncateFile(catalogue, saved.oldLength) || !files::syncFile(catalogue))
@@ -277,7 +283,9 @@ void JournalledFile::openJournal()
     m_journalLive = false;
     // The journal's name must be on the disk before anything it protects:
     // otherwise a power cut could keep the catalogue's new bytes and lose it.
-    if (!files::syncFolder(folderOf(m_path))) {
+    // (A file system that cannot flush a folder says EINVAL: nothing more
+    // can be done there.)
+    if (!files::syncFolder(folderOf(m_path)) && errno != EINVAL) {
         const int error = errno;
         m_journal = files::FileHandle();
         files::removeFile(journalPath);
@@ -304,13 +312,13 @@ void JournalledFile::begin()
     m_active = true;
     m_changes.clear();
     m_copies.clear();
-    m_storedSize = m_handle.isOpen() ? FileSizeChecked(m_handle.get()) : 0;
+    m_storedSize = m_handle.isOpen() ? FileSizeChecked(m_handle.get(), m_path) : 0;
 }
 
 long long JournalledFile::size() const
 {
     if (!m_active)
-        return FileSizeChecked(target());
+        return FileSizeChecked(target(), m_path);
     long long end = m_storedSize;
     for (const Copy& c : m_copies)
         end = std::max(end, c.to + c.length);
@@ -392,7 +400,7 @@ void JournalledFile::copy(long long from, long long to, long long length)
 void JournalledFile::apply(int handle, const std::string& path) const
 {
     for (const Copy& c : m_copies)
-        CopyRange(handle, c.from, handle, c.to, c.length);
+        CopyRange(handle, c.from, handle, c.to, c.length, m_path, path);
     for (const Change& c : m_changes)
         if (!files::writeFileAt(handle, c.bytes.data(), c.bytes.size(), c.offset))
             RaiseFileError(str::WriteDbError, path, errno);
@@ -406,7 +414,7 @@ void JournalledFile::replaceWith(int handle, std::string temporary, Replace how,
     m_backup = std::move(backup);
     m_changes.clear();
     m_copies.clear();
-    m_storedSize = FileSizeChecked(handle);
+    m_storedSize = FileSizeChecked(handle, m_path);
 }
 
 void JournalledFile::commit()
@@ -516,7 +524,7 @@ void JournalledFile::copyBackup(const std::string& folder) const
     if (!copy.isOpen())
         RaiseFileError(str::ModifyDbError, m_backup, errno);
     try {
-        CopyRange(m_handle.get(), 0, copy.get(), 0, FileSizeChecked(m_handle.get()));
+        CopyRange(m_handle.get(), 0, copy.get(), 0, FileSizeChecked(m_handle.get(), m_path), m_path, m_backup);
         if (!files::syncFile(copy.get()) || !files::renameFile(copyName, m_backup))
             RaiseFileError(str::ModifyDbError, m_backup, errno);
     } catch (...) {
@@ -598,7 +606,7 @@ void JournalledFile::Recover(const std::string& path)
     const JournalReader reader(journal.get(), journalPath);
     SavedJournal saved;
     if (catalogue.isOpen()
-        && reader.check(FileSizeChecked(journal.get()), FileSizeChecked(catalogue.get()), saved))
+        && reader.check(FileSizeChecked(journal.get(), journalPath), FileSizeChecked(catalogue.get(), path), saved))
         reader.play(saved, catalogue.get(), path);
     // Emptied on the disk before it goes: should the deletion not reach the
     // disk, what comes back is no journal to be played over later changes.

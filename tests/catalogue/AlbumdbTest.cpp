@@ -108,7 +108,7 @@ TEST_F(AlbumDBTest, VersionAndMagicDecideWhetherAFileOpens)
 
 TEST_F(AlbumDBTest, DamagedFilesGiveACatalogueErrorAndNeverCrash)
 {
-    const std::string endOfFile = "Read file error: unexpected end of file";
+    const std::string endOfFile = "Read file error: " + adb().string() + ": unexpected end of file";
     const std::string misplaced = "album file error: an album record lies inside the node table";
     const std::string countOff = "album file error: the pictures of album 1 do not fit in the file";
     struct Case {
@@ -517,14 +517,15 @@ public:
 
 } // namespace
 
-TEST_F(AlbumDBTest, EachChangeWritesOnlyWhatChangedAndFlushesTwice)
+TEST_F(AlbumDBTest, EachChangeWritesOnlyWhatChangedAndFlushesThrice)
 {
     auto db = open();
     db->OpenAlbum(1);
     db->AddPictures({"/c.jpg", "/d.jpg"});
     // Every change first writes its journal (one write), then only what it
-    // changes, a record written twice once, then spoils the journal's mark
-    // (one write); one flush each for journal and catalogue.
+    // changes, a record written twice once, then puts the journal out of
+    // force (one write); one flush each for journal, catalogue and the
+    // journal's retirement.
     struct Case {
         const char* name;
         std::function<void()> change;
@@ -546,7 +547,7 @@ TEST_F(AlbumDBTest, EachChangeWritesOnlyWhatChangedAndFlushesTwice)
         WriteCounter counter;
         c.change();
         EXPECT_EQ(counter.writes, c.writes + 1);
-        EXPECT_EQ(counter.flushes, 2);
+        EXPECT_EQ(counter.flushes, 3);
     }
     EXPECT_EQ(folderEntries(), std::vector<std::string>{"album.adb"});
 }
@@ -580,10 +581,16 @@ TEST_F(AlbumDBTest, OnlyRegularFilesAreOpened)
     std::filesystem::remove(m_dir / "olddata.db.damaged");
     std::filesystem::remove(adb());
 
+    // The message names the file and says what is wrong with it.
     ASSERT_EQ(mkfifo(adb().c_str(), 0600), 0);
-    EXPECT_EQ(expectMessage([&] { open(); }), "Open database file error: Invalid argument");
+    EXPECT_EQ(expectMessage([&] { open(); }), "Open database file error: " + adb().string() + ": not a regular file");
     std::filesystem::remove(adb());
     std::filesystem::create_directory(adb());
-    EXPECT_EQ(expectMessage([&] { open(); }), "Open database file error: Is a directory");
+    EXPECT_EQ(expectMessage([&] { open(); }), "Open database file error: " + adb().string() + ": Is a directory");
     EXPECT_FALSE(CheckCatalogue(adb()).empty());
+    std::filesystem::remove(adb());
+    open().reset();
+    const std::string journal = (m_dir / "album.adb-journal").string();
+    ASSERT_EQ(mkfifo(journal.c_str(), 0600), 0);
+    EXPECT_EQ(expectMessage([&] { open(); }), "Open database file error: " + journal + ": not a regular file");
 }

@@ -43,7 +43,7 @@ TEST(AlbumfileTest, EachGuardedCallNamesItsStepAndTheSystemText)
         {"open", Op::Open, EACCES, [&] { OpenChecked(existing, Access::ReadWrite); },
          "Open database file error: Permission denied"},
         {"rename", Op::Rename, EXDEV, [&] { SafeRename(existing, (dir / "b.adb").string()); },
-         "Modify database file error: Invalid cross-device link"},
+         "Modify database file error: " + (dir / "b.adb").string() + ": Invalid cross-device link"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

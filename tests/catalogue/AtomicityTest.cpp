@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <functional>
 #include <map>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -25,6 +27,7 @@ bool changesFiles(Op op)
     case Op::Create:
     case Op::Write:
     case Op::Sync:
+    case Op::SyncFolder:
     case Op::Rename:
     case Op::Link:
     case Op::Remove:
@@ -194,11 +197,16 @@ protected:
             const bool reported = !runFrom(before, op, CrashSeam::Mode::CrashAt, at).error.empty();
             expectBeforeOrAfter(reported ? before : after, after, true);
         }
-        for (const auto& [error, message] : {std::pair{ENOSPC, "Write database file error: No space left on device"},
-                                              std::pair{EIO, "Write database file error: Input/output error"}}) {
+        for (const auto& [error, text] : {std::pair{ENOSPC, ": No space left on device"},
+                                           std::pair{EIO, ": Input/output error"}}) {
             for (int at = 1; at <= clean.writes; ++at) {
-                SCOPED_TRACE(std::string(message) + " at write " + std::to_string(at));
-                EXPECT_EQ(runFrom(before, op, CrashSeam::Mode::FailWriteAt, at, error).error, message);
+                SCOPED_TRACE(std::string(text) + " at write " + std::to_string(at));
+                // The message names the file the write was for.
+                const std::string message = runFrom(before, op, CrashSeam::Mode::FailWriteAt, at, error).error;
+                const std::string prefix = "Write database file error: ";
+                EXPECT_TRUE(message == prefix + adb().string() + text
+                            || message == prefix + (m_dir / "album.adb-journal").string() + text)
+                    << message;
                 // Put back at once, without waiting for the next opening.
                 if (before.count("album.adb")) {
                     EXPECT_TRUE(bytes() == before.at("album.adb"));
@@ -317,12 +325,54 @@ TEST_F(AtomicityTest, ABackupThatIsTheCatalogueItselfIsDroppedAndMadeAgainAtTheN
     EXPECT_TRUE(readFile(bak()) == beforeGrowth);
 }
 
-TEST_F(AtomicityTest, OnlyAWholeJournalIsRolledBack)
+namespace {
+
+void appendLe(std::string& out, std::uint64_t value, int bytes)
+{
+    for (int b = 0; b < bytes; ++b)
+        out += static_cast<char>(value >> (8 * b));
+}
+
+std::uint64_t fnv(const std::string& bytes, std::uint64_t hash = 14695981039346656037ull)
+{
+    for (unsigned char c : bytes) {
+        hash ^= c;
+        hash *= 1099511628211ull;
+    }
+    return hash;
+}
+
+// A journal that puts back `saved` (by default "XYZ" at offset 5000) in a
+// file of `oldLength` bytes, with its header: magic, nonce, its length, the
+// old length, the number of ranges.
+std::string currentJournal(std::uint64_t oldLength, std::uint64_t nonce = 77,
+                           const std::vector<std::pair<std::uint64_t, std::string>>& saved = {{5000, "XYZ"}})
+{
+    std::string ranges;
+    for (const auto& [offset, bytes] : saved) {
+        appendLe(ranges, offset, 8);
+        appendLe(ranges, bytes.size(), 4);
+        ranges += bytes;
+    }
+    std::string header = "PICJRNL2";
+    appendLe(header, nonce, 8);
+    appendLe(header, 48 + ranges.size(), 8);
+    appendLe(header, oldLength, 8);
+    appendLe(header, saved.size(), 4);
+    appendLe(header, 0, 4);
+    appendLe(header, fnv(ranges, fnv(header)), 8);
+    return header + ranges;
+}
+
+} // namespace
+
+TEST_F(AtomicityTest, OnlyAWholeJournalInForceIsRolledBack)
 {
     auto db = open();
     db.reset();
     const std::string sound = bytes();
-    // A journal that puts "XYZ" at offset 5000 and cuts the file to 5000 bytes.
+    // The same journal as the previous version wrote it: no header of its
+    // own, the checksum behind the ranges.
     const auto journal = [](std::uint64_t oldLength) {
         std::string j = "PICJRNL1";
         for (int b = 0; b < 8; ++b)
@@ -348,12 +398,31 @@ TEST_F(AtomicityTest, OnlyAWholeJournalIsRolledBack)
     const std::string whole = journal(5003);
     std::string flipped = whole;
     flipped[30] ^= 1;
+    const std::string current = currentJournal(5003);
+    std::string currentFlipped = current;
+    currentFlipped[current.size() - 2] ^= 1;
+    std::string tooLong = current;
+    tooLong[16] = static_cast<char>(current.size() + 1);
+    const std::string longer = currentJournal(5003, 78) + std::string(500, 'Q');
     const Case cases[] = {
-        {"whole", whole, true},
-        {"whole, followed by the rest of a longer earlier journal", whole + std::string(40, '\x5a'), true},
-        {"cut short", whole.substr(0, whole.size() - 1), false},
-        {"one byte changed", flipped, false},
-        {"old length beyond the file", journal(99999), false},
+        {"previous version: whole", whole, true},
+        {"previous version: followed by the rest of a longer earlier journal", whole + std::string(40, '\x5a'), true},
+        {"previous version: cut short", whole.substr(0, whole.size() - 1), false},
+        {"previous version: one byte changed", flipped, false},
+        {"previous version: old length beyond the file", journal(99999), false},
+        {"whole", current, true},
+        {"followed by the rest of a longer earlier journal, whatever its size", current + longer.substr(current.size()),
+         true},
+        {"followed by megabytes", current + std::string(3 << 20, '\xff'), true},
+        {"cut short", current.substr(0, current.size() - 1), false},
+        {"a saved byte changed", currentFlipped, false},
+        {"longer than its file", tooLong, false},
+        {"old length beyond the file", currentJournal(99999), false},
+        {"out of force: a header of zeros", std::string(48, '\0') + current.substr(48), false},
+        {"only a header", current.substr(0, 48), false},
+        {"ranges out of order", currentJournal(5003, 79, {{5000, "XYZ"}, {10, "ab"}}), false},
+        {"ranges overlapping", currentJournal(5003, 80, {{4990, "abcdefghijkl"}, {5000, "XYZ"}}), false},
+        {"an empty range", currentJournal(5003, 81, {{10, ""}, {5000, "XYZ"}}), false},
         {"empty", "", false},
     };
     for (const Case& c : cases) {
@@ -373,14 +442,14 @@ TEST_F(AtomicityTest, TheLockComesBeforeAnythingIsOpenedRolledBackOrCreated)
     // removed, and the opening is refused as a second manager is.
     const int other = platform::files::openLockFile((m_dir / "album.adb.lock").string());
     ASSERT_GE(other, 0);
-    writeFile(m_dir / "album.adb.Qx3kLm", "left by a growth");
+    writeFile(m_dir / ".album.adb.pictura-new.Qx3kLm", std::string(64, '\0') + "left by a growth");
     EXPECT_EQ(expectMessage([&] { open(); }), inUseByThisProcess());
-    EXPECT_EQ(folderEntries(), std::vector<std::string>{"album.adb.Qx3kLm"});
+    EXPECT_EQ(folderEntries(), std::vector<std::string>{".album.adb.pictura-new.Qx3kLm"});
     platform::files::closeFile(other);
 
     // Once it is free, leftovers of a crashed growth or creation go; other
     // names stay.
-    writeFile(m_dir / "album.bak.Zz9Yy8", "copy of a backup");
+    writeFile(m_dir / ".album.bak.pictura-copy.Zz9Yy8", "MBLA, the start of a copy of a backup");
     writeFile(m_dir / "album.adb.notes", "the user's");
     auto db = open();
     EXPECT_EQ(folderEntries(), (std::vector<std::string>{"album.adb", "album.adb.notes"}));
