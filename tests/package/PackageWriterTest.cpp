@@ -323,12 +323,13 @@ TEST_F(PackageWriter, ErrorsCarryTheCataloguesTexts)
                   "Write database file error: No space left on device");
     }
     {
-        // A read failing after the stub's.
+        // A read failing after the stub's: the catalogue's, which the
+        // message names.
         seam.op = files::Op::Read;
         seam.skip = 1;
         seam.error = EIO;
         SeamInstalled installed(seam);
         EXPECT_EQ(messageOf([&] { WritePackage(db, target, runshow, albumId, "", "", false, false); }),
-                  "Read file error: Input/output error");
+                  "Read file error: " + (dir / "album.adb").string() + ": Input/output error");
     }
 }
