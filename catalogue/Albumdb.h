@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
@@ -150,9 +151,9 @@ std::vector<TreeNode> TreeOrder(const std::vector<NodeEntry>& table);
 // header and the node table in memory, and writes every change at once.
 // Every change is all or nothing (see JournalledFile): after a crash the
 // next opening finds the catalogue as before or as after it.
-// While open, the lock file album.adb.lock is locked exclusively: a second
-// AlbumDB (in this or another process) is refused with
-// "Open database file error: ...".
+// While open, the lock file album.adb.lock is locked exclusively and names
+// this process: a second AlbumDB (in this or another process) is refused with
+// CatalogueInUse, at once or after the wait set with SetLockWait.
 // Every failure raises CatalogueError with the message the user sees.
 class AlbumDB {
 public:
@@ -168,6 +169,16 @@ public:
     // "album file error" for a foreign file, "file version error" for a
     // version above 300, and read errors for a truncated file.
     void OpenDatabase();
+    // How long OpenDatabase waits for a catalogue that another process holds
+    // before it gives up with CatalogueInUse (0, the default: not at all).
+    // `waiting`, when given, hears once when the wait begins, with the
+    // refusal it would raise (so that the user learns who holds it).
+    void SetLockWait(std::chrono::milliseconds wait,
+                     std::function<void(const CatalogueInUse&)> waiting = {})
+    {
+        m_lockWait = wait;
+        m_lockWaiting = std::move(waiting);
+    }
     // What the user should know about the last opening, though it worked
     // (a damaged legacy catalogue that was not imported); empty otherwise.
     const std::string& OpenWarning() const { return m_openWarning; }
@@ -251,6 +262,7 @@ private:
     // file appears under its name only once it is complete.
     void CreateDatabase();
     void startEmpty(std::int32_t created);
+    void takeLock();
     void tidyFolder();
     void readDatabase(int handle);
     void loadCounts();
@@ -283,6 +295,8 @@ private:
 
     JournalledFile m_file;
     platform::files::FileHandle m_lock;
+    std::chrono::milliseconds m_lockWait{0};
+    std::function<void(const CatalogueInUse&)> m_lockWaiting;
     std::filesystem::path m_folder;
     std::string m_openWarning;
     long long m_position = 0;   // of the next picture ReadNextPicture reads

@@ -11,6 +11,22 @@ namespace pictura {
 
 namespace files = platform::files;
 
+namespace {
+
+std::string inUseMessage(const std::string& catalogue, const std::optional<files::LockHolder>& holder)
+{
+    const std::string who = holder ? holder->program + " (pid " + std::to_string(holder->pid) + ")" : "another program";
+    return "The catalogue " + catalogue + " is in use by " + who;
+}
+
+} // namespace
+
+CatalogueInUse::CatalogueInUse(const std::string& catalogue, const std::optional<files::LockHolder>& holder)
+    : CatalogueError(inUseMessage(catalogue, holder))
+    , m_holder(holder)
+{
+}
+
 void RaiseSystemError(int stringNumber, int error)
 {
     throw CatalogueError(std::string(LoadStr(stringNumber)) + files::systemErrorText(error));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 
 #include "Error.h"
@@ -15,6 +16,18 @@ namespace pictura {
 class CatalogueError : public Error {
 public:
     using Error::Error;
+};
+
+// The catalogue is locked by another process (or another AlbumDB of this
+// one). The message names the file and, when the lock file tells, the holder:
+// "The catalogue DIR/album.adb is in use by pictura (pid 1234)".
+class CatalogueInUse : public CatalogueError {
+public:
+    CatalogueInUse(const std::string& catalogue, const std::optional<platform::files::LockHolder>& holder);
+    const std::optional<platform::files::LockHolder>& Holder() const { return m_holder; }
+
+private:
+    std::optional<platform::files::LockHolder> m_holder;
 };
 
 using platform::files::Access;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <thread>
 #include <unordered_map>
 
 #include "Albuminternal.h"
@@ -83,6 +84,7 @@ std::int32_t AlbumDB::now() const
 void AlbumDB::Close()
 {
     m_file.close();
+    files::clearLockFile(m_lock.get());
     m_lock = files::FileHandle();
     m_current = -1;
     // A closed catalogue shows an empty tree.
@@ -112,11 +114,7 @@ void AlbumDB::OpenDatabase()
     m_openWarning.clear();
     // The lock comes first: no other process may roll back, replace or
     // write the catalogue while this one looks at it.
-    m_lock = files::FileHandle(files::openLockFile(LockPath().string()));
-    if (!m_lock.isOpen() && errno == EWOULDBLOCK)
-        RaiseSystemError(str::OpenDbError, errno);   // in use: the text says so
-    if (!m_lock.isOpen())
-        RaiseFileError(str::OpenDbError, LockPath().string(), errno);
+    takeLock();
     try {
         const std::string path = DatabasePath().string();
         tidyFolder();
@@ -133,6 +131,30 @@ void AlbumDB::OpenDatabase()
     } catch (...) {
         Close();
         throw;
+    }
+}
+
+void AlbumDB::takeLock()
+{
+    // flock cannot wait with a time limit, so a held lock is tried again
+    // every few milliseconds until the wait is over.
+    constexpr auto kRetryEvery = std::chrono::milliseconds(50);
+    const auto deadline = std::chrono::steady_clock::now() + m_lockWait;
+    for (bool first = true;; first = false) {
+        m_lock = files::FileHandle(files::openLockFile(LockPath().string()));
+        if (m_lock.isOpen())
+            return;
+        if (errno != EWOULDBLOCK)
+            RaiseFileError(str::OpenDbError, LockPath().string(), errno);
+        const auto refusal = [this] {
+            return CatalogueInUse(DatabasePath().string(), files::lockHolder(LockPath().string()));
+        };
+        const auto left = deadline - std::chrono::steady_clock::now();
+        if (left <= std::chrono::steady_clock::duration::zero())
+            throw refusal();
+        if (first && m_lockWaiting)
+            m_lockWaiting(refusal());
+        std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(left, kRetryEvery));
     }
 }
 

@@ -236,13 +236,9 @@ void TMainFrm::FormCreate()
     m_leftSplitter->setSizes({std::max(40, Settings.LeftTreeWidth), 1000});
     m_bottomSplitter->setSizes({std::max(40, Settings.ExifViewTop), 200});
     // Step 11, 12.
-    try {
-        m_db.OpenDatabase();
-        m_databaseOpen = true;
-        if (!m_db.OpenWarning().empty())
-            showError(QString::fromUtf8(m_db.OpenWarning().c_str()));
-    } catch (const std::exception& e) {
-        showError(QString::fromUtf8(e.what()));
+    if (!OpenCatalogue()) {
+        m_quitChosen = true;
+        return;
     }
     if (m_databaseOpen) {
         FillTree();
@@ -252,6 +248,32 @@ void TMainFrm::FormCreate()
     // Step 13.
     m_browseMode = false;
     m_browseTV->Initialize();
+}
+
+bool TMainFrm::OpenCatalogue()
+{
+    // Another program working on the catalogue (pictura-cli, say) usually
+    // finishes soon: the user may wait for it and try again, or quit. The
+    // window never opens on an empty tree whose commands would all fail.
+    for (;;) {
+        try {
+            m_db.OpenDatabase();
+            m_databaseOpen = true;
+            if (!m_db.OpenWarning().empty())
+                showError(QString::fromUtf8(m_db.OpenWarning().c_str()));
+            return true;
+        } catch (const CatalogueInUse& e) {
+            const QString text = QString::fromUtf8(e.what()) + QStringLiteral(".\n\n")
+                + tr("Choose Retry once that program has finished with it, or Quit.");
+            if (ShowMessage(this, text, platform::MsgIcon::Warning, platform::MsgButtons::RetryQuit,
+                            platform::MsgResult::Retry)
+                != platform::MsgResult::Retry)
+                return false;
+        } catch (const std::exception& e) {
+            showError(QString::fromUtf8(e.what()));
+            return true;
+        }
+    }
 }
 
 void TMainFrm::FillTree()

@@ -62,6 +62,10 @@ public:
     // minimised, raised and made the active window.
     void BringToFront();
 
+    // True when the catalogue was in use by another program at the start and
+    // the user chose to quit rather than wait: the window is not to be shown.
+    bool QuitChosen() const { return m_quitChosen; }
+
     // Listing.
     void SelectAlbumNode(QTreeWidgetItem* node, bool forced);
     void ListCurrentAlbum();
@@ -159,6 +163,7 @@ private:
     void buildForm();
     void buildCommands();
     void FormCreate();
+    bool OpenCatalogue();
     void FillTree();
     void FormClose();
 
@@ -192,6 +197,7 @@ private:
     bool m_browseMode = false;
     bool m_progressShown = false;
     bool m_databaseOpen = false;
+    bool m_quitChosen = false;
     std::set<std::string> m_reportedMissing;   // missing picture files already reported
 
     // Controls.

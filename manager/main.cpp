@@ -52,6 +52,8 @@ int main(int argc, char** argv)
         int result = 0;
         {
             manager::TMainFrm window(db, platform::programFolder());
+            if (window.QuitChosen())
+                return 0;
             // Without a window manager a maximised window keeps its size:
             // start from the whole screen.
             if (QScreen* screen = QGuiApplication::primaryScreen())

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -178,6 +179,60 @@ int createUniqueFile(const std::string& folder, const std::string& prefix, std::
     return locked;
 }
 
+namespace {
+
+// The kernel's short name of a process ("pictura", "pictura-cli"), without
+// the line end; empty when it cannot be read.
+std::string programNameOf(const std::string& pid)
+{
+    const int handle = openRetrying("/proc/" + pid + "/comm", O_RDONLY | O_CLOEXEC);
+    if (handle < 0)
+        return {};
+    char name[64] = {};
+    const ssize_t got = ::read(handle, name, sizeof name - 1);
+    ::close(handle);
+    std::string text(name, got > 0 ? static_cast<std::size_t>(got) : 0);
+    while (!text.empty() && text.back() == '\n')
+        text.pop_back();
+    return text;
+}
+
+// Writes "PID NAME\n" into a lock file this process has just locked. The
+// writes go straight to the system: the record is no part of the
+// catalogue's operations, which the file seam counts.
+void recordLockHolder(int handle)
+{
+    const std::string record = std::to_string(::getpid()) + ' ' + programNameOf("self") + '\n';
+    if (::ftruncate(handle, 0) == 0) {
+        [[maybe_unused]] const ssize_t written = ::pwrite(handle, record.data(), record.size(), 0);
+    }
+}
+
+// "PID NAME\n" with a positive decimal pid and a name of printable bytes.
+std::optional<LockHolder> parseLockRecord(const std::string& text)
+{
+    const std::size_t space = text.find(' ');
+    const std::size_t end = text.find('\n');
+    if (space == std::string::npos || space == 0 || space > 9 || end == std::string::npos || end <= space + 1
+        || end + 1 != text.size())
+        return std::nullopt;
+    LockHolder holder;
+    for (std::size_t i = 0; i < space; ++i) {
+        if (text[i] < '0' || text[i] > '9')
+            return std::nullopt;
+        holder.pid = holder.pid * 10 + (text[i] - '0');
+    }
+    holder.program = text.substr(space + 1, end - space - 1);
+    for (const char c : holder.program)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+            return std::nullopt;
+    if (holder.pid <= 0)
+        return std::nullopt;
+    return holder;
+}
+
+} // namespace
+
 int openLockFile(const std::string& path)
 {
     if (injected(Op::Create, path))
@@ -191,7 +246,43 @@ int openLockFile(const std::string& path)
         errno = EINVAL;
         return -1;
     }
-    return lockOrClose(handle);
+    if (lockOrClose(handle) < 0)
+        return -1;
+    recordLockHolder(handle);
+    return handle;
+}
+
+void clearLockFile(int handle)
+{
+    if (handle >= 0) {
+        [[maybe_unused]] const int cut = ::ftruncate(handle, 0);
+    }
+}
+
+std::optional<LockHolder> lockHolder(const std::string& path)
+{
+    const int handle = openRetrying(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (handle < 0)
+        return std::nullopt;
+    struct stat st {};
+    char bytes[64] = {};
+    ssize_t got = -1;
+    if (::fstat(handle, &st) == 0 && S_ISREG(st.st_mode))
+        got = ::pread(handle, bytes, sizeof bytes, 0);
+    ::close(handle);
+    if (got <= 0)
+        return std::nullopt;
+    auto holder = parseLockRecord(std::string(bytes, static_cast<std::size_t>(got)));
+    if (!holder)
+        return std::nullopt;
+    // A record left by a process that is gone, or whose id now belongs to
+    // another program, names nobody.
+    if (::kill(holder->pid, 0) != 0 && errno != EPERM)
+        return std::nullopt;
+    const std::string running = programNameOf(std::to_string(holder->pid));
+    if (!running.empty() && running != holder->program)
+        return std::nullopt;
+    return holder;
 }
 
 void closeFile(int handle)

@@ -57,8 +57,26 @@ int createUniqueFile(const std::string& folder, const std::string& prefix, std::
 
 // Opens (creating it when missing, never following a link) the lock file
 // `path` and locks it exclusively without waiting. The lock lasts until the
-// handle is closed. -1 on failure (EWOULDBLOCK: another open file holds it).
+// handle is closed. Once locked, the file names its holder: this process's
+// id and program name (see lockHolder). -1 on failure (EWOULDBLOCK: another
+// open file holds it).
 int openLockFile(const std::string& path);
+
+// Empties a lock file before its lock is given up, so that it no longer
+// names this process. Best effort.
+void clearLockFile(int handle);
+
+// The process a lock file names: its id and program name (the kernel's short
+// name of the program, at most 15 bytes).
+struct LockHolder {
+    int pid = 0;
+    std::string program;
+};
+
+// The holder a lock file names, when that process still runs under that
+// program name; nullopt for a missing, empty or garbled file and for a
+// holder that is gone. Reads at most a few bytes, never waits.
+std::optional<LockHolder> lockHolder(const std::string& path);
 
 // Closes a handle (nothing for -1); errno stays as it was.
 void closeFile(int handle);

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QGridLayout>
 #include <QMessageBox>
@@ -25,6 +26,8 @@ QMessageBox::StandardButton toStandard(MsgResult result)
     case MsgResult::Cancel: return QMessageBox::Cancel;
     case MsgResult::Yes: return QMessageBox::Yes;
     case MsgResult::No: return QMessageBox::No;
+    case MsgResult::Retry: return QMessageBox::Retry;
+    case MsgResult::Quit: return QMessageBox::Close;
     }
     return QMessageBox::Ok;
 }
@@ -36,6 +39,8 @@ QMessageBox::StandardButtons toStandard(MsgButtons buttons)
     case MsgButtons::OkCancel: return QMessageBox::Ok | QMessageBox::Cancel;
     case MsgButtons::YesNo: return QMessageBox::Yes | QMessageBox::No;
     case MsgButtons::YesNoCancel: return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    // Qt has no Quit button: its Close button carries the word.
+    case MsgButtons::RetryQuit: return QMessageBox::Retry | QMessageBox::Close;
     }
     return QMessageBox::Ok;
 }
@@ -90,16 +95,22 @@ MsgResult showReal(const MessageRequest& request)
     FittedMessageBox box(toStandard(request.icon), request.title, request.text, toStandard(request.buttons),
                          request.parent);
     box.setDefaultButton(toStandard(request.defaultButton));
+    if (QAbstractButton* quit = box.button(QMessageBox::Close); quit && request.buttons == MsgButtons::RetryQuit)
+        quit->setText(QCoreApplication::translate("pictura::platform::MessageBox", "&Quit"));
     switch (box.exec()) {
     case QMessageBox::Ok: return MsgResult::Ok;
     case QMessageBox::Yes: return MsgResult::Yes;
     case QMessageBox::No: return MsgResult::No;
+    case QMessageBox::Retry: return MsgResult::Retry;
     default: break;
     }
     // Closed without a choice: the answer that changes nothing.
-    return request.buttons == MsgButtons::Ok ? MsgResult::Ok
-         : request.buttons == MsgButtons::YesNo ? MsgResult::No
-                                                 : MsgResult::Cancel;
+    switch (request.buttons) {
+    case MsgButtons::Ok: return MsgResult::Ok;
+    case MsgButtons::YesNo: return MsgResult::No;
+    case MsgButtons::RetryQuit: return MsgResult::Quit;
+    default: return MsgResult::Cancel;
+    }
 }
 
 } // namespace

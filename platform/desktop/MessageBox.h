@@ -9,8 +9,8 @@ class QWidget;
 namespace pictura::platform {
 
 enum class MsgIcon { None, Information, Warning, Error, Question };
-enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel };
-enum class MsgResult { Ok, Cancel, Yes, No };
+enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel, RetryQuit };
+enum class MsgResult { Ok, Cancel, Yes, No, Retry, Quit };
 
 // Everything one message box shows, as handed to a handler.
 struct MessageRequest {
@@ -24,8 +24,8 @@ struct MessageRequest {
 
 using MessageHandler = std::function<MsgResult(const MessageRequest&)>;
 
-// Shows a modal message box and returns the button the user chose (Cancel or
-// No when the box is closed without a choice, as the box allows). Every
+// Shows a modal message box and returns the button the user chose (Cancel,
+// No or Quit when the box is closed without a choice, as the box allows). Every
 // message of the programs goes through here.
 MsgResult MessageBox(QWidget* parent, const QString& title, const QString& text,
                      MsgIcon icon, MsgButtons buttons = MsgButtons::Ok,

@@ -10,12 +10,13 @@ if(CHECK)
   file(COPY_FILE ${ts} ${target})
 endif()
 
-# The manager's own sources, the string table and the names of the desktop
-# screen savers it reports.
+# The manager's own sources, the string table, the names of the desktop
+# screen savers it reports and the buttons of message boxes Qt does not have.
 execute_process(
   COMMAND ${LUPDATE} -silent -no-obsolete -locations none -source-language en
           -tr-function-alias QT_TRANSLATE_NOOP+=PICTURA_TRANSLATE_NOOP
           ${SOURCE_DIR}/manager ${SOURCE_DIR}/platform/core/StringTable.cpp ${SOURCE_DIR}/platform/desktop/DesktopSaver.cpp
+          ${SOURCE_DIR}/platform/desktop/MessageBox.cpp
           -ts ${target}
   RESULT_VARIABLE result)
 if(NOT result EQUAL 0)

@@ -656,6 +656,10 @@ Open the folder that holds it?</source>
         <source>, </source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Choose Retry once that program has finished with it, or Quit.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>pictura::manager::TNewAlbumDlg</name>
@@ -1104,6 +1108,13 @@ Do you want to replace it?</source>
     </message>
     <message>
         <source>Cancelling...</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>pictura::platform::MessageBox</name>
+    <message>
+        <source>&amp;Quit</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

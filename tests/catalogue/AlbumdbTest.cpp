@@ -387,7 +387,7 @@ TEST_F(AlbumDBTest, ATailAlbumIdNamingADeletedAlbumActsAsNone)
 TEST_F(AlbumDBTest, ASecondUserOfTheCatalogueIsRefused)
 {
     auto first = open();
-    EXPECT_EQ(expectMessage([&] { open(); }), "Open database file error: Resource temporarily unavailable");
+    EXPECT_EQ(expectMessage([&] { open(); }), inUseByThisProcess());
     first.reset();
     EXPECT_EQ(expectMessage([&] { open(); }), "(no error)");
 }

@@ -443,7 +443,7 @@ TEST_F(AtomicityTest, TheLockComesBeforeAnythingIsOpenedRolledBackOrCreated)
     const int other = platform::files::openLockFile((m_dir / "album.adb.lock").string());
     ASSERT_GE(other, 0);
     writeFile(m_dir / ".album.adb.pictura-new.Qx3kLm", std::string(64, '\0') + "left by a growth");
-    EXPECT_EQ(expectMessage([&] { open(); }), "Open database file error: Resource temporarily unavailable");
+    EXPECT_EQ(expectMessage([&] { open(); }), inUseByThisProcess());
     EXPECT_EQ(folderEntries(), std::vector<std::string>{".album.adb.pictura-new.Qx3kLm"});
     platform::files::closeFile(other);
 
@@ -453,5 +453,5 @@ TEST_F(AtomicityTest, TheLockComesBeforeAnythingIsOpenedRolledBackOrCreated)
     writeFile(m_dir / "album.adb.notes", "the user's");
     auto db = open();
     EXPECT_EQ(folderEntries(), (std::vector<std::string>{"album.adb", "album.adb.notes"}));
-    EXPECT_EQ(expectMessage([&] { open(); }), "Open database file error: Resource temporarily unavailable");
+    EXPECT_EQ(expectMessage([&] { open(); }), inUseByThisProcess());
 }

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "Albumdb.h"
@@ -105,6 +107,13 @@ protected:
     std::filesystem::path adb() const { return m_dir / "album.adb"; }
     std::filesystem::path bak() const { return m_dir / "album.bak"; }
     std::string bytes() const { return readFile(adb()); }
+    // The refusal of an opening while this process holds the catalogue.
+    std::string inUseByThisProcess() const
+    {
+        std::string program = readFile("/proc/self/comm");
+        program.pop_back();   // the line end
+        return "The catalogue " + adb().string() + " is in use by " + program + " (pid " + std::to_string(::getpid()) + ")";
+    }
 
     std::unique_ptr<AlbumDB> open()
     {

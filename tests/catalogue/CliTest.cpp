@@ -1,69 +1,15 @@
-#include <cstdlib>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include "Albumdb.h"
 #include "CatalogueFixture.h"
-
-extern char** environ;
+#include "CliRun.h"
 
 using namespace pictura;
 using namespace pictura::test;
 
 namespace {
 
-struct Result {
-    int code = -1;
-    std::string out;
-    std::string err;
-    long peakKilobytes = 0;   // the program's peak resident memory
-};
-
-std::filesystem::path cliProgram()
-{
-    // CTest names the folder; run by hand, the programs lie beside tests/.
-    if (const char* bin = std::getenv("PICTURA_BIN_DIR"); bin && *bin)
-        return std::filesystem::path(bin) / "pictura-cli";
-    return std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "bin" / "pictura-cli";
-}
-
-// Runs pictura-cli with the arguments; standard output and error are caught
-// in files of `scratch`.
-Result runCli(const TempDir& scratch, std::vector<std::string> args)
-{
-    const std::string program = cliProgram().string();
-    const std::string outPath = (scratch / "stdout").string();
-    const std::string errPath = (scratch / "stderr").string();
-    args.insert(args.begin(), program);
-    std::vector<char*> argv;
-    for (std::string& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    pid_t pid = 0;
-    Result result;
-    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) == 0) {
-        int status = 0;
-        struct rusage usage {};
-        wait4(pid, &status, 0, &usage);
-        result.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        result.peakKilobytes = usage.ru_maxrss;
-    } else {
-        ADD_FAILURE() << "cannot start " << program;
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    result.out = readFile(outPath);
-    result.err = readFile(errPath);
-    return result;
-}
+using Result = CliResult;
 
 class CliTest : public CatalogueTest {
 protected:
@@ -166,12 +112,12 @@ TEST_F(CliTest, RefusalsAndErrorsGoToStandardError)
     EXPECT_EQ(cli({"check"}).out, "ok\n");
 }
 
-TEST_F(CliTest, ASecondProcessIsRefused)
+TEST_F(CliTest, ASecondProcessIsRefusedAndToldWhoHoldsTheCatalogue)
 {
     auto db = open();
-    const Result r = cli({"tree"});
+    const Result r = cli({"--wait", "0", "tree"});
     EXPECT_EQ(r.code, 1);
-    EXPECT_EQ(r.err, "Open database file error: Resource temporarily unavailable\n");
+    EXPECT_EQ(r.err, inUseByThisProcess() + "\n");
 }
 
 TEST_F(CliTest, CheckFindsABrokenFile)

@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -120,6 +122,47 @@ TEST_F(WindowTest, FailedCatalogueOpenIsShownAndTheWindowStaysUsable)
     child<QTabBar>("TVTypeTab")->setCurrentIndex(1);
     child<QTabBar>("TVTypeTab")->setCurrentIndex(0);
     EXPECT_EQ(m_window->itemCount(), 0);
+}
+
+TEST_F(WindowTest, ACatalogueInUseAsksToRetryOrQuitAndNeverOpensAnEmptyTree)
+{
+    // Another user of the catalogue (here a second opening in this process).
+    auto holder = std::make_unique<AlbumDB>(m_data.path());
+    holder->OpenDatabase();
+    std::string program = test::readFile("/proc/self/comm");
+    program.pop_back();
+    const std::string named = "The catalogue " + (m_data / "album.adb").string() + " is in use by " + program
+        + " (pid " + std::to_string(::getpid()) + ")";
+
+    // Quit: the window is not to be shown, and nothing else is asked.
+    m_answer = platform::MsgResult::Quit;
+    {
+        AlbumDB db(m_data.path());
+        TMainFrm window(db, m_program.path());
+        EXPECT_TRUE(window.QuitChosen());
+        EXPECT_FALSE(db.IsOpen());
+        EXPECT_EQ(window.findChild<QTreeWidget*>(QStringLiteral("AlbumTV"))->topLevelItemCount(), 0);
+    }
+    ASSERT_EQ(m_requests.size(), 1u);
+    EXPECT_EQ(m_requests[0].buttons, platform::MsgButtons::RetryQuit);
+    EXPECT_EQ(m_requests[0].icon, platform::MsgIcon::Warning);
+    EXPECT_EQ(m_messages[0].substr(0, named.size() + 1), named + ".");
+
+    // Retry while it is still held asks again; once the other lets go, the
+    // catalogue opens as on any start.
+    m_requests.clear();
+    platform::setMessageHandler([&](const platform::MessageRequest& request) {
+        m_requests.push_back(request);
+        if (m_requests.size() == 2)
+            holder.reset();
+        return platform::MsgResult::Retry;
+    });
+    open();
+    EXPECT_EQ(m_requests.size(), 2u);
+    EXPECT_FALSE(m_window->QuitChosen());
+    EXPECT_TRUE(m_db->IsOpen());
+    EXPECT_EQ(childNames(nullptr), QStringList{"Sample Album"});
+    waitForLoaders(1);
 }
 
 TEST_F(WindowTest, MissingFileShowsOneErrorAndCountsOnlyListedPictures)

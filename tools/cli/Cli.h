@@ -1,10 +1,17 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
+#include <iosfwd>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+namespace pictura {
+class AlbumDB;
+}
 
 namespace pictura::cli {
 
@@ -13,11 +20,30 @@ struct UsageError {
     std::string message;
 };
 
-// What every command receives: its arguments (after the command name) and the
-// data folder chosen with --data, if any.
+// What every command receives: its arguments (after the command name), the
+// data folder chosen with --data, if any, and the session's catalogue.
 struct Context {
+    Context();
+    ~Context();
+    Context(const Context&) = delete;
+    Context& operator=(const Context&) = delete;
+
     std::vector<std::string> args;
     std::optional<std::filesystem::path> dataDir;
+    // How long opening waits for a catalogue that another process holds.
+    std::chrono::seconds lockWait{5};
+    // Set while a batch runs its lines.
+    bool inBatch = false;
+
+    // The catalogue of the data folder: opened (and created when missing,
+    // exactly as the manager creates it) at the first call, then kept open
+    // for the rest of the run, so that a batch is one session under one lock.
+    AlbumDB& catalogue();
+    // Gives the catalogue up (and its lock); the next catalogue() opens it again.
+    void closeCatalogue();
+
+private:
+    std::unique_ptr<AlbumDB> m_catalogue;
 };
 
 struct Command {
@@ -44,5 +70,12 @@ std::vector<Command> exifCommands();
 std::vector<Command> packageCommands();
 std::vector<Command> videoCommands();
 std::vector<Command> thumbnailCommands();
+
+// Runs the commands of a batch, one per line of `input` (words split as a
+// shell splits them, see SplitBatchLine), in one session of `context`; each
+// command's output goes to standard output as it runs. Stops at the first
+// line that fails, saying which on standard error: 1 then (or the failed
+// command's own exit code), else 0.
+int runBatch(std::istream& input, const std::vector<Command>& commands, Context& context);
 
 } // namespace pictura::cli

@@ -19,17 +19,6 @@ namespace pictura::cli {
 
 namespace {
 
-// The catalogue of the chosen data folder, opened (and created when missing,
-// exactly as the manager creates it).
-std::unique_ptr<AlbumDB> openCatalogue(const Context& context)
-{
-    auto db = std::make_unique<AlbumDB>(platform::dataFolder(context.dataDir));
-    db->OpenDatabase();
-    if (!db->OpenWarning().empty())
-        std::cerr << db->OpenWarning() << '\n';
-    return db;
-}
-
 // A path as the catalogue stores it: full, of an existing regular file.
 std::string fullPathOf(const std::string& path)
 {
@@ -62,8 +51,8 @@ std::string oneLine(const std::string& text)
 int runTree(Context& context)
 {
     expectNoMore(context.args);
-    auto db = openCatalogue(context);
-    for (const TreeNode& node : db->FillTree())
+    AlbumDB& db = context.catalogue();
+    for (const TreeNode& node : db.FillTree())
         std::cout << std::string(static_cast<std::size_t>(node.depth) * 2, ' ') << node.id << '\t'
                   << (node.isAlbum() ? "album" : "folder") << '\t' << oneLine(node.name) << '\n';
     return 0;
@@ -81,8 +70,8 @@ int runNewAlbum(Context& context)
         throw UsageError{"--name must not be empty"};
     if (music && !music->empty())
         data.music = fullPathOf(*music);
-    auto db = openCatalogue(context);
-    std::cout << db->InsertAlbum(parent, data) << '\n';
+    AlbumDB& db = context.catalogue();
+    std::cout << db.InsertAlbum(parent, data) << '\n';
     return 0;
 }
 
@@ -93,8 +82,8 @@ int runNewFolder(Context& context)
     expectNoMore(context.args);
     if (name.empty())
         throw UsageError{"--name must not be empty"};
-    auto db = openCatalogue(context);
-    std::cout << db->InsertFolder(parent, name) << '\n';
+    AlbumDB& db = context.catalogue();
+    std::cout << db.InsertFolder(parent, name) << '\n';
     return 0;
 }
 
@@ -109,9 +98,9 @@ int runAddPictures(Context& context)
     std::vector<std::string> paths;
     for (const std::string& file : context.args)
         paths.push_back(fullPathOf(file));
-    auto db = openCatalogue(context);
-    db->OpenAlbum(album);
-    db->AddPictures(paths);
+    AlbumDB& db = context.catalogue();
+    db.OpenAlbum(album);
+    db.AddPictures(paths);
     return 0;
 }
 
@@ -156,8 +145,8 @@ int runPictures(Context& context)
 {
     const int album = parseId(requireOption(context.args, "--album"), "--album");
     expectNoMore(context.args);
-    auto db = openCatalogue(context);
-    for (const PictureRecord& picture : db->ListPictures(album)) {
+    AlbumDB& db = context.catalogue();
+    for (const PictureRecord& picture : db.ListPictures(album)) {
         const Caption caption = Caption::fromBytes(picture.caption);
         const std::int64_t height = caption.font.height;
         std::cout << picture.pictureId << '\t' << oneLine(picture.path) << '\t' << oneLine(caption.authorText())
@@ -191,8 +180,8 @@ int runSetPicture(Context& context)
     const std::uint32_t newColor = color ? parseRgb(*color, "--color") : 0;
     const std::uint32_t newBackground = background ? parseRgb(*background, "--background") : 0;
 
-    auto db = openCatalogue(context);
-    PictureRecord record = findPicture(*db, album, pictureId);
+    AlbumDB& db = context.catalogue();
+    PictureRecord record = findPicture(db, album, pictureId);
     Caption caption = Caption::fromBytes(record.caption);
     if (!caption.isStyled())
         caption.applyDefaultStyle();
@@ -210,8 +199,8 @@ int runSetPicture(Context& context)
         caption.textColor = newColor;
     if (background)
         record.backgroundColour = static_cast<std::int32_t>(newBackground);
-    db->OpenAlbum(album);
-    db->UpdatePicture(pictureId, caption.toBytes(), record.backgroundColour);
+    db.OpenAlbum(album);
+    db.UpdatePicture(pictureId, caption.toBytes(), record.backgroundColour);
     return 0;
 }
 
@@ -220,10 +209,10 @@ int runDeletePicture(Context& context)
     const int album = parseId(requireOption(context.args, "--album"), "--album");
     const int picture = parseId(requireOption(context.args, "--picture"), "--picture");
     expectNoMore(context.args);
-    auto db = openCatalogue(context);
-    findPicture(*db, album, picture);
-    db->OpenAlbum(album);
-    db->DeletePicture(picture);
+    AlbumDB& db = context.catalogue();
+    findPicture(db, album, picture);
+    db.OpenAlbum(album);
+    db.DeletePicture(picture);
     return 0;
 }
 
@@ -232,8 +221,8 @@ int runMove(Context& context)
     const int node = parseId(requireOption(context.args, "--node"), "--node");
     const int parent = parseId(requireOption(context.args, "--parent"), "--parent");
     expectNoMore(context.args);
-    auto db = openCatalogue(context);
-    db->MoveNode(node, parent);
+    AlbumDB& db = context.catalogue();
+    db.MoveNode(node, parent);
     return 0;
 }
 
@@ -241,11 +230,11 @@ int runDelete(Context& context)
 {
     const int node = parseId(requireOption(context.args, "--node"), "--node");
     expectNoMore(context.args);
-    auto db = openCatalogue(context);
-    const NodeEntry* entry = db->FindNode(node);
-    if (entry && entry->isFolder() && db->HasChildren(node))
+    AlbumDB& db = context.catalogue();
+    const NodeEntry* entry = db.FindNode(node);
+    if (entry && entry->isFolder() && db.HasChildren(node))
         throw CatalogueError("Folder " + entry->name + " is not empty");
-    db->DeleteNode(node);
+    db.DeleteNode(node);
     return 0;
 }
 
@@ -255,8 +244,8 @@ int runSetMusic(Context& context)
     if (context.args.size() != 1)
         throw UsageError{"set-music needs one PATH (\"\" for none)"};
     const std::string path = context.args[0].empty() ? std::string() : fullPathOf(context.args[0]);
-    auto db = openCatalogue(context);
-    db->SetAlbumMusic(album, path);
+    AlbumDB& db = context.catalogue();
+    db.SetAlbumMusic(album, path);
     return 0;
 }
 
@@ -265,29 +254,25 @@ int runSetComment(Context& context)
     const int album = parseId(requireOption(context.args, "--album"), "--album");
     if (context.args.size() != 1)
         throw UsageError{"set-comment needs one TEXT"};
-    auto db = openCatalogue(context);
-    db->SetAlbumComment(album, context.args[0]);
+    AlbumDB& db = context.catalogue();
+    db.SetAlbumComment(album, context.args[0]);
     return 0;
 }
 
 int runCheck(Context& context)
 {
     expectNoMore(context.args);
-    const fs::path folder = platform::dataFolder(context.dataDir);
-    AlbumDB db(folder);
+    const fs::path file = AlbumDB(platform::dataFolder(context.dataDir)).DatabasePath();
     // Opening creates a missing catalogue, as every command does, and rolls
     // back an operation a crash cut short. A catalogue that will not open
     // (or is in use) is checked as it lies.
     try {
-        db.OpenDatabase();
+        context.catalogue();
     } catch (const CatalogueError&) {
-        if (!platform::files::fileExists(db.DatabasePath().string()))
+        if (!platform::files::fileExists(file.string()))
             throw;
     }
-    if (!db.OpenWarning().empty())
-        std::cerr << db.OpenWarning() << '\n';
-    db.Close();
-    const auto problems = CheckCatalogue(db.DatabasePath());
+    const auto problems = CheckCatalogue(file);
     if (problems.empty()) {
         std::cout << "ok\n";
         return 0;
@@ -298,6 +283,30 @@ int runCheck(Context& context)
 }
 
 } // namespace
+
+Context::Context() = default;
+Context::~Context() = default;
+
+AlbumDB& Context::catalogue()
+{
+    if (!m_catalogue) {
+        auto db = std::make_unique<AlbumDB>(platform::dataFolder(dataDir));
+        db->SetLockWait(lockWait, [this](const CatalogueInUse& refusal) {
+            std::cerr << "pictura-cli: " << refusal.what() << "; waiting up to " << lockWait.count()
+                      << (lockWait.count() == 1 ? " second\n" : " seconds\n");
+        });
+        db->OpenDatabase();
+        if (!db->OpenWarning().empty())
+            std::cerr << db->OpenWarning() << '\n';
+        m_catalogue = std::move(db);
+    }
+    return *m_catalogue;
+}
+
+void Context::closeCatalogue()
+{
+    m_catalogue.reset();
+}
 
 std::vector<Command> catalogueCommands()
 {

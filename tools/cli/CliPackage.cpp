@@ -93,9 +93,7 @@ int writePackage(Context& c, const std::string& target, const std::string& stub,
                  const std::string& hint, const std::string& password, bool askPassword,
                  bool includeMusic)
 {
-    AlbumDB db(platform::dataFolder(c.dataDir));
-    db.OpenDatabase();
-    WritePackage(db, target, stub, albumId, hint, password, askPassword, includeMusic);
+    WritePackage(c.catalogue(), target, stub, albumId, hint, password, askPassword, includeMusic);
     std::cout << target << '\n';
     return 0;
 }

@@ -136,12 +136,11 @@ int runMakeVideo(Context& context)
     expectNoMore(context.args);
     video::containerFor(target);  // a wrong extension is reported before any work
 
-    video::VideoAlbum album;
-    {
-        AlbumDB db(platform::dataFolder(context.dataDir));
-        db.OpenDatabase();
-        album = video::LoadVideoAlbum(db, albumId);
-    }  // the catalogue is not held while the video renders
+    const video::VideoAlbum album = video::LoadVideoAlbum(context.catalogue(), albumId);
+    // A single command does not hold the catalogue while the video renders;
+    // a batch keeps its session.
+    if (!context.inBatch)
+        context.closeCatalogue();
 
     // Captions are drawn with Qt's fonts, which need an application object;
     // no window is ever shown, so no display is needed.
@@ -159,6 +158,9 @@ int runMakeVideo(Context& context)
     if (::isatty(STDERR_FILENO))
         progress = [&terminal](const video::VideoProgress& p) { terminal(p); };
     const video::VideoResult result = video::MakeVideo(album, options, target, g_interrupted, progress);
+    // The lines of a batch after this one can be interrupted again.
+    std::signal(SIGINT, SIG_DFL);
+    std::signal(SIGTERM, SIG_DFL);
     for (const std::string& problem : result.problems)
         std::cerr << problem << '\n';
     if (result.cancelled) {
