@@ -6,7 +6,8 @@
 //
 // The window works on a new catalogue in a temporary data folder (so it
 // shows the sample album) and speaks the language of the locale, as the
-// manager does. Without a display it draws off-screen.
+// manager does. Without a display it draws off-screen. A message the
+// window shows (a missing sample picture) is printed, and no picture made.
 
 // Standard library
 #include <chrono>
@@ -25,6 +26,7 @@
 #include "Albumdb.h"
 #include "Albumini.h"
 #include "Mainform.h"
+#include "MessageBox.h"
 #include "Paths.h"
 #include "ShowWindow.h"
 #include "Thumbcache.h"
@@ -83,6 +85,14 @@ int main(int argc, char** argv)
     }
 
     manager::InstallManagerTranslation();
+    // A message would wait for a click: it is printed instead, and the
+    // picture is not made.
+    bool told = false;
+    platform::setMessageHandler([&told](const platform::MessageRequest& request) {
+        std::fprintf(stderr, "managershot: the window said: %s\n", qPrintable(request.text));
+        told = true;
+        return request.defaultButton;
+    });
     QTemporaryDir data;
     if (!data.isValid()) {
         std::fprintf(stderr, "managershot: no temporary folder\n");
@@ -102,7 +112,9 @@ int main(int argc, char** argv)
             window.show();
             waitFor(watch, 1);
             const QImage shot = window.grab().toImage();
-            if (!shot.save(parser.value(out), "PNG")) {
+            if (told) {
+                result = 1;
+            } else if (!shot.save(parser.value(out), "PNG")) {
                 std::fprintf(stderr, "managershot: cannot write %s\n", qPrintable(parser.value(out)));
                 result = 1;
             }
