@@ -139,8 +139,8 @@ public:
 
     // Pictures and folders handed to the manager by the desktop or by a later
     // start (Openpaths.cpp). A folder first: the offer to make an album of
-    // it. Files: the Browse tab at the first file's folder, those of the
-    // listed pictures selected.
+    // it. Files: the Browse tab at the first file's folder, the first of them
+    // that the list shows selected (the list selects one picture at a time).
     void OpenPaths(const QStringList& paths);
     // Makes an album of the folder's JPEG pictures (name order, sub-folders
     // left out), named after the folder, at the end of the top level, and

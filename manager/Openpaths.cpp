@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <exception>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -86,23 +85,21 @@ void TMainFrm::OpenPaths(const QStringList& paths)
         ListFolder(folder);
         UpdateCommandStates();
     }
-    std::set<std::string> wanted;
-    for (const QString& path : paths)
-        wanted.insert(normalPath(path));
-    QListWidgetItem* firstSelected = nullptr;
-    m_albumLV->clearSelection();
-    for (int i = 0; i < m_albumLV->count(); ++i) {
-        QListWidgetItem* item = m_albumLV->item(i);
-        const ListItemRef data = itemData(item);
-        if (data && wanted.count(fs::path(data->path).lexically_normal().string())) {
-            item->setSelected(true);
-            if (!firstSelected)
-                firstSelected = item;
+    // The list selects one picture at a time: the first given one it shows.
+    QListWidgetItem* chosen = nullptr;
+    for (const QString& path : paths) {
+        const std::string wanted = normalPath(path);
+        for (int i = 0; i < m_albumLV->count() && !chosen; ++i) {
+            const ListItemRef data = itemData(m_albumLV->item(i));
+            if (data && fs::path(data->path).lexically_normal().string() == wanted)
+                chosen = m_albumLV->item(i);
         }
+        if (chosen)
+            break;
     }
-    if (firstSelected) {
-        m_albumLV->setCurrentItem(firstSelected, QItemSelectionModel::NoUpdate);
-        m_albumLV->scrollToItem(firstSelected);
+    if (chosen) {
+        m_albumLV->setCurrentItem(chosen);
+        m_albumLV->scrollToItem(chosen);
     }
     m_albumLV->setFocus();
 }

@@ -35,8 +35,8 @@ constexpr const char* kHelp =
     "\n"
     "  --data DIR   keep the catalogue and the settings in DIR (created when\n"
     "               missing) instead of the data folder\n"
-    "  FILE...      show the pictures in the Browse tab, at the first one's\n"
-    "               folder, selected (file: addresses are taken too)\n"
+    "  FILE...      show the Browse tab at the first file's folder, the first\n"
+    "               picture selected (file: addresses are taken too)\n"
     "  FOLDER       offer to make an album of the folder's pictures\n"
     "  --help       show this help and exit\n"
     "  --version    show the version and exit\n";

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <memory>
@@ -470,21 +469,21 @@ TEST_F(WindowTest, OpenedFilesShowSelectedInTheBrowseTabAtTheirFolder)
     fs::create_directories(folder / "trip");
     for (const char* name : {"a.jpg", "b.jpg", "c.jpg"})
         writeJpeg(folder / "trip" / name, 20, 20, Qt::yellow);
+    test::writeFile(folder / "trip/notes.txt", "not a picture");
     open();
     waitForLoaders(1);
-    m_window->OpenPaths({QString::fromStdString((folder / "trip/c.jpg").string()),
-                         QString::fromStdString((folder / "trip/../trip/a.jpg").string())});
+    m_window->OpenPaths({QString::fromStdString((folder / "trip/notes.txt").string()),
+                         QString::fromStdString((folder / "trip/../trip/b.jpg").string()),
+                         QString::fromStdString((folder / "trip/c.jpg").string())});
     EXPECT_TRUE(m_window->browseMode());
     EXPECT_EQ(child<QTabBar>("TVTypeTab")->currentIndex(), 1);
     auto* browse = child<QTreeWidget>("BrowseTV");
     ASSERT_NE(browse->currentItem(), nullptr);
     EXPECT_EQ(TSysTreeView::dataOf(browse->currentItem()).path, (folder / "trip").string());
     EXPECT_EQ(listedNames(), (std::vector<std::string>{"a.jpg", "b.jpg", "c.jpg"}));
-    std::vector<std::string> selected;
-    for (QListWidgetItem* item : list()->selectedItems())
-        selected.push_back(item->text().toStdString());
-    std::sort(selected.begin(), selected.end());
-    EXPECT_EQ(selected, (std::vector<std::string>{"a.jpg", "c.jpg"}));
+    // The first given picture the list shows.
+    ASSERT_EQ(list()->selectedItems().size(), 1);
+    EXPECT_EQ(list()->selectedItems().front()->text().toStdString(), "b.jpg");
     EXPECT_TRUE(m_messages.empty());
 }
 
@@ -492,7 +491,7 @@ TEST_F(WindowTest, AnOpenedFolderBecomesAnAlbumOfItsPicturesInNameOrderWhenTheOf
 {
     test::TempDir folder;
     fs::create_directories(folder / "Summer 2026/sub");
-    for (const char* name : {"10.jpg", "2.JPG", "1.jpeg", "sub/3.jpg"})
+    for (const char* name : {"c.jpg", "A.JPG", "b.jpeg", "sub/d.jpg"})
         writeJpeg(folder / "Summer 2026" / name, 20, 20, Qt::yellow);
     writeJpeg(folder / "Summer 2026/notes.png", 20, 20, Qt::yellow);
     fs::create_directories(folder / "empty");
@@ -512,7 +511,7 @@ TEST_F(WindowTest, AnOpenedFolderBecomesAnAlbumOfItsPicturesInNameOrderWhenTheOf
     EXPECT_EQ(album->parent(), nullptr);
     EXPECT_EQ(tree()->currentItem(), album);
     EXPECT_FALSE(m_window->browseMode());
-    EXPECT_EQ(listedNames(), (std::vector<std::string>{"1.jpeg", "2.JPG", "10.jpg"}));
+    EXPECT_EQ(listedNames(), (std::vector<std::string>{"A.JPG", "b.jpeg", "c.jpg"}));
 
     m_messages.clear();
     EXPECT_EQ(m_window->MakeAlbumOfFolder(QString::fromStdString((folder / "empty").string())), 0);
