@@ -2,7 +2,8 @@
 # bytes, the last of which are the text MARKER.
 set(work "${OUTPUT}.part")
 file(REMOVE "${work}")
-execute_process(COMMAND "${STRIP}" --strip-all -o "${work}" "${INPUT}"
+# The compilers' .comment section goes too, as distributions strip it.
+execute_process(COMMAND "${STRIP}" --strip-all --remove-section=.comment -o "${work}" "${INPUT}"
                 RESULT_VARIABLE failed)
 if(failed)
   message(FATAL_ERROR "strip failed for ${INPUT}")

@@ -160,8 +160,13 @@ void TMainFrm::menuMakescreensaverClick()
     // the desktop's screen savers are only given a package that was built.
     if (config.makeCurrent)
         makeCurrentScreenSaver(config.path);
-    if (!built)
+    if (!built) {
+        // The screen saver that stood there is gone: a theme of ours that
+        // runs it would start a missing program.
+        if (!m_screenSaverSetter)
+            platform::RemoveOwnScreenSaverThemes(platform::ScreenSaverThemeFolder(), {}, fs::path(config.path));
         return;
+    }
     QString done = str(str::ScrCreated);
     if (config.makeCurrent)
         done += QStringLiteral("\n\n") + desktopSaverOutcome(album->name, config.path);

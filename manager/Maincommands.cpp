@@ -44,6 +44,7 @@
 #include "Newdir.h"
 #include "Optiondlg.h"
 #include "Pictureproperty.h"
+#include "Paths.h"
 #include "Picturelist.h"
 #include "Shell.h"
 #include "StringTable.h"
@@ -671,7 +672,7 @@ void TMainFrm::PlayAlbumMusic(qintptr wParam)
 
 void TMainFrm::menuUsermanualClick()
 {
-    const fs::path manual = m_programFolder / "manual" / "index.html";
+    const fs::path manual = platform::resourceFolder(m_programFolder) / "manual" / "index.html";
     std::error_code ec;
     bool opened = false;
     if (fs::is_regular_file(manual, ec))

@@ -34,6 +34,7 @@
 #include "Exiftable.h"
 #include "MediaPlayer.h"
 #include "Appmessage.h"
+#include "Paths.h"
 #include "Recordfields.h"
 #include "StringTable.h"
 #include "Picturelist.h"
@@ -386,8 +387,13 @@ std::string TMainFrm::resolvePicturePath(const std::string& stored) const
             std::replace(path.begin(), path.end(), '\\', '/');
     }
     fs::path p(path);
-    if (p.is_relative())
-        p = m_programFolder / p;
+    if (p.is_relative()) {
+        // The sample album of an installed copy lies in its resource folder.
+        std::error_code ec;
+        const fs::path resources = platform::resourceFolder(m_programFolder);
+        p = resources != m_programFolder && !fs::exists(m_programFolder / p, ec) ? resources / p
+                                                                                  : m_programFolder / p;
+    }
     return p.lexically_normal().string();
 }
 

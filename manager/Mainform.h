@@ -141,6 +141,17 @@ public:
     // The show's window settings (tests replace the clock and size).
     void setShowOptionsHook(std::function<void(ShowWindowOptions&)> hook) { m_showOptionsHook = std::move(hook); }
 
+    // Pictures and folders handed to the manager by the desktop or by a later
+    // start (Openpaths.cpp). A folder first: the offer to make an album of
+    // it. Files: the Browse tab at the first file's folder, the first of them
+    // that the list shows selected (the list selects one picture at a time).
+    void OpenPaths(const QStringList& paths);
+    // Makes an album of the folder's JPEG pictures (name order, sub-folders
+    // left out), named after the folder, at the end of the top level, and
+    // lists it. Returns its id; 0 when the folder holds no picture (said in
+    // a message) or the catalogue refuses.
+    std::int32_t MakeAlbumOfFolder(const QString& folder);
+
     // Package builder commands (Buildcommands.cpp).
     void menuMakeselfexeClick();
     void menuMakescreensaverClick();

@@ -1,5 +1,7 @@
 #include "Singleinstance.h"
 
+#include <memory>
+
 #include <QCryptographicHash>
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -12,6 +14,9 @@ namespace pictura::manager {
 namespace {
 
 constexpr int kConnectTimeoutMs = 2000;
+// What a later start hands over: its paths, each ended by a zero byte. More
+// than this is not a start of ours.
+constexpr qint64 kMaxMessageBytes = 1 << 20;
 
 } // namespace
 
@@ -42,17 +47,26 @@ QString SingleInstance::socketPath(const std::filesystem::path& dataFolder)
     return runtime + QStringLiteral("/pictura-") + QString::fromLatin1(key) + QStringLiteral(".sock");
 }
 
-bool SingleInstance::askRunning()
+bool SingleInstance::askRunning(const QStringList& paths)
 {
     QLocalSocket socket;
     socket.connectToServer(m_socketPath);
     if (!socket.waitForConnected(kConnectTimeoutMs))
         return false;
+    QByteArray message;
+    for (const QString& path : paths)
+        message += path.toUtf8() + '\0';
+    if (!message.isEmpty() && message.size() <= kMaxMessageBytes) {
+        socket.write(message);
+        socket.waitForBytesWritten(kConnectTimeoutMs);
+    }
     socket.disconnectFromServer();
+    if (socket.state() != QLocalSocket::UnconnectedState)
+        socket.waitForDisconnected(kConnectTimeoutMs);
     return true;
 }
 
-bool SingleInstance::listen(std::function<void()> activate)
+bool SingleInstance::listen(std::function<void(const QStringList&)> activate)
 {
     m_activate = std::move(activate);
     m_server = new QLocalServer(this);
@@ -70,14 +84,27 @@ bool SingleInstance::listen(std::function<void()> activate)
 
 void SingleInstance::acceptConnection()
 {
-    // Every connection is a later start of the manager asking for the front.
-    bool asked = false;
+    // Every connection is a later start of the manager asking for the front;
+    // what it hands over is complete when it hangs up.
     while (QLocalSocket* socket = m_server->nextPendingConnection()) {
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        asked = true;
+        auto received = std::make_shared<QByteArray>();
+        connect(socket, &QLocalSocket::readyRead, socket, [socket, received] {
+            *received += socket->readAll();
+            if (received->size() > kMaxMessageBytes)
+                socket->abort();
+        });
+        connect(socket, &QLocalSocket::disconnected, this, [this, socket, received] {
+            *received += socket->readAll();
+            QStringList paths;
+            if (received->size() <= kMaxMessageBytes)
+                for (const QByteArray& part : received->split('\0'))
+                    if (!part.isEmpty())
+                        paths.push_back(QString::fromUtf8(part));
+            socket->deleteLater();
+            if (m_activate)
+                m_activate(paths);
+        });
     }
-    if (asked && m_activate)
-        m_activate();
 }
 
 } // namespace pictura::manager

@@ -1,14 +1,15 @@
 #pragma once
 
 // One manager per data folder: a later start on the same catalogue asks the
-// running manager to come to the front and ends, instead of opening a window
-// whose catalogue it cannot open.
+// running manager to come to the front (and to open the files it was given)
+// and ends, instead of opening a window whose catalogue it cannot open.
 
 #include <filesystem>
 #include <functional>
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 class QLocalServer;
 
@@ -21,11 +22,12 @@ public:
     ~SingleInstance() override;
 
     // True when a manager of the same data folder runs; it has been asked to
-    // come to the front.
-    bool askRunning();
-    // Answers later starts: each one calls activate. Returns false when the
-    // socket cannot be set up (the manager then runs without it).
-    bool listen(std::function<void()> activate);
+    // come to the front and handed `paths` (absolute) to open.
+    bool askRunning(const QStringList& paths = {});
+    // Answers later starts: each one calls activate with the paths it
+    // handed over. Returns false when the socket cannot be set up (the
+    // manager then runs without it).
+    bool listen(std::function<void(const QStringList& paths)> activate);
 
     // The socket's path: in the user's private runtime folder, named after
     // the data folder's canonical path.
@@ -36,7 +38,7 @@ private:
 
     QString m_socketPath;
     QLocalServer* m_server = nullptr;
-    std::function<void()> m_activate;
+    std::function<void(const QStringList&)> m_activate;
 };
 
 } // namespace pictura::manager

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <iterator>
 #include <vector>
 
 #include <dirent.h>
@@ -165,6 +167,62 @@ void TSysTreeView::Initialize()
     // The root is a folder like any other: it starts selected, so that the
     // Browse page opens on the desktop folder it lists.
     setCurrentItem(root);
+}
+
+namespace {
+
+// The number of parts `folder` has below `base`, or -1 when it is not in it.
+int depthBelow(const std::filesystem::path& base, const std::filesystem::path& folder)
+{
+    const auto [baseEnd, folderAt] = std::mismatch(base.begin(), base.end(), folder.begin(), folder.end());
+    if (baseEnd != base.end())
+        return -1;
+    return static_cast<int>(std::distance(folderAt, folder.end()));
+}
+
+std::filesystem::path folderPath(const std::string& path)
+{
+    std::filesystem::path p = std::filesystem::path(path).lexically_normal();
+    return p.has_filename() || p == p.root_path() ? p : p.parent_path();
+}
+
+} // namespace
+
+bool TSysTreeView::SelectFolder(const std::string& folder)
+{
+    QTreeWidgetItem* root = topLevelItem(0);
+    if (!root)
+        return false;
+    const std::filesystem::path target = folderPath(folder);
+    // The root or the root's child nearest above the folder, then down the
+    // tree one folder at a time.
+    QTreeWidgetItem* node = nullptr;
+    int best = -1;
+    auto consider = [&](QTreeWidgetItem* candidate) {
+        const int depth = depthBelow(folderPath(dataOf(candidate).path), target);
+        if (depth >= 0 && (best < 0 || depth < best)) {
+            best = depth;
+            node = candidate;
+        }
+    };
+    consider(root);
+    for (int i = 0; i < root->childCount(); ++i)
+        consider(root->child(i));
+    while (node && folderPath(dataOf(node).path) != target) {
+        node->setExpanded(true);   // reads the node's sub-folders
+        QTreeWidgetItem* next = nullptr;
+        for (int i = 0; i < node->childCount() && !next; ++i) {
+            const std::filesystem::path child = folderPath(dataOf(node->child(i)).path);
+            if (depthBelow(child, target) >= 0)
+                next = node->child(i);
+        }
+        node = next;
+    }
+    if (!node)
+        return false;
+    setCurrentItem(node);
+    scrollToItem(node);
+    return true;
 }
 
 void TSysTreeView::Expanding(QTreeWidgetItem* node)

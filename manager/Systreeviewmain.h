@@ -36,6 +36,12 @@ public:
     // The folder of the selected node, or an empty text when none.
     std::string selectedPath() const;
 
+    // Expands the tree down to the node of `folder` (an absolute path) and
+    // makes it the current node. False, changing nothing, when the tree does
+    // not show that folder (a hidden one, or one outside the root's
+    // branches).
+    bool SelectFolder(const std::string& folder);
+
     // Reads a node's sub-folders into child nodes. Throws pictura::Error with
     // the system's reason when the folder cannot be read.
     void ExpandNode(QTreeWidgetItem* node);

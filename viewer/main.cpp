@@ -8,12 +8,14 @@
 // follow (none: the full-screen show).
 #include <exception>
 #include <filesystem>
+#include <iostream>
 
 #include <QApplication>
 #include <QFileInfo>
 
 #include "Answerfile.h"
 #include "Commstr.h"
+#include "Infooptions.h"
 #include "Main.h"
 #include "MessageBox.h"
 #include "Packagereader.h"
@@ -25,6 +27,21 @@ PICTURA_STUB_NOTE(PICTURA_RUNSHOW_MARKER);
 namespace {
 
 using namespace pictura;
+
+constexpr const char* kHelp =
+    "Usage: runshow [PACKAGE [SCREEN-SAVER ARGUMENTS]]\n"
+    "\n"
+    "Plays a self-running album or a screen saver made with Pictura, known by\n"
+    "its content whatever its name. A screen saver takes the arguments that\n"
+    "follow it:\n"
+    "\n"
+    "  /s                  the full-screen show\n"
+    "  /c                  the options dialog (also without an argument)\n"
+    "  /p WINDOW           a preview inside the window of that id\n"
+    "  -root, -window-id ID  draw into the root window or that window\n"
+    "\n"
+    "  --help              show this help and exit\n"
+    "  --version           show the version and exit\n";
 
 int runAlbum(viewer::AnswerFile& answers, const QString& title, const std::filesystem::path& package)
 {
@@ -45,6 +62,10 @@ int runAlbum(viewer::AnswerFile& answers, const QString& title, const std::files
 
 int main(int argc, char** argv)
 {
+    // Only the player itself answers these: a package's arguments are its own.
+    if (platform::runsAsBareStub(kRunshowPayloadOffset))
+        if (const auto answered = platform::answerInfoOption(argc, argv, "runshow", kHelp, std::cout))
+            return *answered;
     QApplication app(argc, argv);
     const QStringList args = QApplication::arguments().mid(1);
     const QString file = args.isEmpty() ? QCoreApplication::applicationFilePath() : args.first();

@@ -77,6 +77,23 @@ fs::path programFolder()
     return exe.parent_path();
 }
 
+fs::path resourceFolder(const fs::path& programFolder)
+{
+    std::error_code ec;
+    if (fs::is_directory(programFolder / "sample", ec) || fs::is_directory(programFolder / "manual", ec))
+        return programFolder;
+    // <prefix>/lib/pictura -> <prefix>/share/pictura
+    const fs::path shared = programFolder.parent_path().parent_path() / "share" / "pictura";
+    if (programFolder.filename() == "pictura" && fs::is_directory(shared, ec))
+        return shared;
+    return programFolder;
+}
+
+fs::path resourceFolder()
+{
+    return resourceFolder(programFolder());
+}
+
 fs::path dataFolder(const std::optional<fs::path>& override)
 {
     if (override) {
@@ -248,8 +265,13 @@ fs::path resolveStoredPath(const std::string& stored)
             path = converted;
         }
     }
-    if (path.is_relative())
-        path = programFolder() / path;
+    if (path.is_relative()) {
+        const fs::path program = programFolder();
+        const fs::path besideProgram = program / path;
+        const fs::path resources = resourceFolder(program);
+        std::error_code ec;
+        path = resources != program && !fs::exists(besideProgram, ec) ? resources / path : besideProgram;
+    }
     return path.lexically_normal();
 }
 

@@ -6,9 +6,16 @@
 namespace pictura::platform {
 
 // The folder of the running program file (through /proc/self/exe, so links
-// resolve to the real folder). Read-only resources lie here: the stubs, the
-// sample pictures, the manual.
+// resolve to the real folder). The stubs lie here.
 std::filesystem::path programFolder();
+
+// The folder of the read-only, architecture-independent data (the sample
+// pictures, the manual) of programs in `programFolder`: that folder itself
+// when it holds them (a build tree, a portable copy), else
+// <prefix>/share/pictura for programs installed in <prefix>/lib/pictura
+// when that exists, else the program folder.
+std::filesystem::path resourceFolder(const std::filesystem::path& programFolder);
+std::filesystem::path resourceFolder();
 
 // The folder that holds the catalogue, its backup, the settings file and a
 // legacy catalogue to import: `override` when given (created if missing),
@@ -61,7 +68,8 @@ int privateTempFolderHandle();
 void removePrivateTempFile(const std::filesystem::path& file);
 
 // Resolves a picture path stored in the catalogue: relative paths resolve
-// against the program folder, and backslashes of paths written on another
+// against the program folder, or against the resource folder when the file
+// is only there (the sample album of an installed copy), and backslashes of paths written on another
 // platform count as separators.
 std::filesystem::path resolveStoredPath(const std::string& stored);
 

@@ -1,5 +1,6 @@
 #include "DesktopSaver.h"
 
+#include <algorithm>
 #include <cctype>
 #include <optional>
 #include <sstream>
@@ -343,6 +344,42 @@ std::string ScreenSaverThemeEntry(const std::string& name, const fs::path& packa
            "Categories=Screensaver;\n";
 }
 
+fs::path ScreenSaverThemeFolder()
+{
+    return fs::path(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation).toStdString())
+        / "applications/screensavers";
+}
+
+std::string ScreenSaverThemeFileName(const fs::path& package)
+{
+    return themeId(package) + ".desktop";
+}
+
+std::vector<std::string> RemoveOwnScreenSaverThemes(const fs::path& folder, const std::string& keep,
+                                                    const std::optional<fs::path>& package)
+{
+    std::vector<std::string> removed;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string file = it->path().filename().string();
+        if (file == keep || !file.starts_with("pictura-") || !file.ends_with(".desktop")
+            || !it->is_regular_file(ec))
+            continue;
+        const std::optional<std::string> text = readWhole(it->path());
+        // Ours: the entry ScreenSaverThemeEntry writes, with its comment.
+        if (!text || !text->starts_with("[Desktop Entry]\n")
+            || text->find("\nComment=Pictura screen saver\n") == std::string::npos)
+            continue;
+        if (package && text->find(" " + desktopExecArgument(package->string()) + "\n") == std::string::npos)
+            continue;
+        std::error_code removeError;
+        if (fs::remove(it->path(), removeError))
+            removed.push_back(file);
+    }
+    std::sort(removed.begin(), removed.end());
+    return removed;
+}
+
 std::vector<std::string> MakeDesktopScreenSaver(const std::string& name, const fs::path& package,
                                                 DesktopSaverNotes* notes)
 {
@@ -375,13 +412,13 @@ std::vector<std::string> MakeDesktopScreenSaver(const std::string& name, const f
 
     const std::string id = themeId(package);
     const QString theme = QStringLiteral("screensavers-") + QString::fromStdString(id);
-    const fs::path folder =
-        fs::path(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation).toStdString())
-        / "applications/screensavers";
+    const fs::path folder = ScreenSaverThemeFolder();
     std::error_code ec;
     // The savers watch only the theme folders there were when they started.
     const bool newFolder = fs::create_directories(folder, ec);
-    writeWhole(folder / (id + ".desktop"), ScreenSaverThemeEntry(name, package, *launcher));
+    writeWhole(folder / ScreenSaverThemeFileName(package), ScreenSaverThemeEntry(name, package, *launcher));
+    // The theme chosen before, when it was ours, is replaced: it goes.
+    RemoveOwnScreenSaverThemes(folder, ScreenSaverThemeFileName(package));
 
     if (xfce) {
         const QString channel = QStringLiteral("xfce4-screensaver");

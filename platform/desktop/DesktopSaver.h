@@ -39,6 +39,19 @@ std::optional<std::filesystem::path> FindSaverLauncher(const std::vector<std::fi
 std::string ScreenSaverThemeEntry(const std::string& name, const std::filesystem::path& package,
                                   const std::filesystem::path& launcher);
 
+// The folder of the user's screen-saver themes for the xfce4 and MATE
+// screen savers ($XDG_DATA_HOME/applications/screensavers).
+std::filesystem::path ScreenSaverThemeFolder();
+// The file name of a package's theme in that folder.
+std::string ScreenSaverThemeFileName(const std::filesystem::path& package);
+// Removes the themes this program wrote into `folder` (files pictura-*.desktop
+// made by ScreenSaverThemeEntry) except the one named `keep`, and, when
+// `package` is given, only the theme that runs that package. A replaced or
+// vanished screen saver leaves no theme of ours behind that runs another
+// package or a missing one. Returns the names of the files removed.
+std::vector<std::string> RemoveOwnScreenSaverThemes(const std::filesystem::path& folder, const std::string& keep,
+                                                    const std::optional<std::filesystem::path>& package = std::nullopt);
+
 // What the user should know beyond which screen savers were set: names (as
 // MakeDesktopScreenSaver gives them) of the savers found but not set because
 // the launcher is not installed, and of those set whose daemon sees a theme
@@ -54,8 +67,9 @@ struct DesktopSaverNotes {
 // XScreenSaver when it is installed or the user has its file (a running
 // daemon notices the changed file by itself); the xfce4 screen saver when it
 // and xfconf-query are there, the MATE screen saver when GSettings knows its
-// schema, both only when the launcher is installed. `notes`, when given,
-// gets the rest. Throws pictura::Error when a setting cannot be written.
+// schema, both only when the launcher is installed; the theme of the
+// package they showed before, if it was one of ours, goes. `notes`, when
+// given, gets the rest. Throws pictura::Error when a setting cannot be written.
 std::vector<std::string> MakeDesktopScreenSaver(const std::string& name, const std::filesystem::path& package,
                                                 DesktopSaverNotes* notes = nullptr);
 

@@ -660,6 +660,23 @@ Open the folder that holds it?</source>
         <source>Choose Retry once that program has finished with it, or Quit.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Make an album of this folder?
+
+%1
+
+The album gets the folder&apos;s name and its JPEG pictures in name order.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>File not found: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>There are no JPEG pictures in this folder:
+%1</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>pictura::manager::TNewAlbumDlg</name>

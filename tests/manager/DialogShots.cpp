@@ -1,7 +1,8 @@
 // Shows each of the manager's dialogs (and the screen saver's options) with
 // sample content and saves a picture of it into the folder given:
 // manager_dialog_shots <folder>. Run it under a real X server (Xvfb), also
-// with QT_SCALE_FACTOR=2, to see the dialogs as users do.
+// with QT_SCALE_FACTOR=2, to see the dialogs as users do, and with LANG set
+// to see a translation.
 
 #include <array>
 #include <cstdio>
@@ -23,6 +24,7 @@
 #include "Passdlg.h"
 #include "Pictureproperty.h"
 #include "Scrcfg.h"
+#include "Translation.h"
 
 using namespace pictura;
 using namespace pictura::manager;
@@ -35,6 +37,8 @@ namespace {
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    // In the locale's language, as the manager shows them.
+    InstallManagerTranslation();
     if (argc < 2) {
         std::fprintf(stderr, "usage: manager_dialog_shots <folder>\n");
         return 2;

@@ -183,4 +183,20 @@ TEST_F(TranslationTest, TheTranslationOfTheUsersLanguageIsLoadedElseEnglish)
     }
 }
 
+TEST_F(TranslationTest, TheBuiltInChineseTranslationIsChosenUnderAChineseLocaleOnly)
+{
+    std::array<char, 1024> buffer{};
+    ASSERT_TRUE(InstallManagerTranslation(QLocale(QLocale::Chinese, QLocale::China)));
+    {
+        TNewDirDlg dialog(buffer.data());
+        EXPECT_EQ(dialog.windowTitle(), QString::fromUtf8("新建文件夹"));
+        EXPECT_STREQ(LoadStr(str::AppTitle), "Orvane电子影集");
+        EXPECT_STREQ(LoadStr(str::DiskFull), "无法执行此操作：磁盘已满！");
+    }
+    EXPECT_FALSE(InstallManagerTranslation(QLocale(QLocale::English, QLocale::UnitedKingdom)));
+    TNewDirDlg dialog(buffer.data());
+    EXPECT_EQ(dialog.windowTitle().toStdString(), "New folder");
+    EXPECT_STREQ(LoadStr(str::AppTitle), "Orvane Photo Album");
+}
+
 } // namespace

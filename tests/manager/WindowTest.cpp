@@ -30,6 +30,7 @@
 #include "Mainform.h"
 #include "MessageBox.h"
 #include "Singleinstance.h"
+#include "Systreeviewmain.h"
 #include "TempDir.h"
 
 using namespace pictura;
@@ -502,12 +503,16 @@ TEST_F(WindowTest, DeletingAPictureLeavesNothingSelectedAndMakesNoThumbnailTwice
     EXPECT_EQ(made, (std::vector<std::string>{"flower.jpg", "sample.jpg"}));
 }
 
-TEST_F(WindowTest, ASecondStartOnTheSameDataFolderRaisesTheFirst)
+TEST_F(WindowTest, ASecondStartOnTheSameDataFolderRaisesTheFirstAndHandsOverItsPaths)
 {
     open();
     waitForLoaders(1);
     SingleInstance first(m_data.path());
-    ASSERT_TRUE(first.listen([this] { m_window->BringToFront(); }));
+    std::vector<QStringList> handed;
+    ASSERT_TRUE(first.listen([this, &handed](const QStringList& paths) {
+        handed.push_back(paths);
+        m_window->BringToFront();
+    }));
     m_window->showMinimized();
     ASSERT_TRUE(m_window->isMinimized());
 
@@ -516,4 +521,66 @@ TEST_F(WindowTest, ASecondStartOnTheSameDataFolderRaisesTheFirst)
     SingleInstance second(m_data.path());
     EXPECT_TRUE(second.askRunning());
     EXPECT_TRUE(QTest::qWaitFor([this] { return !m_window->isMinimized(); }));
+    const QStringList paths{QStringLiteral("/photos/a b.jpg"), QStringLiteral("/photos/line\nbreak/\u00e9t\u00e9.jpg")};
+    EXPECT_TRUE(second.askRunning(paths));
+    EXPECT_TRUE(QTest::qWaitFor([&handed] { return handed.size() == 2; }));
+    ASSERT_EQ(handed.size(), 2u);
+    EXPECT_TRUE(handed[0].isEmpty());
+    EXPECT_EQ(handed[1], paths);
+}
+
+TEST_F(WindowTest, OpenedFilesShowSelectedInTheBrowseTabAtTheirFolder)
+{
+    test::TempDir folder;
+    fs::create_directories(folder / "trip");
+    for (const char* name : {"a.jpg", "b.jpg", "c.jpg"})
+        writeJpeg(folder / "trip" / name, 20, 20, Qt::yellow);
+    test::writeFile(folder / "trip/notes.txt", "not a picture");
+    open();
+    waitForLoaders(1);
+    m_window->OpenPaths({QString::fromStdString((folder / "trip/notes.txt").string()),
+                         QString::fromStdString((folder / "trip/../trip/b.jpg").string()),
+                         QString::fromStdString((folder / "trip/c.jpg").string())});
+    EXPECT_TRUE(m_window->browseMode());
+    EXPECT_EQ(child<QTabBar>("TVTypeTab")->currentIndex(), 1);
+    auto* browse = child<QTreeWidget>("BrowseTV");
+    ASSERT_NE(browse->currentItem(), nullptr);
+    EXPECT_EQ(TSysTreeView::dataOf(browse->currentItem()).path, (folder / "trip").string());
+    EXPECT_EQ(listedNames(), (std::vector<std::string>{"a.jpg", "b.jpg", "c.jpg"}));
+    // The first given picture the list shows.
+    ASSERT_EQ(list()->selectedItems().size(), 1);
+    EXPECT_EQ(list()->selectedItems().front()->text().toStdString(), "b.jpg");
+    EXPECT_TRUE(m_messages.empty());
+}
+
+TEST_F(WindowTest, AnOpenedFolderBecomesAnAlbumOfItsPicturesInNameOrderWhenTheOfferIsTaken)
+{
+    test::TempDir folder;
+    fs::create_directories(folder / "Summer 2026/sub");
+    for (const char* name : {"c.jpg", "A.JPG", "b.jpeg", "sub/d.jpg"})
+        writeJpeg(folder / "Summer 2026" / name, 20, 20, Qt::yellow);
+    writeJpeg(folder / "Summer 2026/notes.png", 20, 20, Qt::yellow);
+    fs::create_directories(folder / "empty");
+    open();
+    waitForLoaders(1);
+    const QString summer = QString::fromStdString((folder / "Summer 2026").string());
+
+    m_answer = platform::MsgResult::No;
+    m_window->OpenPaths({summer});
+    EXPECT_EQ(m_messages.size(), 1u);
+    EXPECT_EQ(node(QStringLiteral("Summer 2026")), nullptr) << "declined: nothing made";
+
+    m_answer = platform::MsgResult::Yes;
+    m_window->OpenPaths({summer});
+    QTreeWidgetItem* album = node(QStringLiteral("Summer 2026"));
+    ASSERT_NE(album, nullptr);
+    EXPECT_EQ(album->parent(), nullptr);
+    EXPECT_EQ(tree()->currentItem(), album);
+    EXPECT_FALSE(m_window->browseMode());
+    EXPECT_EQ(listedNames(), (std::vector<std::string>{"A.JPG", "b.jpeg", "c.jpg"}));
+
+    m_messages.clear();
+    EXPECT_EQ(m_window->MakeAlbumOfFolder(QString::fromStdString((folder / "empty").string())), 0);
+    EXPECT_EQ(m_messages.size(), 1u) << "a folder without pictures is said, not made an album";
+    EXPECT_EQ(node(QStringLiteral("empty")), nullptr);
 }

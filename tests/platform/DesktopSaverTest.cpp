@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "DesktopSaver.h"
 #include "Error.h"
@@ -109,6 +110,30 @@ TEST(DesktopSaver, ThemeEntryHasTheLauncherRunThePackageAsOneArgument)
               "Comment=Pictura screen saver\n"
               "Exec=\"/usr/libexec/xscreensaver/pictura-saver\" \"/home/u/My \\\\$trip 100%.scr\"\n"
               "Categories=Screensaver;\n");
+}
+
+TEST(DesktopSaver, OnlyOurOwnThemesAreRemovedAndTheKeptOneStays)
+{
+    test::TempDir folder;
+    const fs::path launcher = "/usr/libexec/xscreensaver/pictura-saver";
+    auto write = [&](const std::string& file, const std::string& text) { std::ofstream(folder / file) << text; };
+    write("pictura-old.desktop", platform::ScreenSaverThemeEntry("Old", "/home/u/old.scr", launcher));
+    write("pictura-gone.desktop", platform::ScreenSaverThemeEntry("Gone", "/home/u/gone.scr", launcher));
+    write(platform::ScreenSaverThemeFileName("/home/u/new trip.scr"),
+          platform::ScreenSaverThemeEntry("New", "/home/u/new trip.scr", launcher));
+    write("pictura-theirs.desktop", "[Desktop Entry]\nType=Application\nName=Someone else's\nExec=x\n");
+    write("popsquares.desktop", "[Desktop Entry]\nComment=Pictura screen saver\n");
+
+    // A package that is gone: only its theme.
+    EXPECT_EQ(platform::RemoveOwnScreenSaverThemes(folder.path(), {}, fs::path("/home/u/gone.scr")),
+              (std::vector<std::string>{"pictura-gone.desktop"}));
+    // A screen saver replaced by another: every other theme of ours.
+    EXPECT_EQ(platform::RemoveOwnScreenSaverThemes(folder.path(), "pictura-new_trip.desktop"),
+              (std::vector<std::string>{"pictura-old.desktop"}));
+    EXPECT_TRUE(fs::exists(folder / "pictura-new_trip.desktop"));
+    EXPECT_TRUE(fs::exists(folder / "pictura-theirs.desktop"));
+    EXPECT_TRUE(fs::exists(folder / "popsquares.desktop"));
+    EXPECT_TRUE(platform::RemoveOwnScreenSaverThemes(folder / "missing", {}).empty());
 }
 
 TEST(DesktopSaver, TheLauncherIsTheFirstProgramOfThatNameInTheFolders)

@@ -19,6 +19,30 @@ TEST(Paths, StoredPathsResolveAgainstTheProgramFolderWithEitherSeparator)
     EXPECT_EQ(platform::resolveStoredPath("/photos/a.jpg"), fs::path("/photos/a.jpg"));
 }
 
+TEST(Paths, ResourcesAreBesideTheProgramsOrInTheSharedDataFolderOfTheirPrefix)
+{
+    test::TempDir dir;
+    fs::create_directories(dir / "build/bin/sample");
+    fs::create_directories(dir / "usr/lib/pictura");
+    fs::create_directories(dir / "usr/share/pictura/sample");
+    fs::create_directories(dir / "opt/lib/pictura");
+    fs::create_directories(dir / "opt/share/other");
+    struct Case {
+        const char* name;
+        fs::path program;
+        fs::path resources;
+    };
+    const Case cases[] = {
+        {"a build tree", dir / "build/bin", dir / "build/bin"},
+        {"an installed copy", dir / "usr/lib/pictura", dir / "usr/share/pictura"},
+        {"an installed copy without its data", dir / "opt/lib/pictura", dir / "opt/lib/pictura"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(platform::resourceFolder(c.program), c.resources);
+    }
+}
+
 TEST(Paths, DataFolderOverrideIsCreated)
 {
     test::TempDir dir;

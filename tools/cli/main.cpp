@@ -32,7 +32,9 @@ void printUsage(std::ostream& out, const std::vector<Command>& commands)
     out << "usage: pictura-cli [--data DIR] [--wait SECONDS] COMMAND [ARGUMENTS]\n\n"
            "  --data DIR       use the catalogue in DIR (created when missing)\n"
            "  --wait SECONDS   how long to wait for a catalogue that another program has open\n"
-           "                   (default 5; 0 gives up at once)\n\n"
+           "                   (default 5; 0 gives up at once)\n"
+           "  --help           list the commands\n"
+           "  --version        show the version\n\n"
            "commands:\n";
     for (const auto& c : commands)
         out << "  " << c.name << ' ' << c.usage << '\n';
@@ -83,6 +85,10 @@ int main(int argc, char** argv)
         }
         if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
             printUsage(std::cout, commands);
+            return 0;
+        }
+        if (args[0] == "--version") {
+            std::cout << "pictura-cli " << PICTURA_VERSION << '\n';
             return 0;
         }
         const std::string name = args[0];

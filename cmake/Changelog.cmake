@@ -1,0 +1,41 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Reads debian/changelog, the one record of the suite's releases:
+#   PICTURA_CHANGELOG_VERSION   the version of the newest entry
+#   PICTURA_RELEASES_XML        an AppStream <release> element per entry,
+#                               newest first, dated by its trailer line
+set(changelog ${CMAKE_CURRENT_LIST_DIR}/../debian/changelog)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${changelog})
+file(STRINGS ${changelog} changelog_lines)
+
+set(months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
+set(PICTURA_CHANGELOG_VERSION "")
+set(PICTURA_RELEASES_XML "")
+set(version "")
+foreach(line IN LISTS changelog_lines)
+  if(line MATCHES "^pictura \\(([0-9][0-9.]*)\\)")
+    set(version ${CMAKE_MATCH_1})
+    if(NOT PICTURA_CHANGELOG_VERSION)
+      set(PICTURA_CHANGELOG_VERSION ${version})
+    endif()
+  elseif(version AND line MATCHES "^ -- .*  [A-Z][a-z][a-z], ([0-9]+) ([A-Z][a-z][a-z]) ([0-9][0-9][0-9][0-9]) ")
+    set(day ${CMAKE_MATCH_1})
+    set(year ${CMAKE_MATCH_3})
+    list(FIND months ${CMAKE_MATCH_2} month)
+    if(month LESS 0)
+      message(FATAL_ERROR "debian/changelog: unknown month in \"${line}\"")
+    endif()
+    math(EXPR month "${month} + 1")
+    if(month LESS 10)
+      set(month 0${month})
+    endif()
+    if(day LESS 10)
+      set(day 0${day})
+    endif()
+    string(APPEND PICTURA_RELEASES_XML
+           "    <release version=\"${version}\" date=\"${year}-${month}-${day}\"/>\n")
+    set(version "")
+  endif()
+endforeach()
+if(NOT PICTURA_CHANGELOG_VERSION)
+  message(FATAL_ERROR "debian/changelog names no version")
+endif()
