@@ -404,6 +404,7 @@ TEST_F(EditCommentTest, EnterInTheFontDialogIsItsOk)
 {
     Caption start = styledCaption();
     start.font.setFace("DejaVu Sans");
+    start.font.height = -32;  // 24 points, a size of the chooser's list
     setBlock(start);
     TCaptionFontDlg dialog(start.font, 0x000000FF, nullptr);
     dialog.show();
