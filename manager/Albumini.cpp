@@ -142,7 +142,7 @@ std::vector<Entry> entriesOf(const AlbumSettings& s)
 {
     auto b = [](bool v) { return std::string(v ? "1" : "0"); };
     auto i = [](int v) { return std::to_string(v); };
-    return {
+    std::vector<Entry> entries{
         {"Set", "ThumbSize", i(s.ThumbSize)},
         {"Set", "BackGroundColor", i(s.BackGroundColor)},
         {"Set", "PlayDelayTime", i(s.PlayDelayTime)},
@@ -161,6 +161,11 @@ std::vector<Entry> entriesOf(const AlbumSettings& s)
         {"View", "AutoRotate", b(s.AutoRotate)},
         {"View", "SharedThumbnails", b(s.SharedThumbnails)},
     };
+    // Once the add-pictures dialog was used; one line per value, so a
+    // folder name with a line break is not kept.
+    if (!s.AddPictureFolder.empty() && s.AddPictureFolder.find_first_of("\r\n") == std::string::npos)
+        entries.push_back({"View", "AddPictureFolder", s.AddPictureFolder});
+    return entries;
 }
 
 } // namespace
@@ -218,6 +223,7 @@ void LoadSettings(const fs::path& file, AlbumSettings& s)
     s.ImageType = readInt(doc, "View", "ImageType", d.ImageType);
     s.AutoRotate = readBool(doc, "View", "AutoRotate", d.AutoRotate);
     s.SharedThumbnails = readBool(doc, "View", "SharedThumbnails", d.SharedThumbnails);
+    s.AddPictureFolder = lookup(doc, "View", "AddPictureFolder").value_or(std::string());
 }
 
 void LoadSettings()

@@ -408,6 +408,8 @@ TEditCommentForm::TEditCommentForm(ListItemData& item, QWidget* owner)
     Panel1->setColor(colorFromRef(static_cast<std::uint32_t>(m_item.backgroundColor)));
     FormCreate();
     setWindowState(windowState() | Qt::WindowMaximized);
+    // Typing starts in the first text field.
+    Author->setFocus();
 }
 
 Caption TEditCommentForm::block() const

@@ -237,7 +237,7 @@ TEST_F(EditCommentTest, UndecodablePictureIsReportedOnceAndTheTextsStillEdit)
     TEditCommentForm form(m_item, nullptr);
     ASSERT_EQ(m_messages.size(), 1u);
     EXPECT_EQ(m_messages[0].icon, platform::MsgIcon::Error);
-    EXPECT_EQ(m_messages[0].title, "Orvane Photo Album");
+    EXPECT_EQ(m_messages[0].title, "Pictura");
     EXPECT_TRUE(m_messages[0].text.contains("gone.jpg"));
     EXPECT_FALSE(form.findChild<QWidget*>("Panel1")->isHidden());
     EXPECT_TRUE(form.findChild<QLabel*>("DemoImage")->isHidden());
