@@ -523,8 +523,10 @@ TEST_F(CommandsTest, TheKeyboardAloneChoosesEditsAndDeletesPictures)
     EXPECT_EQ(m_requests.size(), 2u);
 
     // Icon-only buttons are read out by their hints.
-    for (QToolButton* button : m_window->findChildren<QToolButton*>())
-        if (button->defaultAction() && !button->defaultAction()->isSeparator())
+    for (QToolButton* button : m_window->findChildren<QToolButton*>()) {
+        if (button->defaultAction() && !button->defaultAction()->isSeparator()) {
             EXPECT_EQ(button->accessibleName(), button->defaultAction()->statusTip())
                 << button->objectName().toStdString();
+        }
+    }
 }

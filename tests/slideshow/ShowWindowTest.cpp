@@ -109,6 +109,7 @@ TEST(ShowWindow, ReportsAFailedPictureAndDeliversTheEndThroughTheProgramsFunctio
     ASSERT_TRUE(window);
     EXPECT_FALSE(window->engine().paused());
 
+    clock.inner->advanceTo(10000); // the third picture's transition ends
     QTest::keyClick(window, Qt::Key_Space); // no more pictures
     flushEvents();
     EXPECT_FALSE(window);
