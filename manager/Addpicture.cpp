@@ -15,8 +15,10 @@
 #include <QPushButton>
 #include <QStorageInfo>
 #include <QStyle>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
+#include "Albumini.h"
 #include "Appmessage.h"
 #include "Albumdb.h"
 #include "Imageex.h"
@@ -28,6 +30,32 @@ namespace pictura::manager {
 namespace {
 
 constexpr int kPathRole = Qt::UserRole;
+constexpr int kDepthRole = Qt::UserRole + 1;
+
+// The folder list shows the folders above the open one each one step
+// further in, icon and name together.
+class IndentedFolders : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem indented(option);
+        indented.rect.setLeft(option.rect.left() + indent(option, index));
+        QStyledItemDelegate::paint(painter, indented, index);
+    }
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const QSize size = QStyledItemDelegate::sizeHint(option, index);
+        return {size.width() + indent(option, index), size.height()};
+    }
+
+private:
+    static int indent(const QStyleOptionViewItem& option, const QModelIndex& index)
+    {
+        return index.data(kDepthRole).toInt() * option.fontMetrics.averageCharWidth() * 2;
+    }
+};
 
 // Enter in the folder list opens the current folder and goes no further, so
 // that it never reaches the dialog's default button.
@@ -183,9 +211,12 @@ TAddPictureDlg::TAddPictureDlg(QWidget* owner, AlbumDB& db, std::int32_t albumId
 
     const int iconSide = style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, this);
     m_directoryListBox->setIconSize(QSize(iconSide, iconSide));
+    m_directoryListBox->setItemDelegate(new IndentedFolders(m_directoryListBox));
     m_folderIcon = QFileIconProvider().icon(QFileIconProvider::Folder);
     m_openFolderIcon = QIcon::fromTheme(QStringLiteral("folder-open"), style()->standardIcon(QStyle::SP_DirOpenIcon));
-    setDirectory(QDir::homePath());
+    // Where the dialog was left the last time, while that folder exists.
+    const QString last = QString::fromStdString(Settings.AddPictureFolder);
+    setDirectory(!last.isEmpty() && QFileInfo(last).isDir() ? last : QDir::homePath());
     // The first folder is where the dialog starts, not a change of folder.
     m_select->setEnabled(true);
 }
@@ -252,8 +283,9 @@ void TAddPictureDlg::fillDirectoryList()
     int depth = 0;
     for (const QString& path : chain) {
         const QString name = path == QLatin1String("/") ? path : QFileInfo(path).fileName();
-        auto* item = new QListWidgetItem(QString(depth * 2, QLatin1Char(' ')) + name, m_directoryListBox);
+        auto* item = new QListWidgetItem(name, m_directoryListBox);
         item->setData(kPathRole, path);
+        item->setData(kDepthRole, depth);
         item->setIcon(m_openFolderIcon);
         ++depth;
     }
@@ -263,8 +295,9 @@ void TAddPictureDlg::fillDirectoryList()
     const QStringList children =
         QDir(m_directory).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
     for (const QString& child : children) {
-        auto* item = new QListWidgetItem(QString(depth * 2, QLatin1Char(' ')) + child, m_directoryListBox);
+        auto* item = new QListWidgetItem(child, m_directoryListBox);
         item->setData(kPathRole, joinPath(m_directory, child));
+        item->setData(kDepthRole, depth);
         item->setIcon(m_folderIcon);
     }
 }
@@ -420,6 +453,17 @@ void TAddPictureDlg::CreateClick()
 void TAddPictureDlg::CancelClick()
 {
     reject();
+}
+
+void TAddPictureDlg::done(int result)
+{
+    Settings.AddPictureFolder = m_directory.toStdString();
+    try {
+        SaveSettings();
+    } catch (const std::exception&) {
+        // Only the folder of the next time is lost.
+    }
+    QDialog::done(result);
 }
 
 void TAddPictureDlg::reject()

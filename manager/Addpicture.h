@@ -44,6 +44,8 @@ public:
     static QStringList drives();
 
     void reject() override;
+    // Remembers the open folder in the settings, for the next time.
+    void done(int result) override;
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -193,8 +193,19 @@ void setValue(const SettingField& f, AlbumSettings& s, int value)
         s.*f.integer = value;
 }
 
+// Where the add-pictures dialog was left: a text, kept once the dialog was
+// used; one line per value, so a folder name with a line break is not kept.
+constexpr const char* kAddPictureFolderKey = "AddPictureFolder";
+
+bool storableFolder(const std::string& folder)
+{
+    return !folder.empty() && folder.find_first_of("\r\n") == std::string::npos;
+}
+
 bool isOurs(const std::string& section, const std::string& key)
 {
+    if (sameName(section, "View") && sameName(key, kAddPictureFolderKey))
+        return true;
     return std::any_of(std::begin(kSettingFields), std::end(kSettingFields), [&](const SettingField& f) {
         return sameName(section, f.section) && sameName(key, f.key);
     });
@@ -253,6 +264,7 @@ void LoadSettings(const fs::path& file, AlbumSettings& s)
         const std::optional<long long> stored = value ? leadingInteger(*value) : std::nullopt;
         setValue(f, s, stored ? fieldValue(f, *stored, fallback) : fallback);
     }
+    s.AddPictureFolder = lookup(doc, "View", kAddPictureFolderKey).value_or(std::string());
 }
 
 void LoadSettings()
@@ -287,6 +299,8 @@ void SaveSettings(const fs::path& file, const AlbumSettings& s)
         for (const SettingField& f : kSettingFields)
             if (name == f.section)
                 out += std::string(f.key) + "=" + std::to_string(currentValue(f, s)) + "\n";
+        if (name == "View" && storableFolder(s.AddPictureFolder))
+            out += std::string(kAddPictureFolderKey) + "=" + s.AddPictureFolder + "\n";
         if (!kept)
             return;
         for (const IniLine& l : *kept)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 
 #include "Showvalues.h"
 
@@ -28,6 +29,7 @@ struct AlbumSettings {
     int ImageType = 1;
     bool AutoRotate = true;             // turn pictures as their EXIF orientation says
     bool SharedThumbnails = true;       // keep thumbnails in the desktop's shared cache
+    std::string AddPictureFolder;       // where the add-pictures dialog was left; empty: home
 };
 
 // The settings of the running manager.

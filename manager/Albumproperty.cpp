@@ -48,7 +48,9 @@ TAlbumProper::TAlbumProper(AlbumDB& db, std::int32_t albumId, QWidget* owner)
     auto* commentLabel = new QLabel(tr("Comment:"), this);
     memoComment = form::named(new QPlainTextEdit(this), "memoComment");
     form::memoLines(memoComment, 6);
-    makeFlatMemo(memoComment);
+    // The comment can be edited here: a framed box that Tab reaches, unlike
+    // the flat text of the picture's properties.
+    memoComment->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     limitMemoLength(memoComment, 256);
     btnOK = form::button(this, "btnOK", tr("OK"), form::Press::Default);
     form::fixSize(this, form::propertySheet(this, rows, commentLabel, memoComment, btnOK), QSize(361, 324));

@@ -109,7 +109,7 @@ constexpr ManagerCommand kCommands[] = {
     separator(Place::ToolBar),
     {Place::ToolBar, nullptr, "tbDeletePicture",
      QT_TRANSLATE_NOOP("ManagerCommands", "Delete"),
-     QT_TRANSLATE_NOOP("ManagerCommands", "Delete picture form current album"), "delete", 0,
+     QT_TRANSLATE_NOOP("ManagerCommands", "Delete picture from current album"), "delete", 0,
      [](TMainFrm& w) { w.menuDeletepictureClick(); }, albumPictureSelected},
     separator(Place::ToolBar),
     {Place::ToolBar, nullptr, "tbSlideShow",

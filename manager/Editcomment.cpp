@@ -5,11 +5,14 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QFontDatabase>
 #include <QFontDialog>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -48,6 +51,56 @@ QString memoFromComment(const std::string& comment)
     QString text = QString::fromUtf8(comment);
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     return text;
+}
+
+bool slanted(const QString& family, const QString& style)
+{
+    return QFontDatabase::italic(family, style) || style.contains(QLatin1String("Italic"), Qt::CaseInsensitive)
+           || style.contains(QLatin1String("Oblique"), Qt::CaseInsensitive);
+}
+
+// Condensed, expanded and the like are widths of their own, never what a
+// plain weight and slant ask for.
+bool ofOtherWidth(const QString& style)
+{
+    for (const char* word : {"Condensed", "Expanded", "Narrow", "Wide", "Compressed", "Extended"})
+        if (style.contains(QLatin1String(word), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+// The family's style that draws a weight and slant: the same slant, the
+// nearest weight, the normal width, the shortest name ("Book" before
+// "Book Text"); empty when the family lists no styles.
+QString matchingStyle(const QString& family, int weight, bool italic)
+{
+    QString best;
+    long bestScore = 0;
+    const QStringList styles = QFontDatabase::styles(family);
+    for (const QString& style : styles) {
+        const int styleWeight = QFontDatabase::weight(family, style);
+        long score = std::abs(styleWeight - weight) * 10L;
+        if (slanted(family, style) != italic)
+            score += 100000;
+        if (ofOtherWidth(style))
+            score += 50000;
+        score += style.size();
+        if (best.isEmpty() || score < bestScore) {
+            best = style;
+            bestScore = score;
+        }
+    }
+    return best;
+}
+
+// The font with the style name of its weight and slant, so that a font
+// chooser lists it as what it is.
+QFont withStyleName(QFont font)
+{
+    const QString style = matchingStyle(font.family(), font.weight(), font.italic());
+    if (!style.isEmpty())
+        font.setStyleName(style);
+    return font;
 }
 
 int scaledSide(int side, int panelSide, int screenSide)
@@ -123,6 +176,13 @@ TCaptionFontDlg::TCaptionFontDlg(const LogFont& font, std::uint32_t color, QWidg
     // The chooser is a dialog of its own: Esc in it closes the whole dialog,
     // never the chooser alone.
     connect(m_fonts, &QDialog::rejected, this, &QDialog::reject);
+    // Enter in its lists accepts the chooser alone; it means OK of the
+    // whole dialog.
+    connect(m_fonts, &QDialog::accepted, this, &QDialog::accept);
+    connect(m_fonts, &QFontDialog::currentFontChanged, this, &TCaptionFontDlg::fontChanged);
+    // Enter anywhere else in it (the size) reaches the chooser, which has no
+    // button of its own to press.
+    m_fonts->installEventFilter(this);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
@@ -131,14 +191,68 @@ TCaptionFontDlg::TCaptionFontDlg(const LogFont& font, std::uint32_t color, QWidg
     initial.setPointSizeF(initial.pixelSize() * 72.0 / screenDpi());
     setCaptionFont(initial);
     // A face this system lacks shows as the family Qt put in its place; that
-    // family is not the user's choice.
-    m_shownFamily = captionFont().family();
+    // family is not the user's choice. Nor is anything else the chooser
+    // shows before the user changes it.
+    m_shown = captionFont();
+    m_shownFamily = m_shown.family();
     showColor();
 }
 
 void TCaptionFontDlg::setCaptionFont(const QFont& font)
 {
-    m_fonts->setCurrentFont(font);
+    m_wanted = font;
+    const QFont styled = withStyleName(font);
+    m_family = styled.family();
+    const QSignalBlocker blocker(m_fonts);
+    m_fonts->setCurrentFont(styled);
+}
+
+bool TCaptionFontDlg::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_fonts && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+            && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            accept();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TCaptionFontDlg::fontChanged(const QFont& font)
+{
+    if (font.family() == m_family) {
+        m_wanted = font;
+        return;
+    }
+    // Another family keeps the weight and slant chosen so far; the chooser
+    // alone would take the first style it lists. Picked in its style list,
+    // as a click would, once the chooser has listed the family's styles.
+    m_family = font.family();
+    QMetaObject::invokeMethod(this, [this] { keepStyle(); }, Qt::QueuedConnection);
+}
+
+void TCaptionFontDlg::keepStyle()
+{
+    const QString family = captionFont().family();
+    const QString style = matchingStyle(family, m_wanted.weight(), m_wanted.italic());
+    const QStringList styles = QFontDatabase::styles(family);
+    if (style.isEmpty())
+        return;
+    for (QListView* list : m_fonts->findChildren<QListView*>()) {
+        const QAbstractItemModel* model = list->model();
+        if (!model || model->rowCount() != styles.size())
+            continue;
+        for (int row = 0; row < model->rowCount(); ++row) {
+            const QModelIndex index = model->index(row, 0);
+            if (index.data().toString() != style)
+                continue;
+            if (list->currentIndex() != index)
+                list->setCurrentIndex(index);
+            return;
+        }
+    }
 }
 
 QFont TCaptionFontDlg::captionFont() const
@@ -169,17 +283,25 @@ void TCaptionFontDlg::btnColorClick()
 
 LogFont TCaptionFontDlg::chosenRecord(const LogFont& base) const
 {
+    // What the user left as the dialog showed it keeps its bytes: the
+    // chooser's sizes are whole points and its weights those of the styles.
     const QFont font = captionFont();
     LogFont record = base;
-    int pixels = font.pixelSize();
-    if (pixels <= 0)
-        pixels = static_cast<int>(std::lround(font.pointSizeF() * screenDpi() / 72.0));
-    record.height = -std::max(pixels, 1);
-    record.width = 0;
-    record.weight = std::clamp(static_cast<int>(font.weight()), 1, 1000);
-    record.italic = font.italic() ? 1 : 0;
-    record.underline = font.underline() ? 1 : 0;
-    record.strikeOut = font.strikeOut() ? 1 : 0;
+    if (font.pointSizeF() != m_shown.pointSizeF()) {
+        int pixels = font.pixelSize();
+        if (pixels <= 0)
+            pixels = static_cast<int>(std::lround(font.pointSizeF() * screenDpi() / 72.0));
+        record.height = -std::max(pixels, 1);
+        record.width = 0;
+    }
+    if (font.weight() != m_shown.weight())
+        record.weight = std::clamp(static_cast<int>(font.weight()), 1, 1000);
+    if (font.italic() != m_shown.italic())
+        record.italic = font.italic() ? 1 : 0;
+    if (font.underline() != m_shown.underline())
+        record.underline = font.underline() ? 1 : 0;
+    if (font.strikeOut() != m_shown.strikeOut())
+        record.strikeOut = font.strikeOut() ? 1 : 0;
     if (font.family() != m_shownFamily)
         record.setFace(font.family().toStdString());
     return record;
@@ -286,6 +408,8 @@ TEditCommentForm::TEditCommentForm(ListItemData& item, QWidget* owner)
     Panel1->setColor(colorFromRef(static_cast<std::uint32_t>(m_item.backgroundColor)));
     FormCreate();
     setWindowState(windowState() | Qt::WindowMaximized);
+    // Typing starts in the first text field.
+    Author->setFocus();
 }
 
 Caption TEditCommentForm::block() const

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include <QDialog>
+#include <QFont>
 #include <QFrame>
 #include <QRect>
 #include <QSize>
@@ -52,6 +53,8 @@ class TCaptionFontDlg : public QDialog {
 public:
     TCaptionFontDlg(const LogFont& font, std::uint32_t color, QWidget* owner);
 
+    // Shows the font, in the style of its family that has its weight and
+    // slant.
     void setCaptionFont(const QFont& font);
     QFont captionFont() const;
     void setTextColor(std::uint32_t color);
@@ -63,15 +66,25 @@ public:
     // the user chose another family than the one the dialog showed.
     LogFont chosenRecord(const LogFont& base) const;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void btnColorClick();
     void showColor();
+    // The chooser shows another font: a new family keeps the weight and
+    // slant chosen so far.
+    void fontChanged(const QFont& font);
+    void keepStyle();
 
     QFontDialog* m_fonts;
     QPushButton* m_btnColor;
     QLabel* m_swatch;
     std::uint32_t m_color;
     QString m_shownFamily;
+    QFont m_shown;    // the font as the dialog opened
+    QFont m_wanted;   // the font chosen so far
+    QString m_family; // its family as the chooser shows it
 };
 
 class TEditCommentForm : public QDialog {

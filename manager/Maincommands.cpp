@@ -23,6 +23,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QToolBar>
 #include <QMouseEvent>
 #include <QMutexLocker>
@@ -164,6 +165,8 @@ void TMainFrm::buildCommands()
             action->setToolTip(action->statusTip());
             if (QWidget* button = toolBar->widgetForAction(action)) {
                 button->setObjectName(name + QStringLiteral("Button"));
+                // Read out by screen readers, which see no picture.
+                button->setAccessibleName(action->statusTip());
                 button->setMinimumSize(62, 52);
             }
         }
@@ -190,6 +193,7 @@ void TMainFrm::buildCommands()
     m_albumTV->setDragDropMode(QAbstractItemView::DragDrop);
     m_albumTV->setDropIndicatorShown(false);
     m_albumTV->viewport()->installEventFilter(this);
+    m_albumLV->installEventFilter(this);
 }
 
 QString TMainFrm::commandText(const char* text)
@@ -360,7 +364,53 @@ bool TMainFrm::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_albumTV->viewport())
         return eventFilterTree(event);
+    if (watched == m_albumLV && event->type() == QEvent::KeyPress)
+        return listKeyPress(static_cast<QKeyEvent*>(event));
     return QMainWindow::eventFilter(watched, event);
+}
+
+bool TMainFrm::listKeyPress(QKeyEvent* event)
+{
+    if (event->modifiers() & ~Qt::KeypadModifier)
+        return false;
+    QListWidgetItem* selected = firstSelected(m_albumLV);
+    switch (event->key()) {
+    case Qt::Key_Delete:
+        // The same command as the menu's, with its question.
+        if (selected && commandEnabled("menuDeletepicture"))
+            menuDeletepictureClick();
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (selected)
+            lvpopEditcommentClick();
+        return true;
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        // In a list where nothing is chosen yet, the first key chooses the
+        // first picture rather than moving on from it.
+        if (!selected && m_albumLV->count() > 0) {
+            m_albumLV->setCurrentRow(0, QItemSelectionModel::ClearAndSelect);
+            return true;
+        }
+        return false;
+    default:
+        return false;
+    }
+}
+
+bool TMainFrm::commandEnabled(const char* name) const
+{
+    for (const CommandAction& entry : m_commands)
+        if (std::strcmp(entry.command->name, name) == 0)
+            return entry.command->enabled == nullptr || entry.command->enabled(commandState());
+    return false;
 }
 
 bool TMainFrm::eventFilterTree(QEvent* event)
@@ -451,7 +501,7 @@ void TMainFrm::PickAlbumMusic()
     if (!m_currentAlbumNode)
         return;
     const QString title = str(str::SelectMusicFor) + m_currentAlbumNode->text(0);
-    const QString filter = tr("All suport files (*.mp3 *.wav *.mid);;Mp3 files(*.mp3);;"
+    const QString filter = tr("All supported files (*.mp3 *.wav *.mid);;Mp3 files(*.mp3);;"
                               "Wav files(*.wav);;Midi files(*.mid)");
     QString file;
     if (m_musicChooser) {
@@ -497,13 +547,34 @@ void TMainFrm::StartSlideShow(bool automatic)
         if (self)
             QCoreApplication::postEvent(self, new WindowMessage(message, wParam));
     };
-    options.reporter = [](QWidget* parent, const QString& text) {
-        ShowMessage(parent, text, platform::MsgIcon::Error);
+    // A picture that cannot be shown is skipped; the show goes on and says
+    // which ones it skipped once, when it ends.
+    m_skippedPictures.clear();
+    options.reporter = [self](QWidget*, const QString& text) {
+        if (self)
+            self->m_skippedPictures.push_back(text);
     };
     if (m_showOptionsHook)
         m_showOptionsHook(options);
     m_showWindow = OpenShowWindow(this, automatic ? 1 : 0, std::make_unique<ListShowSource>(this), settings,
                                   std::move(options));
+    connect(m_showWindow, &QObject::destroyed, this, &TMainFrm::noteSkippedPictures);
+}
+
+void TMainFrm::noteSkippedPictures()
+{
+    if (m_skippedPictures.isEmpty())
+        return;
+    const int count = static_cast<int>(m_skippedPictures.size());
+    const QString text = tr("%n picture(s) could not be shown and were skipped.", nullptr, count);
+    // A note, not a question: the window stays usable while it is open.
+    auto* note = new QMessageBox(QMessageBox::Warning, str(str::AppTitle), text, QMessageBox::Ok, this);
+    note->setObjectName(QStringLiteral("SkippedPicturesNote"));
+    note->setInformativeText(m_skippedPictures.join(QLatin1Char('\n')));
+    note->setWindowModality(Qt::NonModal);
+    note->setAttribute(Qt::WA_DeleteOnClose);
+    note->show();
+    m_skippedPictures.clear();
 }
 
 ListItemRef TMainFrm::NextShowPicture()
@@ -673,12 +744,22 @@ void TMainFrm::PlayAlbumMusic(qintptr wParam)
 void TMainFrm::menuUsermanualClick()
 {
     const fs::path manual = platform::resourceFolder(m_programFolder) / "manual" / "index.html";
+    const QString where = QString::fromStdString(manual.string());
     std::error_code ec;
-    bool opened = false;
-    if (fs::is_regular_file(manual, ec))
-        opened = m_documentOpener ? m_documentOpener(manual) : platform::shellOpen(manual);
+    if (!fs::is_regular_file(manual, ec)) {
+        showError(str(str::CantOpen) + where);
+        return;
+    }
+    QPointer<TMainFrm> self(this);
+    const auto noViewer = [self, where] {
+        if (self)
+            ShowMessage(self, tr("No program to show the user manual was found. The manual is the web page\n%1\n"
+                                 "and opens in any web browser.").arg(where),
+                        platform::MsgIcon::Information);
+    };
+    const bool opened = m_documentOpener ? m_documentOpener(manual) : platform::shellOpen(manual, noViewer);
     if (!opened)
-        showError(str(str::CantOpen) + QString::fromStdString(manual.string()));
+        noViewer();
 }
 
 } // namespace pictura::manager

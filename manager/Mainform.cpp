@@ -37,6 +37,8 @@
 #include "Paths.h"
 #include "Recordfields.h"
 #include "StringTable.h"
+#include "Exiflabels.h"
+#include "Translation.h"
 #include "Picturelist.h"
 #include "Systreeviewmain.h"
 
@@ -81,6 +83,7 @@ TMainFrm::TMainFrm(AlbumDB& db, fs::path programFolder, ThumbnailMaker maker, QW
       m_mediaPlayer(std::make_unique<platform::SdlMediaPlayer>())
 {
     initManagerResources();
+    InstallEnglishPlurals();
     m_shared->setReceiver(this);
     buildForm();
     buildCommands();
@@ -199,6 +202,13 @@ void TMainFrm::buildForm()
     m_browseTV->setStatusTip(tr("Folders on disk"));
     m_albumLV->setStatusTip(tr("Pictures"));
     m_exifView->setStatusTip(tr("Camera data of the selected picture"));
+
+    // Tab goes in reading order: the tree, the pictures, the camera data,
+    // the tabs under which the tree is chosen.
+    setTabOrder(m_albumTV, m_browseTV);
+    setTabOrder(m_browseTV, m_albumLV);
+    setTabOrder(m_albumLV, m_exifView);
+    setTabOrder(m_exifView, m_tabs);
 
     connect(m_albumTV, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem* node) { AlbumTVChange(node); });
@@ -571,6 +581,7 @@ void TMainFrm::AlbumLVSelectItem()
 void TMainFrm::ShowExifOf(const std::string& path)
 {
     ShowExifRows(*m_exifView, path, ExifRowLook::Coloured);
+    ApplyExifLabels(*m_exifView);
 }
 
 int TMainFrm::clientWidth() const
@@ -635,7 +646,7 @@ void TMainFrm::UpdateStatusCounts()
         const NodeEntry* current = m_databaseOpen ? m_db.CurrentNode() : nullptr;
         SetStatusPanel(0, current ? QString::fromUtf8(current->name.c_str()) : QString());
     }
-    SetStatusPanel(1, str(str::Total) + QString::number(m_albumLV->count()) + str(str::Photos));
+    SetStatusPanel(1, tr("Total %n photo(s)", nullptr, m_albumLV->count()));
 }
 
 void TMainFrm::SetThumbnailSize()

@@ -18,6 +18,7 @@
 #include "ShowWindow.h"
 
 class QAction;
+class QKeyEvent;
 class QLabel;
 class QMenu;
 class QListWidget;
@@ -120,6 +121,8 @@ public:
     // The slide show of the listed pictures: automatic from the first
     // picture, or manual from the selected one.
     void StartSlideShow(bool automatic);
+    // The show ended: one note (not modal) names the pictures it skipped.
+    void noteSkippedPictures();
     ListItemRef NextShowPicture();
     QTreeWidgetItem* popupNode() const { return m_popupNode; }
     QTreeWidgetItem* currentTreeNode() const;
@@ -194,6 +197,12 @@ private:
     CommandState commandState() const;
     void applyCommandRules(CommandPlace place);
     bool eventFilterTree(QEvent* event);
+    // Keys of the picture list: Delete deletes the selected picture (asking
+    // first), Enter opens its comment editor, and in a list where nothing is
+    // selected the first arrow key selects the first picture.
+    bool listKeyPress(QKeyEvent* event);
+    // Whether the command of that object name may run now.
+    bool commandEnabled(const char* name) const;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     AlbumDB& m_db;
@@ -239,6 +248,7 @@ private:
     ScreenSaverSetter m_screenSaverSetter;
     std::function<void(ShowWindowOptions&)> m_showOptionsHook;
     QPointer<QWidget> m_showWindow;
+    QStringList m_skippedPictures;  // what the running show could not show
     std::unique_ptr<platform::MediaPlayer> m_mediaPlayer;
     bool m_musicPlaying = false;
     QIcon m_folderIcon;

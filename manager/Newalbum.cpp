@@ -59,6 +59,7 @@ TNewAlbumDlg::TNewAlbumDlg(char* albumData, platform::MediaPlayer* player, QWidg
     btnBrowse->setAutoRaise(true);
     btnBrowse->setIcon(QIcon(QStringLiteral(":/icons/music.svg")));
     btnBrowse->setToolTip(tr("Select music file"));
+    btnBrowse->setAccessibleName(btnBrowse->toolTip());
     btnClear = form::button(this, "btnClear", tr("Clear"));
     btnClear->setEnabled(false);
     btnPlay = form::button(this, "btnPlay", tr("Play"));
@@ -93,7 +94,7 @@ TNewAlbumDlg::TNewAlbumDlg(char* albumData, platform::MediaPlayer* player, QWidg
     // Masks match without regard to letter case (camera and player files
     // often carry upper-case extensions).
     SelectMusicDialog->setNameFilters({
-        tr("All suport files (*.mp3 *.wav *.mid)"),
+        tr("All supported files (*.mp3 *.wav *.mid)"),
         tr("Mp3 files(*.mp3) (*.mp3)"),
         tr("Wav files(*.wav) (*.wav)"),
         tr("Midi files(*.mid) (*.mid)"),

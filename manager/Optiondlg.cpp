@@ -96,7 +96,7 @@ TOptDlg::TOptDlg(QWidget* owner, AlbumSettings& settings, std::filesystem::path 
     // Play: the show options.
     m_panel = new ShowOptionsPanel({tr("Scale"), tr("Original size"), tr("Full screen"), tr("Fit visible"),
                                     tr("Action"), tr("Animate switch"), tr("Play music"), tr("Show comment"),
-                                    tr("Loop olay"), tr("Dleay"), tr("1Sec"), tr("30Sec")},
+                                    tr("Loop play"), tr("Delay"), tr("1 Sec"), tr("30 Sec")},
                                    true, this);
     auto* play = new QVBoxLayout;
     play->addWidget(m_panel);

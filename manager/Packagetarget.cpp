@@ -156,6 +156,7 @@ TPackageTargetDlg::TPackageTargetDlg(QWidget* owner, const QString& objectName, 
     btnBrowse->setAutoRaise(true);
     btnBrowse->setIcon(QIcon(QStringLiteral(":/icons/folderopen.svg")));
     btnBrowse->setToolTip(tr("Browse"));
+    btnBrowse->setAccessibleName(btnBrowse->toolTip());
     auto* folderRow = new QHBoxLayout;
     folderRow->addWidget(EditPath, 1);
     folderRow->addWidget(btnBrowse);

@@ -41,15 +41,33 @@ void replaceTranslator(QTranslator*& slot, std::unique_ptr<QTranslator> translat
 
 } // namespace
 
+void InstallEnglishPlurals()
+{
+    static QTranslator* plurals = nullptr;
+    if (plurals)
+        return;
+    auto translator = std::make_unique<QTranslator>();
+    if (!translator->load(QStringLiteral("pictura_manager_en"), QString::fromLatin1(kManagerTranslationFolder)))
+        return;
+    // Installed first, so that the translation of the user's language,
+    // installed later, is asked before it.
+    plurals = translator.release();
+    QCoreApplication::installTranslator(plurals);
+}
+
 bool InstallManagerTranslation(const QLocale& locale, const QString& folder)
 {
     static QTranslator* ours = nullptr;
     static QTranslator* qts = nullptr;
     // The table's texts follow whatever translator the application has.
     SetStringTranslation(&translatedTableText);
+    InstallEnglishPlurals();
 
     auto translator = std::make_unique<QTranslator>();
-    if (!translator->load(locale, QStringLiteral("pictura_manager"), QStringLiteral("_"), folder)) {
+    // English is the texts' own language; only its plural forms come from a
+    // translation, and those are always there.
+    if (locale.language() == QLocale::English
+        || !translator->load(locale, QStringLiteral("pictura_manager"), QStringLiteral("_"), folder)) {
         replaceTranslator(ours, nullptr);
         replaceTranslator(qts, nullptr);
         return false;

@@ -21,4 +21,10 @@ inline constexpr const char* kManagerTranslationFolder = ":/translations/manager
 bool InstallManagerTranslation(const QLocale& locale = QLocale(),
                                const QString& folder = QString::fromLatin1(kManagerTranslationFolder));
 
+// The English singular and plural forms of the texts with a count ("%n
+// photo(s)": "1 photo", "2 photos"), which every language falls back on.
+// InstallManagerTranslation installs them too; the main window does so
+// itself. Needs the application object; later calls do nothing.
+void InstallEnglishPlurals();
+
 } // namespace pictura::manager

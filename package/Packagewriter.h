@@ -33,7 +33,7 @@ void SeedProgramRandom(std::uint32_t seed);
 //
 // Throws CatalogueError with the catalogue's texts: "Create database file
 // error: ..." (target; "... File exists" when the target is the stub or the
-// catalogue itself, which are never replaced), "Can't found module file" (stub missing; the empty
+// catalogue itself, which are never replaced), "Can't find the program file" (stub missing; the empty
 // target stays), "Open database file error: ..." (stub, music or picture),
 // "Read file error: ..." (a file shorter than measured, or too large for the
 // format's 32-bit lengths), "Write database file error: ..." (target),

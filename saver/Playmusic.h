@@ -62,6 +62,8 @@ public:
     PackageStream* package() const { return m_package.get(); }
     const PackageHeader& header() const { return m_header; }
     const SaverSettings& settings() const { return m_settings; }
+    // Settings changed while the show runs (its options, from the player).
+    void setSettings(const SaverSettings& settings) { m_settings = settings; }
     const std::string& musicPath() const { return m_musicPath; }
     bool playing() const { return m_playing; }
 

@@ -42,6 +42,25 @@ int runShow(const SaverCommand& command, SaverEnvironment& env, TPlayMusicForm& 
         if (options.parentWindow == 0)
             return 0;
         break;
+    case SaverMode::Play:
+        options.kind = SaverShowKind::FullScreen;
+        options.played = true;
+        options.openOptions = [&env, &form](QWidget* parent) -> std::optional<ShowSettings> {
+            TConfigDlg dialog(parent, env.settingsKey);
+            if (dialog.exec() != QDialog::Accepted)
+                return std::nullopt;
+            const SaverSettings stored = ReadSaverSettings(env.settingsKey);
+            const bool music = stored.PlayMusic != 0;
+            const bool musicBefore = form.settings().PlayMusic != 0;
+            form.setSettings(stored);
+            if (music != musicBefore)
+                form.PlayMusic(music ? 1 : 0);
+            SetAutoRotate(stored.AutoRotate != 0);
+            ShowSettings settings = ToShowSettings(stored);
+            settings.LoopPlay = true;
+            return settings;
+        };
+        break;
     default:
         options.kind = SaverShowKind::FullScreen;
         break;
@@ -80,7 +99,8 @@ int runShow(const SaverCommand& command, SaverEnvironment& env, TPlayMusicForm& 
         return 0;
     form.setBoxOwner(window);
     QPointer<SaverShowWindow> alive(window);
-    const bool fullScreen = window->kind() == SaverShowKind::FullScreen;
+    // A show the player plays is not the desktop's saver.
+    const bool fullScreen = window->kind() == SaverShowKind::FullScreen && command.mode != SaverMode::Play;
     if (fullScreen)
         env.services.setScreenSaverRunning(true);
     const int code = QApplication::exec();
@@ -114,12 +134,14 @@ int RunSaver(const SaverCommand& command, SaverEnvironment& env)
     case SaverMode::Preview:
     case SaverMode::Show:
     case SaverMode::XScreenSaver:
+    case SaverMode::Play:
         return runShow(command, env, form);
     }
     return 0;
 }
 
-int RunSaverProgram(const QStringList& args, std::function<std::unique_ptr<PackageStream>()> openPackage)
+int RunSaverProgram(const QStringList& args, std::function<std::unique_ptr<PackageStream>()> openPackage,
+                    bool opened)
 {
     QApplication::setQuitOnLastWindowClosed(false);
     try {
@@ -127,7 +149,9 @@ int RunSaverProgram(const QStringList& args, std::function<std::unique_ptr<Packa
         std::optional<std::string> xscreensaverWindow;
         if (const char* value = std::getenv("XSCREENSAVER_WINDOW"))
             xscreensaverWindow = value;
-        const SaverCommand command = ParseSaverCommandLine(args, xscreensaverWindow);
+        SaverCommand command = ParseSaverCommandLine(args, xscreensaverWindow);
+        if (opened && args.isEmpty() && command.mode == SaverMode::Options)
+            command.mode = SaverMode::Play;
         platform::IniRegistryKey settingsKey(kSaverSettingsKey);
         // A settings file that cannot be read leaves the defaults. The
         // options dialog says why; a running show only notes it, as a box

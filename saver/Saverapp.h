@@ -44,7 +44,11 @@ int RunSaver(const SaverCommand& command, SaverEnvironment& environment);
 // services over the package that `openPackage` opens, which is the saver's
 // own file or one given to the viewer. An exception that reaches it is shown
 // and gives exit code 1. Needs the QApplication.
-int RunSaverProgram(const QStringList& args, std::function<std::unique_ptr<PackageStream>()> openPackage);
+// `opened`: the package was opened by the album player (`runshow PACKAGE`,
+// a double click on a screen saver); without further arguments it then plays
+// its show (SaverMode::Play) instead of opening its options.
+int RunSaverProgram(const QStringList& args, std::function<std::unique_ptr<PackageStream>()> openPackage,
+                    bool opened = false);
 
 // The text shown for an exception that reached the start-up: its own text,
 // or "scr unhandled error" when it has none.

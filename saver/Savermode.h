@@ -18,6 +18,9 @@ enum class SaverMode {
     Nothing,        // an unknown mode letter: end at once
     XScreenSaver,   // "-root", "-window-id ID" or $XSCREENSAVER_WINDOW: draw
                     // into that window and leave ending and locking to it
+    Play,           // a screen saver opened by the album player: the
+                    // full-screen show as a player shows it (never parsed
+                    // from a command line; see RunSaverProgram)
 };
 
 struct SaverCommand {

@@ -7,6 +7,8 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QPointer>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPalette>
@@ -14,6 +16,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include "Commstr.h"
 #include "ScreenSaverServices.h"
 #include "ShowWindow.h"
 #include "Switchpic.h"
@@ -53,12 +56,13 @@ QColor classBackground()
 SaverShowWindow::SaverShowWindow(std::unique_ptr<FetchShowPicture> source, const ShowSettings& settings,
                                  platform::ScreenSaverServices& services, SaverShowOptions options)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint
-                           | (options.kind == SaverShowKind::FullScreen ? Qt::WindowStaysOnTopHint
-                                                                         : Qt::WindowFlags()))
+                           | (options.kind == SaverShowKind::FullScreen && !options.played
+                                  ? Qt::WindowStaysOnTopHint
+                                  : Qt::WindowFlags()))
     , m_options(std::move(options))
     , m_source(std::move(source))
     , m_settings(settings)
-    , m_ending(m_options.kind == SaverShowKind::FullScreen,
+    , m_ending(m_options.kind == SaverShowKind::FullScreen && !m_options.played,
                m_options.tickCount ? m_options.tickCount : SaverEnding::TickCount(realTickCount),
                m_options.cursorPos ? m_options.cursorPos : SaverEnding::CursorPos([] { return QCursor::pos(); }),
                services)
@@ -85,14 +89,14 @@ SaverShowWindow::SaverShowWindow(std::unique_ptr<FetchShowPicture> source, const
     // The full-screen saver hides the cursor from the start; the preview
     // shows the arrow. In XScreenSaver's own full-size window the cursor is
     // hidden as well.
-    const bool hidden = m_options.kind == SaverShowKind::FullScreen
+    const bool hidden = (m_options.kind == SaverShowKind::FullScreen && !m_options.played)
                         || (m_options.kind == SaverShowKind::XScreenSaver && size == screen);
     applyCursor(hidden);
     // The desktop's own saver and locker are not held off: on this system
     // they are what guards the session while the saver runs.
 
     // Input on the saver's own message boxes counts as input on the saver.
-    if (m_options.kind == SaverShowKind::FullScreen)
+    if (m_options.kind == SaverShowKind::FullScreen && !m_options.played)
         qApp->installEventFilter(this);
 
     if (m_options.parentWindow != 0) {
@@ -153,12 +157,28 @@ void SaverShowWindow::keyDown(int key, Qt::KeyboardModifiers modifiers)
     // Keys pressed with Alt, and F10, are the system's (Alt+F4 included).
     if (modifiers.testFlag(Qt::AltModifier) || key == Qt::Key_Alt || key == Qt::Key_F10)
         return;
+    if (m_options.played) {
+        if (key == Qt::Key_Escape)
+            destroyWindow();
+        else if (key == Qt::Key_O)
+            openOptions();
+        else if (key == Qt::Key_Menu)
+            showPopup(mapToGlobal(rect().center()));
+        else
+            m_engine->onKey(key);
+        return;
+    }
     if (m_ending.onKeyOrButton())
         postCloseRequest();
 }
 
 void SaverShowWindow::buttonDown(Qt::MouseButton button)
 {
+    if (m_options.played) {
+        if (button == Qt::RightButton)
+            showPopup(QCursor::pos());
+        return;
+    }
     if (button != Qt::LeftButton && button != Qt::RightButton && button != Qt::MiddleButton)
         return;
     if (m_ending.onKeyOrButton())
@@ -167,8 +187,47 @@ void SaverShowWindow::buttonDown(Qt::MouseButton button)
 
 void SaverShowWindow::mouseMoved()
 {
+    if (m_options.played) {
+        m_engine->onMouseMove();
+        return;
+    }
     if (m_ending.onMouseMove())
         postCloseRequest();
+}
+
+void SaverShowWindow::showPopup(const QPoint& where)
+{
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("ShowPopup"));
+    menu.setFont(StubFont());
+    QAction* options = menu.addAction(CommStr(CommStrId::HintOption), this, &SaverShowWindow::openOptions);
+    options->setObjectName(QStringLiteral("popOptions"));
+    options->setShortcut(QKeySequence(Qt::Key_O));
+    QAction* end = menu.addAction(CommStr(CommStrId::MenuEndShow), this, &SaverShowWindow::destroyWindow);
+    end->setObjectName(QStringLiteral("popEndShow"));
+    end->setShortcut(QKeySequence(Qt::Key_Escape));
+    menu.exec(where);
+}
+
+void SaverShowWindow::openOptions()
+{
+    if (!m_options.openOptions || m_tornDown)
+        return;
+    QPointer<SaverShowWindow> self(this);
+    m_engine->setPaused(true);
+    applyCursor(false);
+    const std::optional<ShowSettings> changed = m_options.openOptions(this);
+    if (!self || m_tornDown)
+        return;
+    m_engine->setPaused(false);
+    if (!changed)
+        return;
+    // The show goes on from its next picture with what the options store.
+    m_settings = *changed;
+    m_restarting = true;
+    startEngine(size(), m_clock->tickCount());
+    m_restarting = false;
+    update();
 }
 
 void SaverShowWindow::activationLost()
@@ -343,9 +402,12 @@ void SaverShowWindow::closeShow()
     destroyWindow();
 }
 
-void SaverShowWindow::setCursorHidden(bool)
+void SaverShowWindow::setCursorHidden(bool hidden)
 {
-    // The saver's cursor follows its own rules, not the show's 3 s timer.
+    // The saver's cursor follows its own rules, not the show's 3 s timer;
+    // a played show's follows the timer, as every show of the player does.
+    if (m_options.played)
+        applyCursor(hidden);
 }
 
 void SaverShowWindow::applyCursor(bool hidden)

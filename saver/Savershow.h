@@ -59,6 +59,15 @@ struct SaverShowOptions {
     // Called once when the window is destroyed (after the music was asked to
     // stop): the program closes the package and ends its event loop.
     std::function<void()> onDestroyed{};
+    // Full screen only: played by the album player rather than run as the
+    // desktop's saver. Input does not end it: Escape does, Space holds and
+    // goes on, the arrows step, and the right button (or the menu key) opens
+    // a pop-up with the options and the end of the show; O opens the
+    // options at once. No password check.
+    bool played = false;
+    // Runs the options dialog over the show; the settings the show goes on
+    // with when the user chose OK.
+    std::function<std::optional<ShowSettings>(QWidget* parent)> openOptions{};
 };
 
 class SaverShowWindow : public QWidget, private ShowView {
@@ -88,6 +97,11 @@ public:
     void activationLost();
     // Destroys the window whatever the ending rules say.
     void destroyWindow();
+    // The played show's options: the show waits while they are open and
+    // goes on with what they store.
+    void openOptions();
+    // The played show's pop-up at a global position.
+    void showPopup(const QPoint& where);
     // The window the show is drawn into changed its size: the show goes on
     // at the new size with the next picture.
     void resizeShow(QSize size);

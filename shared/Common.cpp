@@ -188,8 +188,9 @@ QImage& reducedBuffer()
     return buffer;
 }
 
-// The list thumbnail from the EXIF thumbnail; false when there is none or it
-// does not decode.
+// The list thumbnail from the EXIF thumbnail; false when there is none, it
+// does not decode, or it is smaller than the thumbnail to make (a camera's
+// 160 pixels in a 200 pixel cell would be enlarged and blurred).
 bool thumbnailFromExif(const jpeg::Source& source, const ExifInfo& info, const std::string& name,
                        int maxWidth, int maxHeight, QImage& thumbnail, QSize& pictureSize)
 {
@@ -197,8 +198,17 @@ bool thumbnailFromExif(const jpeg::Source& source, const ExifInfo& info, const s
     if (info.thumbnail.empty() || !decodeExifThumbnail(info, exifThumb, name))
         return false;
     const int orientation = ShownOrientation(info.orientation);
-    pictureSize = OrientedSize(reportedSize(info, source, name), orientation);
-    ScaleToFit(OrientImage(exifThumb, orientation), thumbnail, maxWidth, maxHeight);
+    const QSize shownPicture = OrientedSize(reportedSize(info, source, name), orientation);
+    const QImage turned = OrientImage(exifThumb, orientation);
+    const QSize wanted = FitSize(std::max(shownPicture.width(), 1), std::max(shownPicture.height(), 1),
+                                 maxWidth, maxHeight);
+    if (turned.width() < wanted.width() || turned.height() < wanted.height()) {
+        if (source.file)
+            std::rewind(source.file);
+        return false;
+    }
+    pictureSize = shownPicture;
+    ScaleToFit(turned, thumbnail, maxWidth, maxHeight);
     return true;
 }
 

@@ -33,14 +33,14 @@ struct Source {
 constexpr std::array<Source, static_cast<std::size_t>(CommStrId::Count)> kSources = {{
     {"Ok", "OK"},
     {"Cancel", "Cancel"},
-    {"AlbumTitle", "Orvane Photo Album"},
+    {"AlbumTitle", "%1"},
     {"CannotOpenAlbum", "Can't open the album file"},
     {"NoAlbumInFile", "There is no album in this file"},
     {"PassCaption", "Password:"},
     {"PassProtected", "-- This album file is protected by a password --"},
     {"PassHint", "Hint:"},
     {"PassEnter", "Enter password:"},
-    {"PassInvalid", " Invaild password, please input again "},
+    {"PassInvalid", " Invalid password, please input again "},
     {"HintRelease", "Export all pictures"},
     {"HintAbout", "About"},
     {"HintOption", "Options"},
@@ -53,6 +53,9 @@ constexpr std::array<Source, static_cast<std::size_t>(CommStrId::Count)> kSource
     {"OverwriteQuestion", " already exists, do you want to overwrite it?"},
     {"ReleaseSucceeded", "The pictures were exported."},
     {"ReleaseFailed", "The pictures could not be exported."},
+    {"ReleaseOneSucceeded", "The picture was exported."},
+    {"ReleaseOneFailed", "The picture could not be exported."},
+    {"MenuEndShow", "End the show"},
     {"PropertyCaptionSuffix", " - Properties"},
     {"PropertyName", "Picture name:"},
     {"PropertyPictureSize", "Picture size:"},
@@ -61,7 +64,7 @@ constexpr std::array<Source, static_cast<std::size_t>(CommStrId::Count)> kSource
     {"PropertyAuthor", "Author:"},
     {"PropertyComment", "Comment:"},
     {"AboutCaption", "About"},
-    {"AboutProduct", "Orvane Photo Album self-running file, version 2.60"},
+    {"AboutProduct", "%1 self-running album, version 2.60"},
     {"ExifCaptionSuffix", " - Exif information"},
     {"ExifColumnItem", "Item"},
     {"ExifColumnValue", "Value"},
@@ -94,7 +97,8 @@ QString CommStr(CommStrId id)
     const auto index = static_cast<std::size_t>(id);
     if (index >= kSources.size())
         return QString();
-    return QCoreApplication::translate(kContext, kSources[index].english, kSources[index].id);
+    const QString text = QCoreApplication::translate(kContext, kSources[index].english, kSources[index].id);
+    return text.contains(QLatin1String("%1")) ? text.arg(QString::fromUtf8(PICTURA_PRODUCT_NAME)) : text;
 }
 
 std::string CommStrUtf8(CommStrId id)

@@ -17,7 +17,7 @@ enum class CommStrId {
     // Words shared by several dialogs.
     Ok,                      // "确定"
     Cancel,                  // "取消"
-    AlbumTitle,              // "Orvane电子影集": the viewer's caption suffix
+    AlbumTitle,              // "Pictura电子影集": the viewer's caption suffix
 
     // The viewer's start-up and password prompt.
     CannotOpenAlbum,         // "不能打开影集文件"
@@ -41,6 +41,9 @@ enum class CommStrId {
     OverwriteQuestion,       // "已经存在，要覆盖吗？" (follows the target path)
     ReleaseSucceeded,        // "图片释放成功！"
     ReleaseFailed,           // "图片释放失败！"
+    ReleaseOneSucceeded,     // "图片释放成功！" (one picture)
+    ReleaseOneFailed,        // "图片释放失败！" (one picture)
+    MenuEndShow,             // "结束播放": ends a show from its pop-up
 
     // The viewer's picture properties.
     PropertyCaptionSuffix,   // "的属性" (follows the file name)
@@ -53,7 +56,7 @@ enum class CommStrId {
 
     // The viewer's About box.
     AboutCaption,            // "关于"
-    AboutProduct,            // "Orvane电子影集自执行文件，版本 2.60"
+    AboutProduct,            // "Pictura电子影集自执行文件，版本 2.60"
 
     // The viewer's EXIF dialog.
     ExifCaptionSuffix,       // "的Exif信息" (follows the file name)
@@ -62,7 +65,7 @@ enum class CommStrId {
 
     // The show options of both stubs.
     OptionsCaption,          // "选项" (viewer)
-    SaverOptionsCaption,     // "Orvane电子影集屏幕保护" (screen saver)
+    SaverOptionsCaption,     // "Pictura电子影集屏幕保护" (screen saver)
     GroupScale,              // "缩放"
     ScaleActualSize,         // "实际大小"
     ScaleFullScreen,         // "全屏幕"
@@ -84,8 +87,9 @@ enum class CommStrId {
 };
 
 // The text in the stubs' language (see InstallStubTranslation): English,
-// or the Chinese translation when that is installed. An id outside the
-// table gives an empty text.
+// or the Chinese translation when that is installed, with the product's name
+// (the build's PICTURA_PRODUCT_NAME) where the text holds "%1". An id
+// outside the table gives an empty text.
 QString CommStr(CommStrId id);
 // The same as UTF-8.
 std::string CommStrUtf8(CommStrId id);

@@ -153,6 +153,8 @@ void ShowEngine::onTimer(int id)
             m_view.postToOwner(WM_PLAYMUSIC, 1);
         break;
     case kStepTimer:
+        if (m_held)
+            break;
         if (!guardedStep())
             finish();
         break;
@@ -172,9 +174,21 @@ bool ShowEngine::onKey(int key)
         m_view.closeShow();
         return true;
     }
-    if (key == Qt::Key_Space && !m_autoMode) {
-        if (!guardedStep())
+    if (key == Qt::Key_Space && m_autoMode) {
+        // Held: the picture stays until Space again; the next one then
+        // comes a whole delay later.
+        m_held = !m_held;
+        if (!m_held)
+            m_clock.startTimer(kStepTimer, playDelayMs(m_settings.PlayDelayTime));
+        return true;
+    }
+    if (key == Qt::Key_Space || key == Qt::Key_Right || key == Qt::Key_Down || key == Qt::Key_PageDown) {
+        if (!guardedStep()) {
             finish();
+            return true;
+        }
+        if (m_autoMode && !m_held)
+            m_clock.startTimer(kStepTimer, playDelayMs(m_settings.PlayDelayTime));
         return true;
     }
     return false;
@@ -219,16 +233,29 @@ bool ShowEngine::PictureStep()
             m_stepWanted = true;
             return true;
         }
-        if (m_next->end)
-            return false;
-        const std::shared_ptr<Prepared> job = std::move(m_next);
-        prepareNext();
-        if (!job->error.empty()) {
-            // Nothing changes on the screen; the next step shows the picture
-            // after the failed one.
+        std::shared_ptr<Prepared> job;
+        for (;;) {
+            if (!m_next->ready) {
+                m_stepWanted = true;
+                return true;
+            }
+            if (m_next->end)
+                return false;
+            job = std::move(m_next);
+            prepareNext();
+            if (job->error.empty())
+                break;
+            // A picture that cannot be shown is passed over: the one after
+            // it comes at once. When one comes round again before any
+            // picture could be shown (a looping show of broken pictures), the
+            // screen stays as it is until the next step.
             report(job->failedId, job->error);
-            return true;
+            if (!m_passedOver.insert(job->failedId.empty() ? job->error : job->failedId).second) {
+                m_passedOver.clear();
+                return true;
+            }
         }
+        m_passedOver.clear();
         m_back = job->frame;
         m_loadPending = false;
     }
@@ -381,11 +408,16 @@ bool ShowEngine::guardedStep()
 
 bool ShowEngine::guardedLoad(Target target)
 {
-    try {
-        return LoadNextFrame(target);
-    } catch (const std::exception& e) {
-        report(m_failedId, e.what());
-        return true;
+    // A picture that cannot be shown is passed over, as in a step.
+    std::set<std::string> passed;
+    for (;;) {
+        try {
+            return LoadNextFrame(target);
+        } catch (const std::exception& e) {
+            report(m_failedId, e.what());
+            if (!passed.insert(m_failedId.empty() ? std::string(e.what()) : m_failedId).second)
+                return true;
+        }
     }
 }
 

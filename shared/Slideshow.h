@@ -165,8 +165,11 @@ public:
     // Window created: seeds the effect choice and starts timer 3.
     void onCreate(std::uint32_t seed);
     void onTimer(int id);
-    // Escape ends the show; Space advances it in manual mode. Returns true
-    // when the key meant something to the show.
+    // Escape ends the show. Space advances a manual show and holds an
+    // automatic one on its picture (and lets it go on); the Right and Down
+    // arrows and Page Down advance either at once (an automatic show then
+    // waits a whole delay for its next picture). Returns true when the key
+    // meant something to the show.
     bool onKey(int key);
     // The mouse moved: show the cursor again for another 3 s.
     void onMouseMove();
@@ -179,8 +182,9 @@ public:
     // picture. The step takes the frame prepared ahead and starts the
     // transition, then has the following frame prepared; when the frame is
     // not ready yet, the step happens as soon as it is. A picture that fails
-    // to decode is reported (once per picture) and leaves the screen as it
-    // was, so the next step goes on.
+    // to decode is reported (once per picture) and passed over: the step
+    // shows the picture after it (when every picture fails, the screen stays
+    // as it was until the next step).
     bool PictureStep();
     // Fetches the next picture, composes it on the calling thread and puts
     // it on the target. False when the source has no further picture.
@@ -209,6 +213,8 @@ public:
     // While paused (a failure message is open) steps are skipped.
     void setPaused(bool paused) { m_paused = paused; }
     bool paused() const { return m_paused; }
+    // Held by Space (automatic mode).
+    bool held() const { return m_held; }
 
     const QImage& screen() const { return m_screen; }
     const QImage& backBuffer() const { return m_back; }
@@ -231,6 +237,7 @@ private:
     // PictureStep with decode failures turned into a report.
     bool guardedStep();
     bool guardedLoad(Target target);
+    // Reports a failure once per picture.
     void report(const std::string& id, const std::string& text);
     void finish();
     void copyBackToScreen();
@@ -250,9 +257,11 @@ private:
     bool m_animate;
     bool m_autoMode;
     bool m_paused = false;
+    bool m_held = false;    // Space holds an automatic show on its picture
     bool m_destroyed = false;
     std::string m_failedId; // id of the picture whose fetch threw
     std::set<std::string> m_reported;
+    std::set<std::string> m_passedOver; // failed since a picture was last shown
     ShowWorker* m_worker = nullptr;
     std::shared_ptr<Prepared> m_next;  // the frame being prepared or ready
     bool m_stepWanted = false;         // a step waits for m_next

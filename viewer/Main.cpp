@@ -274,6 +274,10 @@ void TExeMainForm::applyTexts()
     m_about->setToolTip(CommStr(CommStrId::HintAbout));
     m_option->setToolTip(CommStr(CommStrId::HintOption));
     m_play->setToolTip(CommStr(CommStrId::HintPlay));
+    // Screen readers see no picture: the buttons are read out by their hints.
+    for (QAction* action : {m_release, m_about, m_option, m_play})
+        if (QWidget* button = m_toolBar->widgetForAction(action))
+            button->setAccessibleName(action->toolTip());
     m_exportSingle->setText(CommStr(CommStrId::MenuExportSingle));
     m_exifInfo->setText(CommStr(CommStrId::MenuExifInfo));
     m_property->setText(CommStr(CommStrId::MenuProperty));
@@ -607,9 +611,9 @@ void TExeMainForm::ExportSinglePictureClick()
         });
     }
     if (result == ExportResult::Exported)
-        message(CommStr(CommStrId::ReleaseSucceeded), static_cast<int>(platform::MsgIcon::Information));
+        message(CommStr(CommStrId::ReleaseOneSucceeded), static_cast<int>(platform::MsgIcon::Information));
     else if (result == ExportResult::Failed)
-        message(CommStr(CommStrId::ReleaseFailed), static_cast<int>(platform::MsgIcon::Error));
+        message(CommStr(CommStrId::ReleaseOneFailed), static_cast<int>(platform::MsgIcon::Error));
 }
 
 void TExeMainForm::showPictureInfo(InfoKind kind)

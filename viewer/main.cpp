@@ -5,7 +5,8 @@
 // if it were the package's own program: a received album opens with a
 // double click even when it has lost its run bit. A screen saver, told
 // apart by its stub's marker, runs as the saver with the arguments that
-// follow (none: the full-screen show).
+// follow; with none it plays its show full-screen as a player does (Escape
+// ends it, its options are in its pop-up).
 #include <exception>
 #include <filesystem>
 #include <iostream>
@@ -88,7 +89,7 @@ int main(int argc, char** argv)
     case PackageKind::SelfRunningAlbum:
         return runAlbum(answers, title, package);
     case PackageKind::ScreenSaver:
-        return saver::RunSaverProgram(args.mid(1), [package] { return PackageStream::openFile(package); });
+        return saver::RunSaverProgram(args.mid(1), [package] { return PackageStream::openFile(package); }, true);
     case PackageKind::Unknown:
         break;
     }

@@ -13,7 +13,7 @@ namespace {
 
 constexpr std::array<const char*, 44> kStrings = {
     "", // 0
-    PICTURA_TRANSLATE_NOOP("StringTable", "Orvane Photo Album"), // 1
+    PICTURA_PRODUCT_NAME, // 1: the product's name, never translated
     "", // 2
     PICTURA_TRANSLATE_NOOP("StringTable", "Can't open album, version error!"), // 3
     PICTURA_TRANSLATE_NOOP("StringTable", "Can't open album, data file error!"), // 4
@@ -27,29 +27,29 @@ constexpr std::array<const char*, 44> kStrings = {
     PICTURA_TRANSLATE_NOOP("StringTable", "Read file error: "), // 12
     PICTURA_TRANSLATE_NOOP("StringTable", "You must input file name"), // 13
     PICTURA_TRANSLATE_NOOP("StringTable", "You must input folder name"), // 14
-    PICTURA_TRANSLATE_NOOP("StringTable", "You haven't select any picture!"), // 15
+    PICTURA_TRANSLATE_NOOP("StringTable", "You haven't selected any picture!"), // 15
     PICTURA_TRANSLATE_NOOP("StringTable", "Quit without save selected pictures?"), // 16
     PICTURA_TRANSLATE_NOOP("StringTable", "Add picture to "), // 17
     PICTURA_TRANSLATE_NOOP("StringTable", "Are you sure to delete "), // 18
     PICTURA_TRANSLATE_NOOP("StringTable", "Can not create directory"), // 19
     PICTURA_TRANSLATE_NOOP("StringTable", "Please input file name"), // 20
     PICTURA_TRANSLATE_NOOP("StringTable", "Select directory"), // 21
-    PICTURA_TRANSLATE_NOOP("StringTable", " Already exists, do you want to overlay it?"), // 22
-    PICTURA_TRANSLATE_NOOP("StringTable", "Create self-executalbe file successful!"), // 23
-    PICTURA_TRANSLATE_NOOP("StringTable", "Create screen saver successful!"), // 24
-    PICTURA_TRANSLATE_NOOP("StringTable", "There is no items to show"), // 25
-    PICTURA_TRANSLATE_NOOP("StringTable", "WARNNING: Folder or Album can't recover after delete"), // 26
+    PICTURA_TRANSLATE_NOOP("StringTable", " already exists, do you want to overwrite it?"), // 22
+    PICTURA_TRANSLATE_NOOP("StringTable", "The self-running album was created."), // 23
+    PICTURA_TRANSLATE_NOOP("StringTable", "The screen saver was created."), // 24
+    PICTURA_TRANSLATE_NOOP("StringTable", "There are no pictures to show"), // 25
+    PICTURA_TRANSLATE_NOOP("StringTable", "WARNING: a deleted folder or album cannot be recovered"), // 26
     "", // 27
     PICTURA_TRANSLATE_NOOP("StringTable", "No more pictures to show"), // 28
     PICTURA_TRANSLATE_NOOP("StringTable", "Select music file for album "), // 29
     "", // 30
     PICTURA_TRANSLATE_NOOP("StringTable", "Property of "), // 31
     PICTURA_TRANSLATE_NOOP("StringTable", "You have modified the comment of album, save it?"), // 32
-    PICTURA_TRANSLATE_NOOP("StringTable", "Can't found module file"), // 33
+    PICTURA_TRANSLATE_NOOP("StringTable", "Can't find the program file"), // 33
     PICTURA_TRANSLATE_NOOP("StringTable", "Password can't be void string"), // 34
-    PICTURA_TRANSLATE_NOOP("StringTable", "The password you typed twice don't match, please input again"), // 35
-    PICTURA_TRANSLATE_NOOP("StringTable", "Total "), // 36
-    PICTURA_TRANSLATE_NOOP("StringTable", " photos"), // 37
+    PICTURA_TRANSLATE_NOOP("StringTable", "The two passwords you typed don't match, please type them again"), // 35
+    "", // 36: the picture count is a text of the main window ("%n photo(s)")
+    "", // 37
     "", // 38
     "", // 39
     // Beyond the system's own table: making a screen saver the desktop's.

@@ -20,6 +20,17 @@ int g_audioUsers = 0;
 // The player whose music SDL_mixer is playing now.
 const void* g_owner = nullptr;
 
+// A failure in words, with the sound library's own text as its detail.
+std::string failure(const std::string& what, const std::string& detail)
+{
+    return what + "\nDetail: " + detail;
+}
+
+std::string musicFailure(const std::filesystem::path& file, const char* what, const std::string& detail)
+{
+    return failure("The music file \"" + file.string() + "\" " + what + ".", detail);
+}
+
 std::string sdlError()
 {
     const char* text = Mix_GetError();
@@ -35,13 +46,14 @@ void acquireAudio()
         // ended by its session or by kill.
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
-            throw Error("Can not open the audio device: " + std::string(SDL_GetError()));
+            throw Error(failure("No music can be played: the audio device could not be opened.",
+                                std::string(SDL_GetError())));
         Mix_Init(MIX_INIT_MP3 | MIX_INIT_MID);
         if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 2048) != 0) {
             const std::string reason = sdlError();
             Mix_Quit();
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
-            throw Error("Can not open the audio device: " + reason);
+            throw Error(failure("No music can be played: the audio device could not be opened.", reason));
         }
     }
     ++g_audioUsers;
@@ -75,6 +87,7 @@ bool isSupportedMusicFile(const std::filesystem::path& file)
 
 struct SdlMediaPlayer::Music {
     Mix_Music* music = nullptr;
+    std::filesystem::path file;
 };
 
 SdlMediaPlayer::SdlMediaPlayer() = default;
@@ -88,10 +101,10 @@ void SdlMediaPlayer::open(const std::filesystem::path& file)
 {
     close();
     if (!isSupportedMusicFile(file))
-        throw Error("Unsupported music file: " + file.string());
+        throw Error("The music file \"" + file.string() + "\" cannot be played: only MP3, WAV and MIDI files can.");
     std::error_code ec;
     if (!std::filesystem::is_regular_file(file, ec))
-        throw Error("Can not open music file " + file.string() + ": file not found");
+        throw Error(musicFailure(file, "could not be opened", "file not found"));
 
     acquireAudio();
     // Decide the decoder by extension, as the kind of file was chosen above.
@@ -102,10 +115,11 @@ void SdlMediaPlayer::open(const std::filesystem::path& file)
     if (!music) {
         const std::string reason = source ? sdlError() : std::string(SDL_GetError());
         releaseAudio();
-        throw Error("Can not open music file " + file.string() + ": " + reason);
+        throw Error(musicFailure(file, "could not be opened", reason));
     }
     m_music = std::make_unique<Music>();
     m_music->music = music;
+    m_music->file = file;
 }
 
 void SdlMediaPlayer::play(bool repeat)
@@ -113,7 +127,7 @@ void SdlMediaPlayer::play(bool repeat)
     if (!m_music)
         throw Error("No music file is open");
     if (Mix_PlayMusic(m_music->music, repeat ? -1 : 1) != 0)
-        throw Error("Can not play music: " + sdlError());
+        throw Error(musicFailure(m_music->file, "could not be played", sdlError()));
     g_owner = this;
 }
 

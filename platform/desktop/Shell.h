@@ -1,11 +1,14 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 
 namespace pictura::platform {
 
 // Opens a file (a manual, a picture) with the desktop's default program for
-// its type. Returns false when the desktop reports that it could not.
-bool shellOpen(const std::filesystem::path& file);
+// its type. Returns false when the desktop reports at once that it could
+// not. The desktop's opener may find out only later that no program takes
+// the file: `failedLater` is then called on the program's event loop.
+bool shellOpen(const std::filesystem::path& file, std::function<void()> failedLater = {});
 
 } // namespace pictura::platform

@@ -21,6 +21,185 @@
     </message>
 </context>
 <context>
+    <name>ExifLabels</name>
+    <message>
+        <source>Image width</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Image height</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Compression</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Description</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Camera maker</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Camera model</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Orientation</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Software</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Modified</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Artist</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>White point</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Battery level</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Copyright</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Exposure time</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Aperture</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Exposure program</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ISO speed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Exif version</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Taken</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Digitized</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Shutter speed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Brightness</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Exposure bias</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Subject distance</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Metering mode</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Light source</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Flash</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Focal length</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Colour space</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Pixel width</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Pixel height</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sound file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Flash energy</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Subject location</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Subject area</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Exposure mode</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>White balance</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Digital zoom ratio</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Focal length in 35 mm film</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Scene type</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Gain control</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Contrast</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Saturation</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sharpness</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>ManagerCommands</name>
     <message>
         <source>&amp;Album</source>
@@ -151,10 +330,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Delete picture form current album</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Slide Show</source>
         <translation type="unfinished"></translation>
     </message>
@@ -234,13 +409,13 @@
         <source>Show property of this picture</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Delete picture from current album</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>StringTable</name>
-    <message>
-        <source>Orvane Photo Album</source>
-        <translation type="unfinished"></translation>
-    </message>
     <message>
         <source>Can&apos;t open album, version error!</source>
         <translation type="unfinished"></translation>
@@ -290,10 +465,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>You haven&apos;t select any picture!</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Quit without save selected pictures?</source>
         <translation type="unfinished"></translation>
     </message>
@@ -318,26 +489,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source> Already exists, do you want to overlay it?</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Create self-executalbe file successful!</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Create screen saver successful!</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>There is no items to show</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>WARNNING: Folder or Album can&apos;t recover after delete</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>No more pictures to show</source>
         <translation type="unfinished"></translation>
     </message>
@@ -354,23 +505,7 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Can&apos;t found module file</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Password can&apos;t be void string</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>The password you typed twice don&apos;t match, please input again</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Total </source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source> photos</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -387,6 +522,38 @@
     </message>
     <message>
         <source>It is shown from the next log-in on by </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>You haven&apos;t selected any picture!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> already exists, do you want to overwrite it?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The self-running album was created.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The screen saver was created.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>There are no pictures to show</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>WARNING: a deleted folder or album cannot be recovered</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Can&apos;t find the program file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The two passwords you typed don&apos;t match, please type them again</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -598,10 +765,6 @@
 <context>
     <name>pictura::manager::TMainFrm</name>
     <message>
-        <source>All suport files (*.mp3 *.wav *.mid);;Mp3 files(*.mp3);;Wav files(*.wav);;Midi files(*.mid)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Album</source>
         <translation type="unfinished"></translation>
     </message>
@@ -654,6 +817,28 @@ Open the folder that holds it?</source>
     </message>
     <message>
         <source>, </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>All supported files (*.mp3 *.wav *.mid);;Mp3 files(*.mp3);;Wav files(*.wav);;Midi files(*.mid)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>%n picture(s) could not be shown and were skipped.</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Total %n photo(s)</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>No program to show the user manual was found. The manual is the web page
+%1
+and opens in any web browser.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -725,10 +910,6 @@ The album gets the folder&apos;s name and its JPEG pictures in name order.</sour
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>All suport files (*.mp3 *.wav *.mid)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Mp3 files(*.mp3) (*.mp3)</source>
         <translation type="unfinished"></translation>
     </message>
@@ -738,6 +919,10 @@ The album gets the folder&apos;s name and its JPEG pictures in name order.</sour
     </message>
     <message>
         <source>Midi files(*.mid) (*.mid)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>All supported files (*.mp3 *.wav *.mid)</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -815,22 +1000,6 @@ The album gets the folder&apos;s name and its JPEG pictures in name order.</sour
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Loop olay</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Dleay</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>1Sec</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>30Sec</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Turn pictures as the camera held them</source>
         <translation type="unfinished"></translation>
     </message>
@@ -852,6 +1021,22 @@ The album gets the folder&apos;s name and its JPEG pictures in name order.</sour
     </message>
     <message>
         <source>Keep thumbnails in the desktop&apos;s thumbnail cache</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Loop play</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delay</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>1 Sec</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>30 Sec</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

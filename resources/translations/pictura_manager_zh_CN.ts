@@ -19,9 +19,184 @@
         <source>The screen saver&apos;s path holds a line break and cannot be set: </source>
         <translation>屏幕保护程序的路径含有换行符，无法设置：</translation>
     </message>
+</context>
+<context>
+    <name>ExifLabels</name>
     <message>
-        <source>Write file error: </source>
-        <translation>写文件错误：</translation>
+        <source>Image width</source>
+        <translation>图像宽度</translation>
+    </message>
+    <message>
+        <source>Image height</source>
+        <translation>图像高度</translation>
+    </message>
+    <message>
+        <source>Compression</source>
+        <translation>压缩方式</translation>
+    </message>
+    <message>
+        <source>Description</source>
+        <translation>图像描述</translation>
+    </message>
+    <message>
+        <source>Camera maker</source>
+        <translation>相机厂商</translation>
+    </message>
+    <message>
+        <source>Camera model</source>
+        <translation>相机型号</translation>
+    </message>
+    <message>
+        <source>Orientation</source>
+        <translation>方向</translation>
+    </message>
+    <message>
+        <source>Software</source>
+        <translation>软件</translation>
+    </message>
+    <message>
+        <source>Modified</source>
+        <translation>修改时间</translation>
+    </message>
+    <message>
+        <source>Artist</source>
+        <translation>作者</translation>
+    </message>
+    <message>
+        <source>White point</source>
+        <translation>白点</translation>
+    </message>
+    <message>
+        <source>Battery level</source>
+        <translation>电池电量</translation>
+    </message>
+    <message>
+        <source>Copyright</source>
+        <translation>版权</translation>
+    </message>
+    <message>
+        <source>Exposure time</source>
+        <translation>曝光时间</translation>
+    </message>
+    <message>
+        <source>Aperture</source>
+        <translation>光圈</translation>
+    </message>
+    <message>
+        <source>Exposure program</source>
+        <translation>曝光程序</translation>
+    </message>
+    <message>
+        <source>ISO speed</source>
+        <translation>ISO 感光度</translation>
+    </message>
+    <message>
+        <source>Exif version</source>
+        <translation>Exif 版本</translation>
+    </message>
+    <message>
+        <source>Taken</source>
+        <translation>拍摄时间</translation>
+    </message>
+    <message>
+        <source>Digitized</source>
+        <translation>数字化时间</translation>
+    </message>
+    <message>
+        <source>Shutter speed</source>
+        <translation>快门速度</translation>
+    </message>
+    <message>
+        <source>Brightness</source>
+        <translation>亮度</translation>
+    </message>
+    <message>
+        <source>Exposure bias</source>
+        <translation>曝光补偿</translation>
+    </message>
+    <message>
+        <source>Subject distance</source>
+        <translation>拍摄距离</translation>
+    </message>
+    <message>
+        <source>Metering mode</source>
+        <translation>测光模式</translation>
+    </message>
+    <message>
+        <source>Light source</source>
+        <translation>光源</translation>
+    </message>
+    <message>
+        <source>Flash</source>
+        <translation>闪光灯</translation>
+    </message>
+    <message>
+        <source>Focal length</source>
+        <translation>焦距</translation>
+    </message>
+    <message>
+        <source>Colour space</source>
+        <translation>色彩空间</translation>
+    </message>
+    <message>
+        <source>Pixel width</source>
+        <translation>像素宽度</translation>
+    </message>
+    <message>
+        <source>Pixel height</source>
+        <translation>像素高度</translation>
+    </message>
+    <message>
+        <source>Sound file</source>
+        <translation>声音文件</translation>
+    </message>
+    <message>
+        <source>Flash energy</source>
+        <translation>闪光强度</translation>
+    </message>
+    <message>
+        <source>Subject location</source>
+        <translation>拍摄主体位置</translation>
+    </message>
+    <message>
+        <source>Subject area</source>
+        <translation>拍摄主体区域</translation>
+    </message>
+    <message>
+        <source>Exposure mode</source>
+        <translation>曝光模式</translation>
+    </message>
+    <message>
+        <source>White balance</source>
+        <translation>白平衡</translation>
+    </message>
+    <message>
+        <source>Digital zoom ratio</source>
+        <translation>数码变焦比</translation>
+    </message>
+    <message>
+        <source>Focal length in 35 mm film</source>
+        <translation>35 毫米等效焦距</translation>
+    </message>
+    <message>
+        <source>Scene type</source>
+        <translation>场景类型</translation>
+    </message>
+    <message>
+        <source>Gain control</source>
+        <translation>增益控制</translation>
+    </message>
+    <message>
+        <source>Contrast</source>
+        <translation>对比度</translation>
+    </message>
+    <message>
+        <source>Saturation</source>
+        <translation>饱和度</translation>
+    </message>
+    <message>
+        <source>Sharpness</source>
+        <translation>锐度</translation>
     </message>
 </context>
 <context>
@@ -155,10 +330,6 @@
         <translation>删除</translation>
     </message>
     <message>
-        <source>Delete picture form current album</source>
-        <translation>从当前影集删除图片</translation>
-    </message>
-    <message>
         <source>Slide Show</source>
         <translation>幻灯片放映</translation>
     </message>
@@ -238,13 +409,13 @@
         <source>Show property of this picture</source>
         <translation>显示此图片的属性</translation>
     </message>
+    <message>
+        <source>Delete picture from current album</source>
+        <translation>从当前影集删除图片</translation>
+    </message>
 </context>
 <context>
     <name>StringTable</name>
-    <message>
-        <source>Orvane Photo Album</source>
-        <translation>Orvane电子影集</translation>
-    </message>
     <message>
         <source>Can&apos;t open album, version error!</source>
         <translation>无法打开影集，版本错误！</translation>
@@ -294,10 +465,6 @@
         <translation>必须输入文件夹名</translation>
     </message>
     <message>
-        <source>You haven&apos;t select any picture!</source>
-        <translation>您还没有选择任何图片！</translation>
-    </message>
-    <message>
         <source>Quit without save selected pictures?</source>
         <translation>不保存选中的图片就退出吗？</translation>
     </message>
@@ -322,26 +489,6 @@
         <translation>选择目录</translation>
     </message>
     <message>
-        <source> Already exists, do you want to overlay it?</source>
-        <translation> 已经存在，要覆盖它吗？</translation>
-    </message>
-    <message>
-        <source>Create self-executalbe file successful!</source>
-        <translation>自播放文件制作成功！</translation>
-    </message>
-    <message>
-        <source>Create screen saver successful!</source>
-        <translation>屏幕保护程序制作成功！</translation>
-    </message>
-    <message>
-        <source>There is no items to show</source>
-        <translation>没有可显示的项目</translation>
-    </message>
-    <message>
-        <source>WARNNING: Folder or Album can&apos;t recover after delete</source>
-        <translation>警告：文件夹或影集删除后无法恢复</translation>
-    </message>
-    <message>
         <source>No more pictures to show</source>
         <translation>没有更多的图片可显示</translation>
     </message>
@@ -358,24 +505,8 @@
         <translation>您修改了影集的说明，要保存吗？</translation>
     </message>
     <message>
-        <source>Can&apos;t found module file</source>
-        <translation>找不到模块文件</translation>
-    </message>
-    <message>
         <source>Password can&apos;t be void string</source>
         <translation>密码不能为空</translation>
-    </message>
-    <message>
-        <source>The password you typed twice don&apos;t match, please input again</source>
-        <translation>两次输入的密码不一致，请重新输入</translation>
-    </message>
-    <message>
-        <source>Total </source>
-        <translation>共 </translation>
-    </message>
-    <message>
-        <source> photos</source>
-        <translation> 张照片</translation>
     </message>
     <message>
         <source>It is now the current screen saver of </source>
@@ -392,6 +523,38 @@
     <message>
         <source>It is shown from the next log-in on by </source>
         <translation>下次登录起由以下程序显示：</translation>
+    </message>
+    <message>
+        <source>You haven&apos;t selected any picture!</source>
+        <translation>您还没有选择任何图片！</translation>
+    </message>
+    <message>
+        <source> already exists, do you want to overwrite it?</source>
+        <translation> 已经存在，要覆盖它吗？</translation>
+    </message>
+    <message>
+        <source>The self-running album was created.</source>
+        <translation>自运行影集已创建。</translation>
+    </message>
+    <message>
+        <source>The screen saver was created.</source>
+        <translation>屏幕保护已创建。</translation>
+    </message>
+    <message>
+        <source>There are no pictures to show</source>
+        <translation>没有可以显示的图片</translation>
+    </message>
+    <message>
+        <source>WARNING: a deleted folder or album cannot be recovered</source>
+        <translation>警告：删除的文件夹或影集无法恢复</translation>
+    </message>
+    <message>
+        <source>Can&apos;t find the program file</source>
+        <translation>找不到程序文件</translation>
+    </message>
+    <message>
+        <source>The two passwords you typed don&apos;t match, please type them again</source>
+        <translation>两次输入的密码不一致，请重新输入</translation>
     </message>
 </context>
 <context>
@@ -602,10 +765,6 @@
 <context>
     <name>pictura::manager::TMainFrm</name>
     <message>
-        <source>All suport files (*.mp3 *.wav *.mid);;Mp3 files(*.mp3);;Wav files(*.wav);;Midi files(*.mid)</source>
-        <translation>所有支持的文件 (*.mp3 *.wav *.mid);;MP3 文件 (*.mp3);;WAV 文件 (*.wav);;MIDI 文件 (*.mid)</translation>
-    </message>
-    <message>
         <source>Album</source>
         <translation>影集</translation>
     </message>
@@ -685,6 +844,30 @@ The album gets the folder&apos;s name and its JPEG pictures in name order.</sour
         <translation>此文件夹中没有 JPEG 图片：
 %1</translation>
     </message>
+    <message>
+        <source>All supported files (*.mp3 *.wav *.mid);;Mp3 files(*.mp3);;Wav files(*.wav);;Midi files(*.mid)</source>
+        <translation>所有支持的文件 (*.mp3 *.wav *.mid);;Mp3 文件(*.mp3);;Wav 文件(*.wav);;Midi 文件(*.mid)</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n picture(s) could not be shown and were skipped.</source>
+        <translation><numerusform>有 %n 张图片无法显示，已跳过。</numerusform></translation>
+    </message>
+    <message>
+        <source>No program to show the user manual was found. The manual is the web page
+%1
+and opens in any web browser.</source>
+        <translation>找不到可以显示用户手册的程序。用户手册是网页
+%1
+可以用任何网页浏览器打开。</translation>
+    </message>
+    <message>
+        <source>Choose Retry once that program has finished with it, or Quit.</source>
+        <translation>请在该程序用完后选择“重试”，或选择“退出”。</translation>
+    </message>
+    <message numerus="yes">
+        <source>Total %n photo(s)</source>
+        <translation><numerusform>共 %n 张照片</numerusform></translation>
+    </message>
 </context>
 <context>
     <name>pictura::manager::TNewAlbumDlg</name>
@@ -733,10 +916,6 @@ The album gets the folder&apos;s name and its JPEG pictures in name order.</sour
         <translation>选择音乐文件：</translation>
     </message>
     <message>
-        <source>All suport files (*.mp3 *.wav *.mid)</source>
-        <translation>所有支持的文件 (*.mp3 *.wav *.mid)</translation>
-    </message>
-    <message>
         <source>Mp3 files(*.mp3) (*.mp3)</source>
         <translation>MP3 文件 (*.mp3)</translation>
     </message>
@@ -747,6 +926,10 @@ The album gets the folder&apos;s name and its JPEG pictures in name order.</sour
     <message>
         <source>Midi files(*.mid) (*.mid)</source>
         <translation>MIDI 文件 (*.mid)</translation>
+    </message>
+    <message>
+        <source>All supported files (*.mp3 *.wav *.mid)</source>
+        <translation>所有支持的文件 (*.mp3 *.wav *.mid)</translation>
     </message>
 </context>
 <context>
@@ -823,22 +1006,6 @@ The album gets the folder&apos;s name and its JPEG pictures in name order.</sour
         <translation>显示说明</translation>
     </message>
     <message>
-        <source>Loop olay</source>
-        <translation>循环播放</translation>
-    </message>
-    <message>
-        <source>Dleay</source>
-        <translation>间隔</translation>
-    </message>
-    <message>
-        <source>1Sec</source>
-        <translation>1秒</translation>
-    </message>
-    <message>
-        <source>30Sec</source>
-        <translation>30秒</translation>
-    </message>
-    <message>
         <source>Turn pictures as the camera held them</source>
         <translation>按相机拍摄时的方向旋转图片</translation>
     </message>
@@ -861,6 +1028,22 @@ The album gets the folder&apos;s name and its JPEG pictures in name order.</sour
     <message>
         <source>Keep thumbnails in the desktop&apos;s thumbnail cache</source>
         <translation>把缩略图保存在桌面的缩略图缓存中</translation>
+    </message>
+    <message>
+        <source>Loop play</source>
+        <translation>循环播放</translation>
+    </message>
+    <message>
+        <source>Delay</source>
+        <translation>延时</translation>
+    </message>
+    <message>
+        <source>1 Sec</source>
+        <translation>1 秒</translation>
+    </message>
+    <message>
+        <source>30 Sec</source>
+        <translation>30 秒</translation>
     </message>
 </context>
 <context>
@@ -1135,6 +1318,13 @@ Do you want to replace it?</source>
     <message>
         <source>Cancelling...</source>
         <translation>正在取消...</translation>
+    </message>
+</context>
+<context>
+    <name>pictura::platform::MessageBox</name>
+    <message>
+        <source>&amp;Quit</source>
+        <translation>退出(&amp;Q)</translation>
     </message>
 </context>
 </TS>

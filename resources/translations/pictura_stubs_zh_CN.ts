@@ -14,9 +14,9 @@
         <translation>取消</translation>
     </message>
     <message>
-        <source>Orvane Photo Album</source>
+        <source>%1</source>
         <comment>AlbumTitle</comment>
-        <translation>Orvane电子影集</translation>
+        <translation>%1电子影集</translation>
     </message>
     <message>
         <source>Can't open the album file</source>
@@ -49,7 +49,7 @@
         <translation>输入密码:</translation>
     </message>
     <message>
-        <source> Invaild password, please input again </source>
+        <source> Invalid password, please input again </source>
         <comment>PassInvalid</comment>
         <translation> Invaild password, please input again </translation>
     </message>
@@ -114,6 +114,21 @@
         <translation>图片释放失败！</translation>
     </message>
     <message>
+        <source>The picture was exported.</source>
+        <comment>ReleaseOneSucceeded</comment>
+        <translation>图片释放成功！</translation>
+    </message>
+    <message>
+        <source>The picture could not be exported.</source>
+        <comment>ReleaseOneFailed</comment>
+        <translation>图片释放失败！</translation>
+    </message>
+    <message>
+        <source>End the show</source>
+        <comment>MenuEndShow</comment>
+        <translation>结束播放</translation>
+    </message>
+    <message>
         <source> - Properties</source>
         <comment>PropertyCaptionSuffix</comment>
         <translation>的属性</translation>
@@ -154,9 +169,9 @@
         <translation>关于</translation>
     </message>
     <message>
-        <source>Orvane Photo Album self-running file, version 2.60</source>
+        <source>%1 self-running album, version 2.60</source>
         <comment>AboutProduct</comment>
-        <translation>Orvane电子影集自执行文件，版本 2.60</translation>
+        <translation>%1电子影集自执行文件，版本 2.60</translation>
     </message>
     <message>
         <source> - Exif information</source>
@@ -181,7 +196,7 @@
     <message>
         <source>Screen saver options</source>
         <comment>SaverOptionsCaption</comment>
-        <translation>Orvane电子影集屏幕保护</translation>
+        <translation>%1电子影集屏幕保护</translation>
     </message>
     <message>
         <source>Scale</source>

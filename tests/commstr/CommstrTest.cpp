@@ -24,15 +24,15 @@ struct Spot {
 constexpr Spot kSpots[] = {
     {CommStrId::Ok, u"\u786e\u5b9a"},
     {CommStrId::Cancel, u"\u53d6\u6d88"},
-    {CommStrId::AlbumTitle, u"Orvane\u7535\u5b50\u5f71\u96c6"},
+    {CommStrId::AlbumTitle, u"Pictura\u7535\u5b50\u5f71\u96c6"},
     {CommStrId::PassProtected, u"-- \u8fd9\u4e2a\u5f71\u96c6\u6587\u4ef6\u6709\u5bc6\u7801\u4fdd\u62a4 --"},
     {CommStrId::PassInvalid, u" Invaild password, please input again "},
     {CommStrId::OverwriteQuestion, u"\u5df2\u7ecf\u5b58\u5728\uff0c\u8981\u8986\u76d6\u5417\uff1f"},
     {CommStrId::AboutProduct,
-     u"Orvane\u7535\u5b50\u5f71\u96c6\u81ea\u6267\u884c\u6587\u4ef6\uff0c\u7248\u672c 2.60"},
+     u"Pictura\u7535\u5b50\u5f71\u96c6\u81ea\u6267\u884c\u6587\u4ef6\uff0c\u7248\u672c 2.60"},
     {CommStrId::ExifCaptionSuffix, u"\u7684Exif\u4fe1\u606f"},
     {CommStrId::DelayMax, u"30\u79d2"},
-    {CommStrId::SaverOptionsCaption, u"Orvane\u7535\u5b50\u5f71\u96c6\u5c4f\u5e55\u4fdd\u62a4"},
+    {CommStrId::SaverOptionsCaption, u"Pictura\u7535\u5b50\u5f71\u96c6\u5c4f\u5e55\u4fdd\u62a4"},
 };
 
 } // namespace

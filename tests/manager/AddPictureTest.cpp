@@ -6,6 +6,8 @@
 #include <vector>
 
 #include <QAbstractButton>
+#include <QDir>
+#include <QStyleOptionViewItem>
 #include <QFileInfo>
 #include <QImage>
 #include <QLabel>
@@ -15,6 +17,7 @@
 
 #include "Addpicture.h"
 #include "Albumdb.h"
+#include "Albumini.h"
 #include "DialogFixtures.h"
 #include "MessageBox.h"
 #include "TempDir.h"
@@ -41,6 +44,10 @@ public:
         writeJpeg(m_pics / "d.png", 20, 20, Qt::darkCyan);
         test::writeFile(m_pics / "notes.txt", "x");
         writeJpeg(m_pics / "sub" / "e.Jpeg", 16, 16, Qt::darkCyan);
+        m_oldSettingsFile = settingsFile();
+        m_oldSettings = Settings;
+        setSettingsFile(m_data / "pictura.ini");
+        Settings = AlbumSettings{};
         m_db = std::make_unique<AlbumDB>(m_data.path());
         m_db->OpenDatabase();
         m_album = m_db->InsertAlbum(0, AlbumData{"Trip", "", ""});
@@ -57,6 +64,8 @@ public:
     {
         m_dialog.reset();
         platform::setMessageHandler(m_previous);
+        setSettingsFile(m_oldSettingsFile);
+        Settings = m_oldSettings;
     }
 
     template <class W>
@@ -112,6 +121,8 @@ public:
 
     test::TempDir m_data;
     test::TempDir m_pics;
+    fs::path m_oldSettingsFile;
+    AlbumSettings m_oldSettings;
     std::unique_ptr<AlbumDB> m_db;
     std::int32_t m_album = 0;
     std::unique_ptr<TAddPictureDlg> m_dialog;
@@ -252,8 +263,8 @@ TEST_F(AddPictureTest, FinishRefusalsKeepTheDialogAndTheList)
 {
     click("Create");
     ASSERT_EQ(m_messages.size(), 1u);
-    EXPECT_EQ(m_messages[0].text, "You haven't select any picture!");
-    EXPECT_EQ(m_messages[0].title, "Orvane Photo Album");
+    EXPECT_EQ(m_messages[0].text, "You haven't selected any picture!");
+    EXPECT_EQ(m_messages[0].title, "Pictura");
     EXPECT_EQ(m_messages[0].icon, platform::MsgIcon::Error);
     EXPECT_TRUE(m_dialog->isVisible());
 
@@ -309,4 +320,37 @@ TEST_F(AddPictureTest, UndecodableFileIsReportedAndCanStillBeChosen)
     ASSERT_EQ(m_messages.size(), 1u);
     EXPECT_EQ(m_messages[0].icon, platform::MsgIcon::Error);
     EXPECT_EQ(chosenPaths(), QStringList{path("broken.jpg")});
+}
+
+TEST_F(AddPictureTest, OpensWhereItWasLeftAndIndentsFoldersIconAndAll)
+{
+    const QString sub = path("sub");
+    m_dialog->setDirectory(sub);
+    m_dialog->reject();
+    EXPECT_NE(test::readFile(m_data / "pictura.ini").find("AddPictureFolder=" + sub.toStdString() + "\n"),
+              std::string::npos);
+
+    // The next dialog, after a restart as well, opens in that folder.
+    Settings = AlbumSettings{};
+    LoadSettings(settingsFile(), Settings);
+    TAddPictureDlg again(nullptr, *m_db, m_album);
+    EXPECT_EQ(again.Directory(), sub);
+
+    // Each folder further in draws its icon further in, not just its name.
+    auto* dirs = again.findChild<QListWidget*>("DirectoryListBox");
+    ASSERT_GE(dirs->count(), 2);
+    const int last = dirs->count() - 1;
+    EXPECT_EQ(dirs->item(last)->text(), "sub");
+    QStyleOptionViewItem option;
+    option.initFrom(dirs);
+    const auto textWidth = [&](int row) { return dirs->fontMetrics().horizontalAdvance(dirs->item(row)->text()); };
+    const auto cellWidth = [&](int row) {
+        return dirs->itemDelegate()->sizeHint(option, dirs->model()->index(row, 0)).width();
+    };
+    EXPECT_GT(cellWidth(last) - textWidth(last), cellWidth(0) - textWidth(0));
+
+    // A folder that is gone since: the home folder.
+    fs::remove_all(sub.toStdString());
+    TAddPictureDlg home(nullptr, *m_db, m_album);
+    EXPECT_EQ(home.Directory(), QDir::homePath());
 }

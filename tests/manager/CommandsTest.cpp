@@ -14,7 +14,10 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QTest>
 #include <QToolBar>
+#include <QToolButton>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -61,7 +64,7 @@ TEST_F(CommandsTest, CommandRowsHaveTheirCaptionsHintsAndShortCuts)
         {"lvpopAddpicture", "&Add picture", "Add picture to current album"},
         {"lvpopDeletePicture", "&Delete", "Delete this picture from album"},
         {"lvpopProperty", "&Property", "Show property of this picture"},
-        {"tbDeletePicture", "Delete", "Delete picture form current album"},
+        {"tbDeletePicture", "Delete", "Delete picture from current album"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -429,4 +432,101 @@ TEST_F(CommandsTest, EditedCommentIsStoredOnlyOnOkAndOnlyForCataloguedPictures)
     m_window->lvpopEditcommentClick();
     EXPECT_EQ(commentOf(TMainFrm::itemData(list()->item(1))->captionBlock), "Browsed");
     EXPECT_EQ(commentOf(m_db->ListPictures(album)[1].caption), "");
+}
+
+TEST_F(CommandsTest, TheShowSkipsABrokenPictureAndNotesItOnceWhenItEnds)
+{
+    test::writeFile(m_program / "sample" / "flower.jpg", "not a picture");
+    open();
+    Settings.LoopPlay = true;
+    Settings.AnimateSwitch = false;
+    HandClock clock;
+    m_window->setShowOptionsHook([&clock](ShowWindowOptions& o) {
+        o.clock = &clock;
+        o.size = QSize(64, 48);
+    });
+    child<QAction>("menuSlideshow")->trigger();
+    QPointer<ShowWindow> show;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* s = qobject_cast<ShowWindow*>(w))
+            show = s;
+    ASSERT_TRUE(show);
+    clock.tick(kStartTimer);
+    // Twice round the loop: the good picture shows, the broken one is passed.
+    for (int i = 0; i < 4; ++i) {
+        clock.tick(kStepTimer);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        EXPECT_FALSE(show->engine().paused());
+    }
+    EXPECT_GT(QColor(show->engine().screen().pixel(32, 24)).blue(), 200);
+    EXPECT_TRUE(m_messages.empty());
+    EXPECT_EQ(m_window->findChild<QMessageBox*>("SkippedPicturesNote"), nullptr);
+
+    QTest::keyClick(show, Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const QList<QMessageBox*> notes = m_window->findChildren<QMessageBox*>("SkippedPicturesNote");
+    ASSERT_EQ(notes.size(), 1);
+    EXPECT_FALSE(notes[0]->isModal());
+    EXPECT_EQ(notes[0]->text(), "1 picture could not be shown and was skipped.");
+    EXPECT_TRUE(notes[0]->informativeText().contains("flower.jpg")) << notes[0]->informativeText().toStdString();
+    EXPECT_TRUE(m_messages.empty());
+    notes[0]->close();
+}
+
+TEST_F(CommandsTest, TheKeyboardAloneChoosesEditsAndDeletesPictures)
+{
+    open();
+    QApplication::setActiveWindow(m_window.get());
+    const std::int32_t album = TMainFrm::nodeId(m_window->currentAlbumNode());
+    ASSERT_EQ(list()->count(), 2);
+    ASSERT_TRUE(list()->selectedItems().isEmpty());
+
+    // Tab: tree, pictures, camera data, the tabs, in reading order.
+    tree()->setFocus();
+    const char* order[] = {"AlbumLV", "ExifInfo_ListView", "TVTypeTab", "AlbumTV"};
+    for (const char* name : order) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        EXPECT_EQ(QApplication::focusWidget()->objectName(), name);
+    }
+
+    // The first arrow in a fresh list chooses the first picture.
+    list()->setFocus();
+    QTest::keyClick(list(), Qt::Key_Down);
+    ASSERT_EQ(list()->selectedItems().size(), 1);
+    EXPECT_EQ(list()->row(list()->selectedItems().front()), 0);
+
+    // Enter opens the comment editor, typing in its first field.
+    QString focused;
+    answerDialog<TEditCommentForm>([&focused](TEditCommentForm& editor) {
+        focused = editor.focusWidget() ? editor.focusWidget()->objectName() : QString();
+        editor.reject();
+    });
+    QTest::keyClick(list(), Qt::Key_Return);
+    EXPECT_EQ(focused, "Author");
+
+    // Delete asks first; No keeps the picture, Yes deletes it.
+    m_answer = platform::MsgResult::No;
+    QTest::keyClick(list(), Qt::Key_Delete);
+    ASSERT_EQ(m_requests.size(), 1u);
+    EXPECT_EQ(m_requests[0].buttons, platform::MsgButtons::YesNo);
+    EXPECT_EQ(list()->count(), 2);
+    m_answer = platform::MsgResult::Yes;
+    QTest::keyClick(list(), Qt::Key_Delete);
+    EXPECT_EQ(list()->count(), 1);
+    EXPECT_EQ(m_db->ListPictures(album).size(), 1u);
+    // Nothing is chosen now: a second Delete deletes nothing.
+    QTest::keyClick(list(), Qt::Key_Delete);
+    EXPECT_EQ(list()->count(), 1);
+    EXPECT_EQ(m_requests.size(), 2u);
+
+    // Icon-only buttons are read out by their hints.
+    for (QToolButton* button : m_window->findChildren<QToolButton*>()) {
+        if (button->defaultAction() && !button->defaultAction()->isSeparator()) {
+            EXPECT_EQ(button->accessibleName(), button->defaultAction()->statusTip())
+                << button->objectName().toStdString();
+        }
+    }
 }

@@ -96,7 +96,7 @@ TEST_F(NewAlbumTest, OkNeedsANameThenFillsTheBufferForTheCatalogue)
 {
     click(m_dialog, "btnOk");
     EXPECT_EQ(m_messages.texts(), std::vector<std::string>{"You must input file name"});
-    EXPECT_EQ(m_messages.requests[0].title, "Orvane Photo Album");
+    EXPECT_EQ(m_messages.requests[0].title, "Pictura");
     EXPECT_EQ(m_messages.requests[0].icon, platform::MsgIcon::Information);
     EXPECT_TRUE(m_dialog.isVisible());
     EXPECT_EQ(m_dialog.focusWidget(), control<QLineEdit>(m_dialog, "EditName"));
@@ -430,7 +430,7 @@ TEST(AboutTest, LinksCloseTheBoxThenOpen)
         });
         about = &dialog;
         dialog.show();
-        EXPECT_EQ(control<QLabel>(dialog, "LabelLogo")->text(), "Orvane Photo Album");
+        EXPECT_EQ(control<QLabel>(dialog, "LabelLogo")->text(), "Pictura");
         EXPECT_TRUE(control<QLabel>(dialog, "LabelLogo")->font().bold());
         EXPECT_EQ(control<QLabel>(dialog, "LabelVer")->text(), versionText(programFileVersion()));
         // A link whose address the build left empty is not shown.

@@ -10,6 +10,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -236,7 +237,7 @@ TEST_F(EditCommentTest, UndecodablePictureIsReportedOnceAndTheTextsStillEdit)
     TEditCommentForm form(m_item, nullptr);
     ASSERT_EQ(m_messages.size(), 1u);
     EXPECT_EQ(m_messages[0].icon, platform::MsgIcon::Error);
-    EXPECT_EQ(m_messages[0].title, "Orvane Photo Album");
+    EXPECT_EQ(m_messages[0].title, "Pictura");
     EXPECT_TRUE(m_messages[0].text.contains("gone.jpg"));
     EXPECT_FALSE(form.findChild<QWidget*>("Panel1")->isHidden());
     EXPECT_TRUE(form.findChild<QLabel*>("DemoImage")->isHidden());
@@ -329,6 +330,100 @@ TEST_F(EditCommentTest, EscapeInTheFontChooserClosesTheWholeDialog)
     QTest::keyClick(field, Qt::Key_Escape);
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
+}
+
+// The style the chooser shows (its line edits: family, style, size).
+QString shownStyle(TCaptionFontDlg* dialog)
+{
+    const QList<QLineEdit*> edits = dialog->findChild<QFontDialog*>("fontChooser")->findChildren<QLineEdit*>();
+    return edits.size() >= 2 ? edits[1]->text() : QString();
+}
+
+TEST_F(EditCommentTest, FontDialogOpensOnTheCaptionsStyleAndOkKeepsItsBytes)
+{
+    struct Case {
+        const char* face;
+        int weight;
+        std::uint8_t italic;
+        const char* style;
+    };
+    const Case cases[] = {
+        {"DejaVu Sans", 400, 0, "Book"},
+        {"DejaVu Serif", 400, 0, "Book"},
+        {"DejaVu Sans Mono", 400, 0, "Book"},
+        {"DejaVu Sans", 0, 0, "Book"},
+        {"DejaVu Sans", 400, 1, "Oblique"},
+        {"DejaVu Serif", 700, 1, "Bold Italic"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.face) + " " + std::to_string(c.weight) + " " + std::to_string(c.italic));
+        Caption start = styledCaption();
+        start.font.setFace(c.face);
+        start.font.weight = c.weight;
+        start.font.italic = c.italic;
+        start.font.height = -23;
+        setBlock(start);
+        TEditCommentForm form(m_item, nullptr);
+        const auto opened = m_item.captionBlock;
+        QString style;
+        answerModal<TCaptionFontDlg>([&style](TCaptionFontDlg* d) {
+            style = shownStyle(d);
+            QTest::mouseClick(d->findChild<QPushButton*>("btnOK"), Qt::LeftButton);
+        });
+        QTest::mouseClick(form.findChild<QPushButton*>("btnFont"), Qt::LeftButton);
+        EXPECT_EQ(style, c.style);
+        EXPECT_EQ(m_item.captionBlock, opened);
+    }
+}
+
+TEST_F(EditCommentTest, AnotherFamilyKeepsTheChosenStyle)
+{
+    Caption start = styledCaption();
+    start.font.setFace("DejaVu Sans");
+    start.font.weight = 400;
+    start.font.italic = 0;
+    setBlock(start);
+    TEditCommentForm form(m_item, nullptr);
+    answerModal<TCaptionFontDlg>([](TCaptionFontDlg* d) {
+        auto* chooser = d->findChild<QFontDialog*>("fontChooser");
+        QFont serif(QStringLiteral("DejaVu Serif"));
+        serif.setPointSize(20);
+        chooser->setCurrentFont(serif);  // as a pick in the family list does
+        QCoreApplication::processEvents();
+        EXPECT_EQ(shownStyle(d), "Book");
+        QTest::mouseClick(d->findChild<QPushButton*>("btnOK"), Qt::LeftButton);
+    });
+    QTest::mouseClick(form.findChild<QPushButton*>("btnFont"), Qt::LeftButton);
+    const Caption changed = block();
+    EXPECT_EQ(changed.font.face(), "DejaVu Serif");
+    EXPECT_EQ(changed.font.italic, 0);
+    EXPECT_EQ(changed.font.weight, 400);
+}
+
+TEST_F(EditCommentTest, EnterInTheFontDialogIsItsOk)
+{
+    Caption start = styledCaption();
+    start.font.setFace("DejaVu Sans");
+    start.font.height = -32;  // 24 points, a size of the chooser's list
+    setBlock(start);
+    TCaptionFontDlg dialog(start.font, 0x000000FF, nullptr);
+    dialog.show();
+    auto* chooser = dialog.findChild<QFontDialog*>("fontChooser");
+    QList<QWidget*> fields;
+    for (QListView* list : chooser->findChildren<QListView*>())
+        fields.push_back(list);
+    fields.push_back(chooser->findChildren<QLineEdit*>().value(2));  // the size
+    for (QWidget* list : fields) {
+        ASSERT_NE(list, nullptr);
+        dialog.show();
+        chooser->show();
+        dialog.setResult(QDialog::Rejected);
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_Return);
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        EXPECT_EQ(dialog.chosenRecord(start.font), start.font);
+    }
 }
 
 TEST_F(EditCommentTest, ASizeOnlyChangeKeepsTheFaceNameByteForByte)

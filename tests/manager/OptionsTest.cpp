@@ -112,8 +112,8 @@ TEST_F(OptionsTest, OpensWithTheStoredValues)
     EXPECT_TRUE(control<QCheckBox>("cbLoopPlay")->isChecked());
     EXPECT_EQ(control<QSlider>("DelayTrackBar")->value(), 7);
     EXPECT_EQ(control<QLabel>("labelCurrent")->text(), "7");
-    EXPECT_EQ(control<QCheckBox>("cbLoopPlay")->text(), "Loop olay");
-    EXPECT_EQ(control<QWidget>("GroupBox3")->property("title").toString(), "Dleay");
+    EXPECT_EQ(control<QCheckBox>("cbLoopPlay")->text(), "Loop play");
+    EXPECT_EQ(control<QWidget>("GroupBox3")->property("title").toString(), "Delay");
 }
 
 TEST_F(OptionsTest, ScaleModeAndRangesAsShown)

@@ -149,7 +149,7 @@ TEST_F(TranslationTest, EveryTextOfTheDialogsGoesThroughTheTranslation)
     }
     platform::setMessageHandler(previous);
     // The numbered texts too, also where only the catalogue sees them.
-    EXPECT_STREQ(LoadStr(str::AppTitle), "<<Orvane Photo Album>>");
+    EXPECT_STREQ(LoadStr(str::NoMorePictures), "<<No more pictures to show>>");
     EXPECT_STREQ(LoadStr(str::DiskFull), "<<Can't do this operation: Disk full!>>");
     EXPECT_STREQ(LoadStr(27), "");
 }
@@ -173,7 +173,9 @@ TEST_F(TranslationTest, TheTranslationOfTheUsersLanguageIsLoadedElseEnglish)
         EXPECT_EQ(InstallManagerTranslation(c.locale, QStringLiteral(":/test-translations")), c.translated);
         TNewDirDlg dialog(buffer.data());
         EXPECT_EQ(dialog.windowTitle().toStdString(), c.translated ? "Neuer Ordner" : "New folder");
-        EXPECT_STREQ(LoadStr(str::AppTitle), c.translated ? "Orvane Fotoalbum" : "Orvane Photo Album");
+        EXPECT_STREQ(LoadStr(str::NoMorePictures), c.translated ? "Keine weiteren Bilder" : "No more pictures to show");
+        // The product's name is the same in every language.
+        EXPECT_STREQ(LoadStr(str::AppTitle), "Pictura");
         // Qt's own texts (standard buttons, file dialogs) follow the manager's
         // language when the system has Qt's translation for it.
         EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel").toStdString(),
@@ -197,6 +199,28 @@ TEST_F(TranslationTest, TheBuiltInChineseTranslationIsChosenUnderAChineseLocaleO
     TNewDirDlg dialog(buffer.data());
     EXPECT_EQ(dialog.windowTitle().toStdString(), "New folder");
     EXPECT_STREQ(LoadStr(str::AppTitle), "Orvane Photo Album");
+}
+
+} // namespace
+
+namespace {
+
+TEST(PluralTexts, CountsReadAsEnglishInEveryLanguageWithoutTheirOwn)
+{
+    struct Case {
+        int count;
+        const char* text;
+    };
+    const Case cases[] = {{0, "Total 0 photos"}, {1, "Total 1 photo"}, {2, "Total 2 photos"}};
+    for (const QLocale& locale : {QLocale::c(), QLocale(QLocale::German, QLocale::Germany)}) {
+        InstallManagerTranslation(locale, QStringLiteral(":/test-translations"));
+        for (const Case& c : cases) {
+            SCOPED_TRACE(locale.name().toStdString() + " " + std::to_string(c.count));
+            EXPECT_EQ(QCoreApplication::translate("pictura::manager::TMainFrm", "Total %n photo(s)", nullptr, c.count),
+                      c.text);
+        }
+    }
+    InstallManagerTranslation(QLocale(QLocale::English));
 }
 
 } // namespace

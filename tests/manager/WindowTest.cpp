@@ -93,7 +93,7 @@ TEST_F(WindowTest, StartupOnNewDataFolderShowsTheSampleAlbum)
     auto* tree = child<QTreeWidget>("AlbumTV");
     ASSERT_EQ(tree->topLevelItemCount(), 1);
     EXPECT_EQ(tree->currentItem(), tree->topLevelItem(0));
-    EXPECT_EQ(m_window->windowTitle(), "Orvane Photo Album - Sample Album");
+    EXPECT_EQ(m_window->windowTitle(), "Pictura - Sample Album");
     EXPECT_EQ(listedNames(), (std::vector<std::string>{"flower.jpg", "sample.jpg"}));
     EXPECT_EQ(child<QLabel>("Grid0")->text(), "Sample Album");
     EXPECT_EQ(child<QLabel>("Grid1")->text(), "Total 2 photos");
@@ -198,7 +198,7 @@ TEST_F(WindowTest, EmptyAlbumStartsNoLoader)
     EXPECT_EQ(m_watch.begun, begunBefore);
     EXPECT_TRUE(m_window->loaderShared()->stopFlag);
     EXPECT_EQ(child<QLabel>("Grid1")->text(), "Total 0 photos");
-    EXPECT_EQ(m_window->windowTitle(), "Orvane Photo Album - Empty");
+    EXPECT_EQ(m_window->windowTitle(), "Pictura - Empty");
 }
 
 TEST_F(WindowTest, TabsSwitchTreesAndAlbumTabListsFromTheCatalogueAgain)

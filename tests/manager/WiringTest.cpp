@@ -215,7 +215,7 @@ TEST_F(WiringTest, NewAlbumsAndFoldersArePlacedByTheSelectionAndKeptAfterARestar
             EXPECT_EQ(record.comment, "About " + std::string(c.name));
             EXPECT_EQ(record.music, "/music/" + std::string(c.name) + ".mid");
             EXPECT_EQ(m_window->currentAlbumNode(), made) << "a new album is listed";
-            EXPECT_EQ(m_window->windowTitle().toStdString(), "Orvane Photo Album - " + std::string(c.name));
+            EXPECT_EQ(m_window->windowTitle().toStdString(), "Pictura - " + std::string(c.name));
             EXPECT_EQ(list()->count(), 0);
         }
     }
@@ -379,7 +379,7 @@ TEST_F(WiringTest, AboutOpensFromTheHelpMenu)
     answerDialog<TAboutFrm>([&](TAboutFrm& d) {
         shown = true;
         EXPECT_EQ(d.windowTitle(), "About");
-        EXPECT_EQ(in<QLabel>(d, "LabelLogo")->text(), "Orvane Photo Album");
+        EXPECT_EQ(in<QLabel>(d, "LabelLogo")->text(), "Pictura");
         clickIn(d, "OK");
     });
     child<QAction>("menuAbout")->trigger();

@@ -4,8 +4,8 @@
 <context>
     <name>StringTable</name>
     <message>
-        <source>Orvane Photo Album</source>
-        <translation>Orvane Fotoalbum</translation>
+        <source>No more pictures to show</source>
+        <translation>Keine weiteren Bilder</translation>
     </message>
 </context>
 <context>

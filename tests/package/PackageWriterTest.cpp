@@ -273,7 +273,7 @@ TEST_F(PackageWriter, ErrorsCarryTheCataloguesTexts)
 
     EXPECT_EQ(messageOf([&] {
         WritePackage(db, target, (dir / "nostub").string(), albumId, "", "", false, false);
-    }), "Can't found module file");
+    }), "Can't find the program file");
     EXPECT_TRUE(fs::exists(target));
     EXPECT_EQ(fs::file_size(target), 0u);
 

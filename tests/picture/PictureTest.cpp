@@ -444,6 +444,23 @@ TEST_F(LoadPictureTest, ThumbnailPrefersTheExifThumbnail)
     EXPECT_GT(thumb.pixelColor(40, 30).red(), 240);
 }
 
+TEST_F(LoadPictureTest, AnExifThumbnailSmallerThanTheCellGivesWayToThePicture)
+{
+    // The camera's 160 x 120 would be enlarged into a 200 pixel cell: the
+    // picture (blue) itself is reduced instead.
+    sample::ExifBuilder exif;
+    exif.longs(2, 0xA002, {1600}).longs(2, 0xA003, {1200})
+        .thumbnail(jpegOf(solid(160, 120, QColor(255, 0, 0))));
+    const auto path = write("camera.jpg", str(jpegOf(solid(1600, 1200, Qt::blue), exif.save())));
+    QImage thumb;
+    QSize size;
+    LoadThumbnail(path, 200, 200, thumb, size);
+    EXPECT_EQ(size, QSize(1600, 1200));
+    EXPECT_EQ(thumb.size(), QSize(200, 150));
+    EXPECT_GT(thumb.pixelColor(100, 75).blue(), 240);
+    EXPECT_LT(thumb.pixelColor(100, 75).red(), 16);
+}
+
 // ---- Thumbnails from a picture's head --------------------------------------
 
 TEST(JpegHeadLength, EndsRightAfterTheFirstScanHeader)

@@ -49,9 +49,9 @@ TEST_F(MediaPlayerTest, UnplayableFilesAreReportedNotFatal)
         const char* start;
     };
     const Case cases[] = {
-        {"broken.mp3", "Can not open music file "},
-        {"missing.wav", "Can not open music file "},
-        {"notes.txt", "Unsupported music file: "},
+        {"broken.mp3", "\" could not be opened.\nDetail: "},
+        {"missing.wav", "\" could not be opened.\nDetail: file not found"},
+        {"notes.txt", "\" cannot be played: only MP3, WAV and MIDI files can."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -60,7 +60,9 @@ TEST_F(MediaPlayerTest, UnplayableFilesAreReportedNotFatal)
             player.open(m_dir / c.name);
             FAIL() << "opened";
         } catch (const Error& error) {
-            EXPECT_EQ(std::string(error.what()).rfind(c.start, 0), 0u) << error.what();
+            // What failed in words, the sound library's text only as a detail.
+            const std::string text = error.what();
+            EXPECT_EQ(text.rfind("The music file \"" + (m_dir / c.name).string() + c.start, 0), 0u) << text;
         }
         EXPECT_FALSE(player.isOpen());
         EXPECT_THROW(player.play(), Error);

@@ -153,9 +153,9 @@ TEST(Paths, PrivateFolderRefusesFoldersOthersCanChange)
 
 TEST(StringTable, NumberedTextsAndGaps)
 {
-    EXPECT_STREQ(LoadStr(1), "Orvane Photo Album");
+    EXPECT_STREQ(LoadStr(1), PICTURA_PRODUCT_NAME);
     EXPECT_STREQ(LoadStr(str::DiskFull), "Can't do this operation: Disk full!");
     EXPECT_STREQ(LoadStr(27), "");
-    EXPECT_STREQ(LoadStr(37), " photos");
+    EXPECT_STREQ(LoadStr(23), "The self-running album was created.");
     EXPECT_STREQ(LoadStr(99), "");
 }

@@ -110,7 +110,7 @@ TEST(SaverConfig, ChineseCaptionsAndTheHomePageLink)
     test::MemoryRegistryKey key;
     Dialog d(key);
     test::expectLaidOut(d.dlg, QSize(348, 272));
-    EXPECT_EQ(d.dlg.windowTitle(), QStringLiteral("Orvane电子影集屏幕保护"));
+    EXPECT_EQ(d.dlg.windowTitle(), QStringLiteral("Pictura电子影集屏幕保护"));
     const std::pair<const char*, const char*> texts[] = {
         {"rbActualSize", "实际大小"}, {"rbFullScreen", "全屏幕"},   {"rbFitVisible", "适合可见"},
         {"cbAnimateSwitch", "动画切换"}, {"cbPlayMusic", "播放音乐"}, {"cbShowComment", "显示注释"},

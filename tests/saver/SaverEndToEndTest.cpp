@@ -80,6 +80,53 @@ bool waitFor(xcb_connection_t* c, Condition condition)
     return condition();
 }
 
+// An album of one blue picture with music, made into a screen saver, and a
+// copy of it as a received screen saver arrives (no run bit, another name).
+// The pictures fill the frame and switch at once, so the first one shows
+// 50 ms after the start.
+void makeBlueSaver(const test::TempDir& dir, fs::path& package, fs::path& received)
+{
+    QImage blue(64, 48, QImage::Format_RGB32);
+    blue.fill(qRgb(0x33, 0x66, 0xCC));
+    ASSERT_TRUE(blue.save(QString::fromStdString((dir / "blue.bmp").string()), "BMP"));
+    test::writeSilentWav(dir / "e2e-silence.wav", 1);
+    std::int32_t album = 0;
+    {
+        AlbumDB db(dir.path());
+        db.OpenDatabase();
+        album = db.InsertAlbum(0, AlbumData{"Blue", (dir / "e2e-silence.wav").string(), ""});
+        db.AddPictures({(dir / "blue.bmp").string()});
+    }
+    package = dir / "blue.scr";
+    const std::string make = std::string(PICTURA_CLI) + " --data " + dir.str() + " make-scr --album "
+                             + std::to_string(album) + " --out " + package.string() + " --music --stub "
+                             + PICTURA_SAVESHOW + " >/dev/null";
+    ASSERT_EQ(std::system(make.c_str()), 0);
+    ASSERT_EQ(static_cast<std::int64_t>(fs::file_size(PICTURA_SAVESHOW)), kSaveshowPayloadOffset);
+
+    platform::IniRegistryKey key(saver::kSaverSettingsKey);
+    key.writeInteger("ShowPictureType", 1);
+    key.writeInteger("AnimateSwitch", 0);
+    key.writeInteger("ShowComment", 0);
+    key.writeInteger("PlayDelayTime", 30);
+
+    received = dir / "received-saver.bin";
+    fs::copy_file(package, received);
+    fs::permissions(received, fs::perms::owner_read | fs::perms::owner_write);
+}
+
+// Starts a program; its process id.
+pid_t spawn(std::vector<std::string> words)
+{
+    std::vector<char*> argv;
+    for (std::string& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    EXPECT_EQ(posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ), 0);
+    return pid;
+}
+
 } // namespace
 
 TEST(SaverEndToEnd, PreviewRunsInsideAForeignWindowAndEndsWithIt)
@@ -92,40 +139,11 @@ TEST(SaverEndToEnd, PreviewRunsInsideAForeignWindowAndEndsWithIt)
         GTEST_SKIP() << "the X server cannot be reached";
     }
 
-    // An album of one blue picture with music, made into a screen saver.
     test::TempDir dir;
-    QImage blue(64, 48, QImage::Format_RGB32);
-    blue.fill(qRgb(0x33, 0x66, 0xCC));
-    ASSERT_TRUE(blue.save(QString::fromStdString((dir / "blue.bmp").string()), "BMP"));
-    test::writeSilentWav(dir / "e2e-silence.wav", 1);
-    std::int32_t album = 0;
-    {
-        AlbumDB db(dir.path());
-        db.OpenDatabase();
-        album = db.InsertAlbum(0, AlbumData{"Blue", (dir / "e2e-silence.wav").string(), ""});
-        db.AddPictures({(dir / "blue.bmp").string()});
-    }
-    const fs::path package = dir / "blue.scr";
-    const std::string make = std::string(PICTURA_CLI) + " --data " + dir.str() + " make-scr --album "
-                             + std::to_string(album) + " --out " + package.string() + " --music --stub "
-                             + PICTURA_SAVESHOW + " >/dev/null";
-    ASSERT_EQ(std::system(make.c_str()), 0);
-    ASSERT_EQ(static_cast<std::int64_t>(fs::file_size(PICTURA_SAVESHOW)), kSaveshowPayloadOffset);
-
-    // Pictures fill the frame and switch at once, so the first one shows
-    // 50 ms after the start.
-    {
-        platform::IniRegistryKey key(saver::kSaverSettingsKey);
-        key.writeInteger("ShowPictureType", 1);
-        key.writeInteger("AnimateSwitch", 0);
-        key.writeInteger("ShowComment", 0);
-        key.writeInteger("PlayDelayTime", 30);
-    }
-
-    // A copy as a received screen saver arrives: no run bit, another name.
-    const fs::path received = dir / "received-saver.bin";
-    fs::copy_file(package, received);
-    fs::permissions(received, fs::perms::owner_read | fs::perms::owner_write);
+    fs::path package;
+    fs::path received;
+    makeBlueSaver(dir, package, received);
+    ASSERT_FALSE(HasFatalFailure());
 
     setenv("QT_QPA_PLATFORM", "xcb", 1);
     struct Launch {
@@ -150,12 +168,8 @@ TEST(SaverEndToEnd, PreviewRunsInsideAForeignWindowAndEndsWithIt)
 
         std::vector<std::string> words = launch.command;
         words.push_back(std::to_string(parent));
-        std::vector<char*> argv;
-        for (std::string& word : words)
-            argv.push_back(word.data());
-        argv.push_back(nullptr);
-        pid_t pid = 0;
-        ASSERT_EQ(posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ), 0);
+        const pid_t pid = spawn(words);
+        ASSERT_NE(pid, 0);
 
         const bool childShown = waitFor(x, [&] { return !children(x, parent).empty(); });
         EXPECT_TRUE(childShown);
@@ -186,5 +200,45 @@ TEST(SaverEndToEnd, PreviewRunsInsideAForeignWindowAndEndsWithIt)
         EXPECT_TRUE(ended);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     }
+    xcb_disconnect(x);
+}
+
+TEST(SaverEndToEnd, TheViewerPlaysAReceivedScreenSaverFullScreen)
+{
+    if (!std::getenv("DISPLAY"))
+        GTEST_SKIP() << "no X server (run under xvfb-run)";
+    xcb_connection_t* x = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(x)) {
+        xcb_disconnect(x);
+        GTEST_SKIP() << "the X server cannot be reached";
+    }
+    test::TempDir dir;
+    fs::path package;
+    fs::path received;
+    makeBlueSaver(dir, package, received);
+    ASSERT_FALSE(HasFatalFailure());
+    setenv("QT_QPA_PLATFORM", "xcb", 1);
+    unsetenv("XSCREENSAVER_WINDOW");
+
+    // A double click on it: the show over the whole screen, not its options.
+    const pid_t pid = spawn({PICTURA_RUNSHOW, received.string()});
+    ASSERT_NE(pid, 0);
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(x)).data;
+    const auto blueAt = [&](int px, int py) { return pixelAt(x, screen->root, px, py) == 0x3366CCu; };
+    EXPECT_TRUE(waitFor(x, [&] {
+        return blueAt(screen->width_in_pixels / 2, screen->height_in_pixels / 2) && blueAt(2, 2)
+               && blueAt(screen->width_in_pixels - 3, screen->height_in_pixels - 3);
+    })) << std::hex << pixelAt(x, screen->root, screen->width_in_pixels / 2, screen->height_in_pixels / 2);
+
+    // It is the player's show, ended by its user or the session.
+    ::kill(pid, SIGTERM);
+    int status = -1;
+    const bool ended = waitFor(x, [&] { return ::waitpid(pid, &status, WNOHANG) == pid; });
+    if (!ended) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &status, 0);
+    }
+    EXPECT_TRUE(ended);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     xcb_disconnect(x);
 }

@@ -8,9 +8,11 @@
 #include <QBuffer>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTest>
+#include <QTimer>
 
 #include "MemoryRegistryKey.h"
 #include "PackageBuilder.h"
@@ -332,4 +334,62 @@ TEST(SaverShow, ResizedWindowGoesOnAtTheNewSizeWithoutRestartingTheMusic)
     window->destroyWindow();
     processEvents();
     EXPECT_EQ(rig.music.received, (std::vector<int>{1, 0}));
+}
+
+TEST(SaverShow, APlayedShowTakesThePlayersKeysAndOffersItsOptions)
+{
+    ShowRig rig;
+    SaverShowOptions options = rig.options(SaverShowKind::FullScreen, QSize(64, 48));
+    options.played = true;
+    int optionsOpened = 0;
+    options.openOptions = [&](QWidget* parent) -> std::optional<ShowSettings> {
+        ++optionsOpened;
+        EXPECT_NE(parent, nullptr);
+        ShowSettings slower = instantSettings(5);
+        return slower;
+    };
+    QPointer<SaverShowWindow> window =
+        rig.show({qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255)}, instantSettings(1), options);
+    rig.clock.advanceTo(60);
+    EXPECT_EQ(centre(window->engine().screen()), 0xFF0000u);
+
+    // Mouse moves, clicks and other keys do not end it; Space holds it.
+    rig.cursor = QPoint(300, 300);
+    window->mouseMoved();
+    window->buttonDown(Qt::LeftButton);
+    window->keyDown(Qt::Key_A, Qt::NoModifier);
+    window->keyDown(Qt::Key_Space, Qt::NoModifier);
+    processEvents();
+    ASSERT_TRUE(window);
+    rig.clock.advanceTo(3060);
+    EXPECT_EQ(centre(window->engine().screen()), 0xFF0000u) << "held";
+    // The arrow steps even while it is held; Space lets it go on.
+    window->keyDown(Qt::Key_Right, Qt::NoModifier);
+    EXPECT_EQ(centre(window->engine().screen()), 0x00FF00u);
+    window->keyDown(Qt::Key_Space, Qt::NoModifier);
+    rig.clock.advanceTo(4100);
+    EXPECT_EQ(centre(window->engine().screen()), 0x0000FFu);
+
+    // O opens the options; the show goes on with what they stored (5 s).
+    window->keyDown(Qt::Key_O, Qt::NoModifier);
+    EXPECT_EQ(optionsOpened, 1);
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->engine().settings().PlayDelayTime, 5);
+
+    // The pop-up holds the options and the end of the show.
+    QTimer::singleShot(0, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        QStringList names;
+        for (QAction* action : menu->actions())
+            names << action->objectName();
+        EXPECT_EQ(names, (QStringList{"popOptions", "popEndShow"}));
+        menu->actions().back()->trigger();
+        menu->close();
+    });
+    window->buttonDown(Qt::RightButton);
+    processEvents();
+    EXPECT_TRUE(rig.destroyed);
+    EXPECT_FALSE(window);
+    EXPECT_EQ(rig.services.checks, 0);
 }

@@ -85,7 +85,8 @@ TEST(ShowWindow, ReportsAFailedPictureAndDeliversTheEndThroughTheProgramsFunctio
     LateClock clock;
     ShowSettings settings;
     settings.AnimateSwitch = true;
-    auto source = std::make_unique<FakeSource>(std::vector<QRgb>{qRgb(1, 2, 3), qRgb(4, 5, 6)}, false);
+    auto source = std::make_unique<FakeSource>(std::vector<QRgb>{qRgb(1, 2, 3), qRgb(4, 5, 6), qRgb(7, 8, 9)},
+                                               false);
     source->failing = {1};
     std::vector<QString> reported;
     std::vector<std::pair<int, int>> delivered;
@@ -102,12 +103,13 @@ TEST(ShowWindow, ReportsAFailedPictureAndDeliversTheEndThroughTheProgramsFunctio
     clock.attach(window->transitions());
     clock.inner->advanceTo(50);
 
-    QTest::keyClick(window, Qt::Key_Space); // the second picture fails
+    QTest::keyClick(window, Qt::Key_Space); // the second picture fails: the third shows
     flushEvents();
     EXPECT_EQ(reported, std::vector<QString>{"Cannot decode picture1"});
     ASSERT_TRUE(window);
     EXPECT_FALSE(window->engine().paused());
 
+    clock.inner->advanceTo(10000); // the third picture's transition ends
     QTest::keyClick(window, Qt::Key_Space); // no more pictures
     flushEvents();
     EXPECT_FALSE(window);

@@ -193,14 +193,29 @@ TEST(ShowEngine, ManualModeShowsTheFirstPictureAtOnceAndAdvancesOnSpace)
     }
 }
 
-TEST(ShowEngine, OtherKeysAndSpaceInAutomaticModeChangeNothing)
+TEST(ShowEngine, SpaceHoldsAnAutomaticShowArrowsStepAndOtherKeysChangeNothing)
 {
-    Show show({.animate = false});
+    Show show({.animate = false, .delay = 1});
     show.clock.advanceTo(100);
-    EXPECT_FALSE(show.engine->onKey(Qt::Key_Space));
     EXPECT_FALSE(show.engine->onKey(Qt::Key_Return));
+    EXPECT_FALSE(show.engine->onKey(Qt::Key_A));
     EXPECT_EQ(show.source.fetchTimes.size(), 2u) << "the shown picture and the one prepared next";
     EXPECT_EQ(show.screenColor(), kRed);
+
+    // Held: the picture stays.
+    EXPECT_TRUE(show.engine->onKey(Qt::Key_Space));
+    EXPECT_TRUE(show.engine->held());
+    EXPECT_EQ(show.colorAt(3100), kRed);
+    // An arrow shows the next picture even while held.
+    EXPECT_TRUE(show.engine->onKey(Qt::Key_Right));
+    EXPECT_EQ(show.screenColor(), kGreen);
+    EXPECT_EQ(show.colorAt(5100), kGreen);
+    // Let go: the next picture a whole delay later.
+    show.clock.advanceTo(5500);
+    EXPECT_TRUE(show.engine->onKey(Qt::Key_Space));
+    EXPECT_FALSE(show.engine->held());
+    EXPECT_EQ(show.colorAt(6450), kGreen);
+    EXPECT_EQ(show.colorAt(6550), kBlue);
 }
 
 TEST(ShowEngine, SourceWithoutPicturesEndsAtTheFirstStep)
@@ -232,22 +247,21 @@ TEST(ShowEngine, UndecodablePictureIsReportedOnceAndTheShowGoesOn)
     Show show({.loop = true, .delay = 1});
     show.source.failing = {1};
     EXPECT_EQ(show.colorAt(50), kRed);
-    EXPECT_EQ(show.colorAt(1050), kRed) << "the failed picture leaves the screen as it was";
+    EXPECT_EQ(show.colorAt(1050), kBlue) << "the failed picture is passed over";
     ASSERT_EQ(show.view.failures.size(), 1u);
     EXPECT_EQ(show.view.failures[0], "Cannot decode picture1");
-    EXPECT_EQ(show.colorAt(2050), kBlue);
-    EXPECT_EQ(show.colorAt(3050), kRed);
+    EXPECT_EQ(show.colorAt(2050), kRed);
+    EXPECT_EQ(show.colorAt(3050), kBlue);
     EXPECT_EQ(show.colorAt(4050), kRed);
-    EXPECT_EQ(show.colorAt(5050), kBlue);
     EXPECT_EQ(show.view.failures.size(), 1u) << "a looping show reports a picture only once";
 
     // While the message is open the show waits.
+    const std::size_t fetched = show.source.fetchTimes.size();
     show.engine->setPaused(true);
-    show.clock.advanceTo(9050);
-    EXPECT_EQ(show.source.fetchTimes.size(), 7u);
+    EXPECT_EQ(show.colorAt(9050), kRed);
+    EXPECT_EQ(show.source.fetchTimes.size(), fetched);
     show.engine->setPaused(false);
-    show.clock.advanceTo(10050);
-    EXPECT_EQ(show.source.fetchTimes.size(), 8u);
+    EXPECT_EQ(show.colorAt(10050), kBlue);
 }
 
 TEST(ShowEngine, UndecodableFirstPictureDoesNotStallTheShow)
@@ -256,21 +270,30 @@ TEST(ShowEngine, UndecodableFirstPictureDoesNotStallTheShow)
         SCOPED_TRACE("automatic");
         Show show({.delay = 1});
         show.source.failing = {0};
-        EXPECT_EQ(show.colorAt(50), kBlack);
+        EXPECT_EQ(show.colorAt(50), kGreen) << "passed over at once";
         EXPECT_EQ(show.view.failures.size(), 1u);
         EXPECT_TRUE(show.clock.timerRunning(kStepTimer));
         EXPECT_TRUE(show.clock.timerRunning(kCursorTimer));
         EXPECT_EQ(show.view.posted.size(), 1u) << "music is still requested";
-        EXPECT_EQ(show.colorAt(1050), kGreen);
+        EXPECT_EQ(show.colorAt(1050), kBlue);
     }
     {
         SCOPED_TRACE("manual");
         Show show({.autoMode = false});
         show.source.failing = {0};
-        EXPECT_EQ(show.colorAt(50), kBlack);
+        EXPECT_EQ(show.colorAt(50), kGreen);
         EXPECT_EQ(show.view.failures.size(), 1u);
         show.engine->onKey(Qt::Key_Space);
-        EXPECT_EQ(show.colorAt(100), kGreen);
+        EXPECT_EQ(show.colorAt(100), kBlue);
+    }
+    {
+        SCOPED_TRACE("every picture broken, looping");
+        Show show({.loop = true, .delay = 1});
+        show.source.failing = {0, 1, 2};
+        EXPECT_EQ(show.colorAt(50), kBlack);
+        EXPECT_EQ(show.colorAt(3050), kBlack);
+        EXPECT_EQ(show.view.failures.size(), 3u);
+        EXPECT_EQ(show.view.closedAt, -1);
     }
 }
 

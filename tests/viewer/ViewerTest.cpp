@@ -742,7 +742,7 @@ TEST_F(ViewerTest, ExportOneWritesTheSelectedPicture)
     select(*window, 2);
     window->ExportSinglePictureClick();
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0], text(CommStrId::ReleaseSucceeded));
+    EXPECT_EQ(messages[0], text(CommStrId::ReleaseOneSucceeded));
     EXPECT_EQ(readFile(folder / "blue.bmp"), blue);
     EXPECT_FALSE(fs::exists(folder / "red.jpg"));
 
@@ -761,7 +761,7 @@ TEST_F(ViewerTest, ExportOneWritesTheSelectedPicture)
     answers = {MsgResult::Yes};
     window->ExportSinglePictureClick();
     ASSERT_EQ(messages.size(), 2u);
-    EXPECT_EQ(messages[1], text(CommStrId::ReleaseSucceeded));
+    EXPECT_EQ(messages[1], text(CommStrId::ReleaseOneSucceeded));
     EXPECT_EQ(readFile(folder / "blue.bmp"), blue);
 
     // Cancelling the folder choice does nothing.
