@@ -823,6 +823,30 @@ Open the folder that holds it?</source>
         <translation>、</translation>
     </message>
     <message>
+        <source>All supported files (*.mp3 *.wav *.mid);;Mp3 files(*.mp3);;Wav files(*.wav);;Midi files(*.mid)</source>
+        <translation>所有支持的文件 (*.mp3 *.wav *.mid);;Mp3 文件(*.mp3);;Wav 文件(*.wav);;Midi 文件(*.mid)</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n picture(s) could not be shown and were skipped.</source>
+        <translation><numerusform>有 %n 张图片无法显示，已跳过。</numerusform></translation>
+    </message>
+    <message numerus="yes">
+        <source>Total %n photo(s)</source>
+        <translation><numerusform>共 %n 张照片</numerusform></translation>
+    </message>
+    <message>
+        <source>No program to show the user manual was found. The manual is the web page
+%1
+and opens in any web browser.</source>
+        <translation>找不到可以显示用户手册的程序。用户手册是网页
+%1
+可以用任何网页浏览器打开。</translation>
+    </message>
+    <message>
+        <source>Choose Retry once that program has finished with it, or Quit.</source>
+        <translation>请在该程序用完后选择“重试”，或选择“退出”。</translation>
+    </message>
+    <message>
         <source>Make an album of this folder?
 
 %1
@@ -843,30 +867,6 @@ The album gets the folder&apos;s name and its JPEG pictures in name order.</sour
 %1</source>
         <translation>此文件夹中没有 JPEG 图片：
 %1</translation>
-    </message>
-    <message>
-        <source>All supported files (*.mp3 *.wav *.mid);;Mp3 files(*.mp3);;Wav files(*.wav);;Midi files(*.mid)</source>
-        <translation>所有支持的文件 (*.mp3 *.wav *.mid);;Mp3 文件(*.mp3);;Wav 文件(*.wav);;Midi 文件(*.mid)</translation>
-    </message>
-    <message numerus="yes">
-        <source>%n picture(s) could not be shown and were skipped.</source>
-        <translation><numerusform>有 %n 张图片无法显示，已跳过。</numerusform></translation>
-    </message>
-    <message>
-        <source>No program to show the user manual was found. The manual is the web page
-%1
-and opens in any web browser.</source>
-        <translation>找不到可以显示用户手册的程序。用户手册是网页
-%1
-可以用任何网页浏览器打开。</translation>
-    </message>
-    <message>
-        <source>Choose Retry once that program has finished with it, or Quit.</source>
-        <translation>请在该程序用完后选择“重试”，或选择“退出”。</translation>
-    </message>
-    <message numerus="yes">
-        <source>Total %n photo(s)</source>
-        <translation><numerusform>共 %n 张照片</numerusform></translation>
     </message>
 </context>
 <context>

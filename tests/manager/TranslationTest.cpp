@@ -192,13 +192,14 @@ TEST_F(TranslationTest, TheBuiltInChineseTranslationIsChosenUnderAChineseLocaleO
     {
         TNewDirDlg dialog(buffer.data());
         EXPECT_EQ(dialog.windowTitle(), QString::fromUtf8("新建文件夹"));
-        EXPECT_STREQ(LoadStr(str::AppTitle), "Orvane电子影集");
+        // The product's name is never translated.
+        EXPECT_STREQ(LoadStr(str::AppTitle), PICTURA_PRODUCT_NAME);
         EXPECT_STREQ(LoadStr(str::DiskFull), "无法执行此操作：磁盘已满！");
     }
     EXPECT_FALSE(InstallManagerTranslation(QLocale(QLocale::English, QLocale::UnitedKingdom)));
     TNewDirDlg dialog(buffer.data());
     EXPECT_EQ(dialog.windowTitle().toStdString(), "New folder");
-    EXPECT_STREQ(LoadStr(str::AppTitle), "Orvane Photo Album");
+    EXPECT_STREQ(LoadStr(str::AppTitle), PICTURA_PRODUCT_NAME);
 }
 
 } // namespace
