@@ -32,13 +32,16 @@ QSize readSize(const Source& source, const std::string& name);
 // limits before allocating. When reuse holds an unshared image of the output
 // size and format, the pixels are decoded into its memory (the result then
 // shares it); otherwise reuse receives the newly allocated image. Throws
-// PictureError naming `name`.
+// PictureError naming `name`. When damaged is given it tells whether the
+// compressed data was damaged or ended early (the picture is then as far as
+// it decodes, the rest grey).
 QImage decode(const Source& source, int scaleNum, bool fast, const std::string& name,
-              QSize* fullSize = nullptr, QImage* reuse = nullptr);
+              QSize* fullSize = nullptr, QImage* reuse = nullptr, bool* damaged = nullptr);
 
 // Decodes at the smallest DCT scale whose output still covers target; fast
-// as for decode().
+// and damaged as for decode().
 QImage decodeCovering(const Source& source, QSize target, const std::string& name,
-                      QSize* fullSize, bool fast = true, QImage* reuse = nullptr);
+                      QSize* fullSize, bool fast = true, QImage* reuse = nullptr,
+                      bool* damaged = nullptr);
 
 } // namespace pictura::jpeg
