@@ -207,11 +207,14 @@ private:
 };
 
 // How much larger than its place on the frame a picture is decoded before
-// it is scaled down: decoding at twice the size lets the smooth reduction
-// see every detail the DCT reduction would have averaged away.
+// it is scaled down. The decoder's own reduction (dropping the finer DCT
+// frequencies) rings around sharp edges and thin lines; the less it
+// reduces, the more of the reduction is the smooth one. High quality
+// decodes the picture whole (about a fifth of a second more per 12
+// megapixels), standard at twice the size at least.
 double decodeCover(VideoQuality quality)
 {
-    return quality == VideoQuality::High ? 2.0 : 1.0;
+    return quality == VideoQuality::High ? 8.0 : 2.0;
 }
 
 // buffer holds the decode of a picture, reused from picture to picture.

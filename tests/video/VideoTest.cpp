@@ -175,41 +175,93 @@ TEST(VideoTest, CancelAndFailureLeaveNoFile)
     }
 }
 
-// From the catalogue through pictura-cli: a picture that cannot be decoded
-// is left out and named on standard error; the path is printed.
-TEST(VideoTest, CliSkipsAnUndecodablePicture)
+// From the catalogue through pictura-cli: a picture that cannot be read is
+// left out and one cut short is shown; both are named on standard error,
+// and the path is printed.
+TEST(VideoTest, CliNamesBadPictures)
 {
     VideoFixture f;
     const std::string cli = shellQuote((fs::path(std::getenv("PICTURA_BIN_DIR")) / "pictura-cli").string())
                             + " --data " + shellQuote((f.dir / "data").string());
     writeFile(f.dir / "broken.jpg", "this is no picture");
+    const std::string whole = readFile(f.album.pictures[2].path);
+    writeFile(f.dir / "cut.jpg", whole.substr(0, whole.size() / 2));
     const CommandRun album = runCommand(cli + " new-album --parent 0 --name Trip");
     ASSERT_EQ(album.code, 0);
     const std::string id = album.out.substr(0, album.out.find('\n'));
     ASSERT_EQ(runCommand(cli + " add-pictures --album " + id + " " + shellQuote(f.album.pictures[0].path.string())
                          + " " + shellQuote((f.dir / "broken.jpg").string()) + " "
-                         + shellQuote(f.album.pictures[2].path.string()))
+                         + shellQuote((f.dir / "cut.jpg").string()))
                   .code,
               0);
 
     const fs::path target = f.dir / "trip.mp4";
     const fs::path errors = f.dir / "errors.txt";
     const CommandRun run = runCommand("(" + cli + " make-video --album " + id + " --out " + shellQuote(target.string())
-                                      + " --size 320x240 --fps 10 --seconds 1 --effect none --no-captions 2>"
+                                      + " --size 320x240 --fps 29.97 --seed 4294967295 --seconds 1 --effect none"
+                                        " --no-captions 2>"
                                       + shellQuote(errors.string()) + ")");
     ASSERT_EQ(run.code, 0) << readFile(errors);
     EXPECT_EQ(run.out, target.string() + "\n");
     const std::string stderrText = readFile(errors);
-    EXPECT_NE(stderrText.find("Skipped:"), std::string::npos) << stderrText;
+    EXPECT_NE(stderrText.find("Skipped: "), std::string::npos) << stderrText;
     EXPECT_NE(stderrText.find("broken.jpg"), std::string::npos) << stderrText;
+    EXPECT_NE(stderrText.find("Damaged: the picture \"" + (f.dir / "cut.jpg").string()), std::string::npos)
+        << stderrText;
 
     const ReadVideo video = readVideo(target);
-    ASSERT_EQ(video.frames.size(), 20u);
-    EXPECT_GE(psnr(video.frames[5], f.composed(0, false)), 35.0);
-    EXPECT_GE(psnr(video.frames[15], f.composed(2, false)), 35.0);
+    EXPECT_NEAR(video.fps, 29.97, 0.001);
+    ASSERT_EQ(video.frames.size(), 60u);
+    EXPECT_GE(psnr(video.frames[15], f.composed(0, false)), 35.0);
+}
 
-    const CommandRun usage = runCommand(cli + " make-video --album " + id + " --out x.mp4 --size 321x240");
-    EXPECT_EQ(usage.code, 2);
+// A wrong command line is told with this command's usage alone; SIGTERM
+// stops a render at once, removes its temporary and exits 143.
+TEST(VideoTest, CliUsageAndTermination)
+{
+    VideoFixture f;
+    const std::string cli = shellQuote((fs::path(std::getenv("PICTURA_BIN_DIR")) / "pictura-cli").string())
+                            + " --data " + shellQuote((f.dir / "data").string());
+    const CommandRun album = runCommand(cli + " new-album --parent 0 --name Trip");
+    const std::string id = album.out.substr(0, album.out.find('\n'));
+    ASSERT_EQ(runCommand(cli + " add-pictures --album " + id + " " + shellQuote(f.album.pictures[0].path.string()))
+                  .code,
+              0);
+
+    struct Usage {
+        const char* arguments;
+        const char* message;
+    };
+    const Usage usages[] = {
+        {"--size 321x240", "--size needs an even width and height: 321x240"},
+        {"--fps 29.96", "--fps must be 1 to 120, 23.976, 29.97, 59.94 or NUM/DEN: 29.96"},
+        {"--fps 121", "--fps must be 1 to 120"},
+        {"--seed 4294967296", "--seed must be a number from 0 to 4294967295: 4294967296"},
+        {"--seed -1", "--seed must be a number"},
+        {"--transition-seconds 0", "--transition-seconds must be a number from 0.1 to 60: 0"},
+    };
+    const fs::path errors = f.dir / "errors.txt";
+    for (const Usage& u : usages) {
+        SCOPED_TRACE(u.arguments);
+        const CommandRun run = runCommand("(" + cli + " make-video --album " + id + " --out x.mp4 " + u.arguments
+                                          + " 2>" + shellQuote(errors.string()) + ")");
+        EXPECT_EQ(run.code, 2);
+        const std::string text = readFile(errors);
+        EXPECT_EQ(text.rfind(std::string("pictura-cli: ") + u.message, 0), 0u) << text;
+        EXPECT_NE(text.find("usage: pictura-cli [--data DIR] make-video --album ID"), std::string::npos) << text;
+        EXPECT_EQ(text.find("new-album"), std::string::npos) << "only this command's usage";
+    }
+
+    // Terminated as soon as its temporary exists (polled, no fixed wait).
+    const fs::path out = f.dir / "out";
+    fs::create_directories(out);
+    const CommandRun run = runCommand(
+        "(" + cli + " make-video --album " + id + " --out " + shellQuote((out / "long.mp4").string())
+        + " --size 320x240 --seconds 3600 --no-captions 2>/dev/null & pid=$!; cd " + shellQuote(out.string())
+        + "; n=0; while [ -z \"$(ls -A)\" ] && [ $n -lt 3000 ]; do sleep 0.01; n=$((n+1)); done; kill -TERM $pid;"
+          " wait $pid; echo $?)");
+    EXPECT_EQ(run.out, "143\n");
+    EXPECT_TRUE(fs::is_empty(out));
 }
 
 } // namespace
