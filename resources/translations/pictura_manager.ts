@@ -1083,6 +1083,10 @@ Open the folder that holds it?</source>
 Do you want to replace it?</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Transition &amp;length:</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>pictura::manager::TVideoProgressDlg</name>
