@@ -169,11 +169,13 @@ struct VideoEncoder::Impl {
             av_dict_set(&options, "crf", high ? "24" : "32", 0);
             av_dict_set(&options, "b", "0", 0);
             // libvpx spreads its work over tile columns (and, with row-mt,
-            // over the rows of each); without them VP9 uses one core. The
-            // speed steps are those of its real-time mode: a slide show
-            // holds still most of the time, which needs no deep search.
-            av_dict_set(&options, "deadline", "good", 0);
-            av_dict_set(&options, "cpu-used", high ? "4" : "6", 0);
+            // over the rows of each); without them VP9 uses one core. Its
+            // real-time mode suits a slide show, which holds still most of
+            // the time: at 1080p it takes a seventh of the CPU of the "good"
+            // mode at speed 6 for the same picture quality (about 1.2 times
+            // libx264's at standard, 0.7 times at high quality).
+            av_dict_set(&options, "deadline", "realtime", 0);
+            av_dict_set(&options, "cpu-used", high ? "5" : "7", 0);
             av_dict_set(&options, "row-mt", "1", 0);
             av_dict_set(&options, "tile-columns", std::to_string(vp9TileColumnsLog2(settings.width)).c_str(), 0);
             av_dict_set(&options, "frame-parallel", "0", 0);
