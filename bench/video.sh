@@ -11,7 +11,8 @@
 #    its frame against the picture scaled by FFmpeg's Lanczos filter to the
 #    same place (PSNR in the video's own YUV 4:2:0, BT.709, limited range).
 #   bench/video.sh [WORK_DIR]
-#   BEFORE=/path/to/an/older/pictura-cli bench/video.sh   adds its rows
+#   BEFORE=/path/to/an/older/pictura-cli bench/video.sh   adds its rows (1080p
+#   and quality)
 # Printed per run: wall seconds, CPU seconds, the video's length, how many
 # times faster than real time, and the peak resident memory.
 set -euo pipefail
@@ -55,7 +56,11 @@ measure() {  # measure NAME OUTPUT COMMAND...: one line of figures
 
 printf '%-34s %8s %8s %8s %8s %8s\n' run 'wall s' 'cpu s' 'video s' 'x real' 'RSS MB'
 for i in "${!builds[@]}"; do
-  for kind in "1920x1080 mp4" "1920x1080 webm" "3840x2160 mp4"; do
+  kinds=("1920x1080 mp4" "1920x1080 webm" "3840x2160 mp4")
+  # An older build's 4K figures are left out: its transitions there last
+  # several times longer, which takes a long while to render.
+  [ "${labels[$i]}" = before ] && kinds=("${kinds[@]:0:2}")
+  for kind in "${kinds[@]}"; do
     set -- $kind
     measure "make-video ${labels[$i]} $1 $2" "$work/${labels[$i]}-$1.$2" \
       "${builds[$i]}" --data "$work/data" make-video --album "$album" --out "$work/${labels[$i]}-$1.$2" \
