@@ -117,6 +117,30 @@ TEST(VideoFrameTest, CaptionsScaleWithTheFrameInsideTheSafeArea)
     EXPECT_EQ(videoCaption(caption, 540).font.height, -10);
 }
 
+// On a video frame a small picture fills the frame when the scale type is
+// "fit visible" (a show would keep it at its size); the other types place
+// it as the show does.
+TEST(VideoFrameTest, SmallPicturesAreEnlargedToFit)
+{
+    struct Case {
+        const char* name;
+        QSize picture;
+        int scaleType;
+        QRect expected;
+    };
+    const Case cases[] = {
+        {"fit, small and wide", {160, 90}, ShowFitVisible, {0, 0, 640, 360}},
+        {"fit, small and upright", {90, 160}, ShowFitVisible, {218, 0, 203, 360}},
+        {"fit, large", {1280, 960}, ShowFitVisible, {80, 0, 480, 360}},
+        {"original size", {160, 90}, ShowOriginalSize, {240, 135, 160, 90}},
+        {"full screen", {160, 90}, ShowFullScreen, {0, 0, 640, 360}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(videoPlacement(640, 360, c.picture, c.scaleType), c.expected);
+    }
+}
+
 // Fine lines, 1 pixel wide, in a picture reduced by 3.125: each must be
 // seen, lighter, in every row of the frame (sampling single pixels would
 // drop most of them), and at high quality the held frame must match a
