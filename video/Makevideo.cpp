@@ -34,8 +34,12 @@ namespace {
 constexpr QImage::Format kFrameFormat = QImage::Format_RGB32;
 constexpr long long kStepUs = kStepPeriodMs * 1000LL;
 // Composed frames waiting for the renderer: enough to keep both threads
-// busy, few enough that memory stays small at any frame size.
-constexpr std::size_t kFramesAhead = 2;
+// busy, few enough that memory stays small at any frame size (a 4K frame
+// holds 33 MB, so larger frames wait one at a time).
+std::size_t framesAhead(int width, int height)
+{
+    return static_cast<long long>(width) * height > 1920LL * 1080 ? 1 : 2;
+}
 
 // ---------------------------------------------------------------------------
 // The plan: which pictures are shown, with which transitions.
@@ -155,11 +159,13 @@ struct Composed {
 
 class FrameQueue {
 public:
+    explicit FrameQueue(std::size_t capacity) : m_capacity(capacity) {}
+
     // False when the consumer has stopped: the producer ends.
     bool push(Composed item)
     {
         std::unique_lock lock(m_mutex);
-        m_space.wait(lock, [&] { return m_stopped || m_items.size() < kFramesAhead; });
+        m_space.wait(lock, [&] { return m_stopped || m_items.size() < m_capacity; });
         if (m_stopped)
             return false;
         m_items.push_back(std::move(item));
@@ -203,6 +209,7 @@ private:
     std::condition_variable m_ready;
     std::condition_variable m_space;
     std::deque<Composed> m_items;
+    std::size_t m_capacity;
     bool m_stopped = false;
 };
 
@@ -415,7 +422,7 @@ VideoResult MakeVideo(const VideoAlbum& album, const VideoOptions& options, cons
     VideoEncoder encoder(part.path(), encoding, std::move(music));
     Renderer renderer(options, encoder, cancel, progress, static_cast<int>(plan.size()));
 
-    FrameQueue queue;
+    FrameQueue queue(framesAhead(options.width, options.height));
     // The composer delivers every slot until the queue is stopped; the
     // renderer alone watches the cancel flag, so it never waits for a slot
     // that will not come.

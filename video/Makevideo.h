@@ -18,7 +18,7 @@
 // frame (Videoframe.h).
 //
 // Work runs as a pipeline: a second thread decodes and composes the next
-// pictures (two frames ahead at most) while the calling thread draws the
+// pictures (two frames ahead at most, one above 1080p) while the calling thread draws the
 // transitions and feeds the encoder, which has threads of its own.
 // Composition draws text: a QGuiApplication must exist.
 

@@ -18,6 +18,25 @@ namespace {
 
 constexpr int kUnstyledCaptionHeight = 19;
 
+// Draws picture at `at` on the frame, clipped to it. A 24-bit picture is
+// copied into a 32-bit frame row by row: drawing it with a painter would
+// first convert all of it (a third more memory than the picture, 33 MB at
+// 4K).
+void copyInto(QImage& frame, const QImage& picture, QPoint at)
+{
+    if (frame.format() != QImage::Format_RGB32 || picture.format() != QImage::Format_RGB888) {
+        QPainter(&frame).drawImage(at, picture);
+        return;
+    }
+    const QRect area = QRect(at, picture.size()) & frame.rect();
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        const uchar* in = picture.constScanLine(y - at.y()) + 3 * (area.left() - at.x());
+        auto* out = reinterpret_cast<QRgb*>(frame.scanLine(y)) + area.left();
+        for (int x = 0; x < area.width(); ++x, in += 3)
+            out[x] = qRgb(in[0], in[1], in[2]);
+    }
+}
+
 } // namespace
 
 QRect videoPlacement(int W, int H, QSize fullSize, int scaleType)
@@ -71,12 +90,10 @@ void composeVideoFrame(QImage& frame, const QImage& picture, QSize fullSize, con
     const int W = frame.width();
     const int H = frame.height();
     frame.fill(colorFromRef(backgroundColor));
-    QPainter painter(&frame);
     const QRect placed = videoPlacement(W, H, fullSize.isEmpty() ? picture.size() : fullSize, scaleType);
-    if (!placed.isEmpty() && !picture.isNull()) {
-        const QImage scaled = scaleSmoothly(picture, placed.size());
-        painter.drawImage(placed.topLeft(), scaled);
-    }
+    if (!placed.isEmpty() && !picture.isNull())
+        copyInto(frame, scaleSmoothly(picture, placed.size()), placed.topLeft());
+    QPainter painter(&frame);
     if (captions) {
         const QRect safe = titleSafeArea(W, H);
         painter.translate(safe.topLeft());
