@@ -88,8 +88,11 @@ TVideoCfgDlg::TVideoCfgDlg(MakeVideoConfig& config, bool hasMusic, QSize screenS
     cbFrameSize->setCurrentIndex(current == m_sizes.end() ? 1 : static_cast<int>(current - m_sizes.begin()));
 
     cbFps = form::named(new QComboBox(this), "cbFps");
-    cbFps->addItems({QStringLiteral("30"), QStringLiteral("60")});
-    cbFps->setCurrentIndex(o.fps == 60 ? 1 : 0);
+    m_rates = {{24, 1}, {25, 1}, {30000, 1001}, {30, 1}, {50, 1}, {60000, 1001}, {60, 1}};
+    for (const video::FrameRate& rate : m_rates)
+        cbFps->addItem(rate.den == 1 ? QString::number(rate.num) : QString::number(rate.value(), 'f', 2));
+    const auto rate = std::find(m_rates.begin(), m_rates.end(), o.fps);
+    cbFps->setCurrentIndex(rate == m_rates.end() ? 3 : static_cast<int>(rate - m_rates.begin()));
 
     seSeconds = form::named(new QDoubleSpinBox(this), "seSeconds");
     seSeconds->setRange(0.5, 60);
@@ -104,6 +107,19 @@ TVideoCfgDlg::TVideoCfgDlg(MakeVideoConfig& config, bool hasMusic, QSize screenS
     for (int slot = 0; slot < kEffectCount; ++slot)
         cbTransition->addItem(tr("Always %1: %2").arg(slot).arg(QString::fromUtf8(effectName(slot))), slot);
     cbTransition->setCurrentIndex(std::max(0, cbTransition->findData(o.effect)));
+
+    seTransitionSeconds = form::named(new QDoubleSpinBox(this), "seTransitionSeconds");
+    seTransitionSeconds->setRange(0.1, 10);
+    seTransitionSeconds->setDecimals(1);
+    seTransitionSeconds->setSingleStep(0.1);
+    seTransitionSeconds->setSuffix(tr(" s"));
+    seTransitionSeconds->setValue(o.transitionSeconds);
+    // Only transitions take time.
+    auto showTransitionTime = [this] {
+        seTransitionSeconds->setEnabled(cbTransition->currentData().toInt() != video::kNoEffect);
+    };
+    connect(cbTransition, &QComboBox::currentIndexChanged, this, showTransitionTime);
+    showTransitionTime();
 
     cbScaleType = form::named(new QComboBox(this), "cbScaleType");
     cbScaleType->addItems({tr("Original size"), tr("Full screen"), tr("Fit visible")});
@@ -127,6 +143,7 @@ TVideoCfgDlg::TVideoCfgDlg(MakeVideoConfig& config, bool hasMusic, QSize screenS
     rows->addRow(tr("&Frames per second:"), cbFps);
     rows->addRow(tr("Seconds per &picture:"), seSeconds);
     rows->addRow(tr("&Transitions:"), cbTransition);
+    rows->addRow(tr("Transition &length:"), seTransitionSeconds);
     rows->addRow(tr("Sc&ale type:"), cbScaleType);
     rows->addRow(tr("&Quality:"), cbQuality);
     rows->addRow(QString(), cbCaptions);
@@ -184,9 +201,10 @@ void TVideoCfgDlg::btnOKClick()
     const QSize size = m_sizes[static_cast<std::size_t>(std::max(0, cbFrameSize->currentIndex()))];
     o.width = size.width();
     o.height = size.height();
-    o.fps = cbFps->currentIndex() == 1 ? 60 : 30;
+    o.fps = m_rates[static_cast<std::size_t>(std::max(0, cbFps->currentIndex()))];
     o.secondsPerPicture = seSeconds->value();
     o.effect = cbTransition->currentData().toInt();
+    o.transitionSeconds = seTransitionSeconds->value();
     o.scaleType = cbScaleType->currentIndex();
     o.quality = cbQuality->currentIndex() == 1 ? video::VideoQuality::High : video::VideoQuality::Standard;
     o.captions = cbCaptions->isChecked();

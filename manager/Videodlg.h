@@ -49,6 +49,7 @@ public:
     QComboBox* cbFps;
     QDoubleSpinBox* seSeconds;
     QComboBox* cbTransition;
+    QDoubleSpinBox* seTransitionSeconds;
     QComboBox* cbScaleType;
     QComboBox* cbQuality;
     QCheckBox* cbCaptions;
@@ -59,6 +60,7 @@ public:
 private:
     MakeVideoConfig& m_config;
     std::vector<QSize> m_sizes;
+    std::vector<video::FrameRate> m_rates;
 };
 
 // Renders the video while it is open: the picture being rendered, the time

@@ -297,6 +297,24 @@ FrameDecoder FileFrameDecoder(std::filesystem::path path)
     };
 }
 
+CoveringDecode DecodePictureCovering(const std::filesystem::path& path, QSize cover, QImage* reuse)
+{
+    CoveringDecode out;
+    if (!isJpegName(path.native())) {
+        loadBitmapFile(path, out.bitmap);
+        out.fullSize = out.bitmap.size();
+        return out;
+    }
+    FilePtr file = openPicture(path);
+    const int orientation = ShownOrientation(readPictureFacts(file.get()).orientation);
+    QSize stored;
+    const QImage decoded = jpeg::decodeCovering(fileSource(file.get()), OrientedSize(cover, orientation),
+                                                displayName(path), &stored, false, reuse, &out.damaged);
+    out.fullSize = OrientedSize(stored, orientation);
+    out.bitmap = OrientImage(decoded, orientation);
+    return out;
+}
+
 FrameDecoder MemoryFrameDecoder(std::shared_ptr<const std::vector<unsigned char>> bytes,
                                 std::string fileName)
 {

@@ -188,6 +188,22 @@ FrameDecoder FileFrameDecoder(std::filesystem::path path);
 FrameDecoder MemoryFrameDecoder(std::shared_ptr<const std::vector<unsigned char>> bytes,
                                 std::string fileName);
 
+// A picture decoded to be scaled smoothly (DecodePictureCovering).
+struct CoveringDecode {
+    QImage bitmap;         // turned as shown
+    QSize fullSize;        // the picture's full size as shown
+    bool damaged = false;  // the JPEG data was damaged or ended early: the
+                           // picture is as far as it decodes, the rest grey
+};
+
+// Decodes a picture file to be scaled down to `cover` (a size as shown): a
+// JPEG at the smallest DCT scale whose output still covers it (the full
+// size at most), with the library's accurate settings; any other picture
+// whole. reuse as FrameDecoder's buffer. Throws PictureError as LoadPicture
+// does.
+CoveringDecode DecodePictureCovering(const std::filesystem::path& path, QSize cover,
+                                     QImage* reuse = nullptr);
+
 // The size ScaleToFit gives a width x height picture in a maxWidth x maxHeight
 // box: unchanged when it fits, otherwise reduced by the smaller of the two
 // single-precision ratios, each side truncated. A side that would truncate to

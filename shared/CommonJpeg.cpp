@@ -78,6 +78,7 @@ struct ErrorManager {
     jpeg_error_mgr pub;
     std::jmp_buf jump;
     char message[JMSG_LENGTH_MAX];
+    bool damaged;  // a warning about the compressed data
 };
 
 // Bytes read a piece at a time, from a file (by position, whatever its
@@ -200,8 +201,31 @@ void onError(j_common_ptr cinfo)
 }
 
 // Warnings (corrupt data the library can step over) stay quiet: the picture is
-// shown as far as it decodes, as viewers usually do.
+// shown as far as it decodes, as viewers usually do. Those about the data
+// are noted, for callers that name such pictures.
 void onOutputMessage(j_common_ptr) {}
+
+void onMessage(j_common_ptr cinfo, int level)
+{
+    if (level >= 0)
+        return;  // trace messages
+    auto* error = reinterpret_cast<ErrorManager*>(cinfo->err);
+    switch (cinfo->err->msg_code) {
+    case JWRN_JPEG_EOF:
+    case JWRN_HIT_MARKER:
+    case JWRN_MUST_RESYNC:
+    case JWRN_EXTRANEOUS_DATA:
+    case JWRN_HUFF_BAD_CODE:
+    case JWRN_ARITH_BAD_CODE:
+    case JWRN_BOGUS_PROGRESSION:
+    case JWRN_NOT_SEQUENTIAL:
+        error->damaged = true;
+        break;
+    default:
+        break;
+    }
+    cinfo->err->num_warnings++;
+}
 
 void onProgress(j_common_ptr cinfo)
 {
@@ -284,6 +308,7 @@ public:
         m_d.cinfo.err = jpeg_std_error(&m_d.error.pub);
         m_d.error.pub.error_exit = onError;
         m_d.error.pub.output_message = onOutputMessage;
+        m_d.error.pub.emit_message = onMessage;
         m_d.progress.progress_monitor = onProgress;
     }
     ~DecoderGuard()
@@ -412,7 +437,7 @@ QSize readSize(const Source& source, const std::string& name)
 }
 
 QImage decode(const Source& source, int scaleNum, bool fast, const std::string& name,
-              QSize* fullSize, QImage* reuse, bool forScreen)
+              QSize* fullSize, QImage* reuse, bool forScreen, bool* damaged)
 {
     DecoderGuard guard;
     Decoder& d = guard.get();
@@ -447,11 +472,13 @@ QImage decode(const Source& source, int scaleNum, bool fast, const std::string& 
         std::memset(image.scanLine(y), 0x80, static_cast<std::size_t>(image.bytesPerLine()));
     if (reuse)
         *reuse = image;
+    if (damaged)
+        *damaged = d.error.damaged || d.cinfo.output_scanline < d.cinfo.output_height;
     return image;
 }
 
 QImage decodeCovering(const Source& source, QSize target, const std::string& name,
-                      QSize* fullSize, bool fast, QImage* reuse)
+                      QSize* fullSize, bool fast, QImage* reuse, bool* damaged)
 {
     const QSize full = readSize(source, name);
     rewind(source);
@@ -464,7 +491,7 @@ QImage decodeCovering(const Source& source, QSize target, const std::string& nam
     int scaleNum = 1;
     while (scaleNum < 8 && !covers(scaleNum))
         ++scaleNum;
-    return decode(source, scaleNum, fast, name, fullSize, reuse, true);
+    return decode(source, scaleNum, fast, name, fullSize, reuse, true, damaged);
 }
 
 } // namespace pictura::jpeg

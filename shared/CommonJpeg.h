@@ -54,14 +54,18 @@ private:
 // (its coefficients alone too many) is refused. When reuse holds an
 // unshared image of the output size and format, the pixels are decoded into
 // its memory (the result then shares it); otherwise reuse receives the newly
-// allocated image. Throws PictureError naming `name`.
+// allocated image. Throws PictureError naming `name`. When damaged is given
+// it tells whether the compressed data was damaged or ended early (the
+// picture is then as far as it decodes, the rest grey).
 QImage decode(const Source& source, int scaleNum, bool fast, const std::string& name,
-              QSize* fullSize = nullptr, QImage* reuse = nullptr, bool forScreen = false);
+              QSize* fullSize = nullptr, QImage* reuse = nullptr, bool forScreen = false,
+              bool* damaged = nullptr);
 
 // Decodes for the screen (see decode()) at the smallest DCT scale whose
-// output still covers target, or smaller where memory requires; fast as
-// for decode().
+// output still covers target, or smaller where memory requires; fast and
+// damaged as for decode().
 QImage decodeCovering(const Source& source, QSize target, const std::string& name,
-                      QSize* fullSize, bool fast = true, QImage* reuse = nullptr);
+                      QSize* fullSize, bool fast = true, QImage* reuse = nullptr,
+                      bool* damaged = nullptr);
 
 } // namespace pictura::jpeg

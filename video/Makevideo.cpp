@@ -1,19 +1,14 @@
 #include "Makevideo.h"
 
 // Standard library
-#include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <condition_variable>
-#include <cstring>
 #include <deque>
 #include <map>
 #include <mutex>
 #include <optional>
 #include <thread>
-
-// System
-#include <sys/stat.h>
-#include <unistd.h>
 
 // Qt
 #include <QImage>
@@ -21,9 +16,12 @@
 // Project
 #include "Albumdb.h"
 #include "Common.h"
+#include "Orientation.h"
+#include "Partfile.h"
 #include "Paths.h"
 #include "Slideshow.h"
 #include "Switchpic.h"
+#include "Videoframe.h"
 #include "Videomusic.h"
 
 namespace fs = std::filesystem;
@@ -36,18 +34,20 @@ namespace {
 constexpr QImage::Format kFrameFormat = QImage::Format_RGB32;
 constexpr long long kStepUs = kStepPeriodMs * 1000LL;
 // Composed frames waiting for the renderer: enough to keep both threads
-// busy, few enough that memory stays small at any frame size.
-constexpr std::size_t kFramesAhead = 2;
+// busy, few enough that memory stays small at any frame size (a 4K frame
+// holds 33 MB, so larger frames wait one at a time).
+std::size_t framesAhead(int width, int height)
+{
+    return static_cast<long long>(width) * height > 1920LL * 1080 ? 1 : 2;
+}
 
 // ---------------------------------------------------------------------------
-// The plan: which pictures are shown and how long each part lasts.
+// The plan: which pictures are shown, with which transitions.
 
 struct Slot {
     std::size_t picture = 0;  // index into the album
     int effect = -1;          // transition slot, -1: cut (or the first picture)
-    int steps = 0;            // transition steps
-    long long startUs = 0;    // the transition (or cut) starts here
-    long long endUs = 0;      // the picture's seconds end here
+    int steps = 0;            // the effect's steps at the frame size
 };
 
 // A surface that draws nothing: it lets the transition engine choose
@@ -67,13 +67,10 @@ std::vector<Slot> planSlots(const std::vector<std::size_t>& pictures, const Vide
         chooser.forceEffect(options.effect);
     NoSurface nothing;
     std::map<int, int> stepsOf;
-    const long long holdUs = std::llround(options.secondsPerPicture * 1e6);
     std::vector<Slot> plan;
-    long long at = 0;
     for (std::size_t i = 0; i < pictures.size(); ++i) {
         Slot slot;
         slot.picture = pictures[i];
-        slot.startUs = at;
         if (i > 0 && options.effect != kNoEffect) {
             chooser.StartTransition(options.width, options.height, nothing);
             slot.effect = chooser.effectIndex();
@@ -85,23 +82,69 @@ std::vector<Slot> planSlots(const std::vector<std::size_t>& pictures, const Vide
                             .first;
             slot.steps = std::max(known->second, 0);
         }
-        at += slot.steps * kStepUs + holdUs;
-        slot.endUs = at;
         plan.push_back(slot);
     }
     return plan;
 }
 
+// The times of the video, as pictures turn out readable or not.
+class Timeline {
+public:
+    Timeline(const std::vector<Slot>& plan, const VideoOptions& options)
+        : m_plan(plan)
+        , m_holdUs(std::llround(options.secondsPerPicture * 1e6))
+        , m_transitionUs(std::llround(options.transitionSeconds * 1e6))
+    {
+    }
+
+    // The transition time of slot i when it is shown next.
+    long long transitionUs(std::size_t i) const
+    {
+        return m_shown > 0 && m_plan[i].effect >= 0 && m_plan[i].steps > 0 ? m_transitionUs : 0;
+    }
+
+    // Slot i is shown from now on: its transition starts here.
+    long long show(std::size_t i)
+    {
+        const long long start = m_endUs;
+        m_endUs += transitionUs(i) + m_holdUs;
+        ++m_shown;
+        return start;
+    }
+
+    // The end of what has been shown, and of the whole video when every
+    // slot from `next` on is shown.
+    long long shownEndUs() const { return m_endUs; }
+    long long plannedEndUs(std::size_t next) const
+    {
+        long long end = m_endUs;
+        bool first = m_shown == 0;
+        for (std::size_t i = next; i < m_plan.size(); ++i) {
+            end += m_holdUs + (!first && m_plan[i].effect >= 0 && m_plan[i].steps > 0 ? m_transitionUs : 0);
+            first = false;
+        }
+        return end;
+    }
+
+private:
+    const std::vector<Slot>& m_plan;
+    long long m_holdUs;
+    long long m_transitionUs;
+    long long m_endUs = 0;
+    int m_shown = 0;
+};
+
 // Time of frame n in microseconds.
-long long frameTimeUs(long long n, int fps)
+long long frameTimeUs(long long n, FrameRate fps)
 {
-    return n * 1000000 / fps;
+    return n * 1000000 * fps.den / fps.num;
 }
 
 // Frames that cover durationUs: the last one starts before the end.
-long long framesFor(long long durationUs, int fps)
+long long framesFor(long long durationUs, FrameRate fps)
 {
-    return (durationUs * fps + 999999) / 1000000;
+    const long long perSecond = 1000000LL * fps.den;
+    return (durationUs * fps.num + perSecond - 1) / perSecond;
 }
 
 // ---------------------------------------------------------------------------
@@ -110,16 +153,19 @@ long long framesFor(long long durationUs, int fps)
 struct Composed {
     std::size_t slot = 0;
     QImage frame;         // null when the picture failed to decode
-    std::string failure;
+    std::string failure;  // why it failed
+    bool damaged = false; // shown as far as it decodes
 };
 
 class FrameQueue {
 public:
+    explicit FrameQueue(std::size_t capacity) : m_capacity(capacity) {}
+
     // False when the consumer has stopped: the producer ends.
     bool push(Composed item)
     {
         std::unique_lock lock(m_mutex);
-        m_space.wait(lock, [&] { return m_stopped || m_items.size() < kFramesAhead; });
+        m_space.wait(lock, [&] { return m_stopped || m_items.size() < m_capacity; });
         if (m_stopped)
             return false;
         m_items.push_back(std::move(item));
@@ -127,10 +173,17 @@ public:
         return true;
     }
 
-    Composed pop()
+    // The next item; nothing when cancel was set first. The flag may be set
+    // by a signal handler, which cannot wake a waiting thread: it is looked
+    // at every few milliseconds.
+    std::optional<Composed> pop(const std::atomic<bool>& cancel)
     {
         std::unique_lock lock(m_mutex);
-        m_ready.wait(lock, [&] { return !m_items.empty(); });
+        while (m_items.empty()) {
+            if (cancel.load())
+                return std::nullopt;
+            m_ready.wait_for(lock, std::chrono::milliseconds(20));
+        }
         Composed item = std::move(m_items.front());
         m_items.pop_front();
         m_space.notify_one();
@@ -145,16 +198,33 @@ public:
         m_space.notify_all();
     }
 
+    bool stopped()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_stopped;
+    }
+
 private:
     std::mutex m_mutex;
     std::condition_variable m_ready;
     std::condition_variable m_space;
     std::deque<Composed> m_items;
+    std::size_t m_capacity;
     bool m_stopped = false;
 };
 
-// buffer holds the decode of a picture shown at full size, reused from
-// picture to picture.
+// How much larger than its place on the frame a picture is decoded before
+// it is scaled down. The decoder's own reduction (dropping the finer DCT
+// frequencies) rings around sharp edges and thin lines; the less it
+// reduces, the more of the reduction is the smooth one. High quality
+// decodes the picture whole (about a fifth of a second more per 12
+// megapixels), standard at twice the size at least.
+double decodeCover(VideoQuality quality)
+{
+    return quality == VideoQuality::High ? 8.0 : 2.0;
+}
+
+// buffer holds the decode of a picture, reused from picture to picture.
 Composed composeSlot(const VideoAlbum& album, const Slot& slot, std::size_t index,
                      const VideoOptions& options, QImage& buffer)
 {
@@ -162,19 +232,19 @@ Composed composeSlot(const VideoAlbum& album, const Slot& slot, std::size_t inde
     out.slot = index;
     const VideoPicture& source = album.pictures[slot.picture];
     try {
-        ShowPicture picture;
-        picture.id = source.path.string();
-        FileFrameDecoder(source.path)(QSize(options.width, options.height), options.scaleType, buffer,
-                                      picture.picture, picture.fullSize);
-        picture.caption = source.caption;
-        picture.backgroundColor = source.backgroundColor;
-        ShowSettings settings;
-        settings.ShowPictureType = options.scaleType;
-        settings.ShowComment = options.captions;
+        const PictureHead head = ReadPictureHead(source.path);
+        const QSize full = OrientedSize(head.storedSize, ShownOrientation(head.orientation));
+        const QRect placed = videoPlacement(options.width, options.height, full, options.scaleType);
+        const double cover = decodeCover(options.quality);
+        const QSize wanted(std::min<int>(full.width(), static_cast<int>(std::ceil(placed.width() * cover))),
+                           std::min<int>(full.height(), static_cast<int>(std::ceil(placed.height() * cover))));
+        CoveringDecode decoded = DecodePictureCovering(source.path, wanted, &buffer);
+        out.damaged = decoded.damaged;
         out.frame = QImage(options.width, options.height, kFrameFormat);
         if (out.frame.isNull())
             throw Error("not enough memory for a frame");
-        ComposeFrame(out.frame, picture, settings);
+        composeVideoFrame(out.frame, decoded.bitmap, decoded.fullSize, source.caption,
+                          source.backgroundColor, options.scaleType, options.captions);
     } catch (const std::exception& e) {
         out.frame = QImage();
         out.failure = e.what();
@@ -183,72 +253,16 @@ Composed composeSlot(const VideoAlbum& album, const Slot& slot, std::size_t inde
 }
 
 // ---------------------------------------------------------------------------
-// The file: a temporary name beside the target, renamed when complete.
-
-class PartFile {
-public:
-    explicit PartFile(const fs::path& target) : m_target(target)
-    {
-        std::error_code ec;
-        if (fs::is_directory(target, ec))
-            fail(EISDIR);
-        const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-        std::string pattern = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
-        const int fd = ::mkstemp(pattern.data());
-        if (fd < 0)
-            fail(errno);
-        // mkstemp makes the file private; a finished video gets the usual
-        // permissions.
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        ::fchmod(fd, 0666 & ~mask);
-        ::close(fd);
-        m_path = pattern;
-    }
-    ~PartFile()
-    {
-        if (!m_path.empty()) {
-            std::error_code ec;
-            fs::remove(m_path, ec);
-        }
-    }
-    PartFile(const PartFile&) = delete;
-    PartFile& operator=(const PartFile&) = delete;
-
-    const fs::path& path() const { return m_path; }
-
-    void commit()
-    {
-        std::error_code ec;
-        fs::rename(m_path, m_target, ec);
-        if (ec)
-            fail(ec.value());
-        m_path.clear();
-    }
-
-private:
-    [[noreturn]] void fail(int code) const
-    {
-        throw Error("Cannot write the video \"" + m_target.string() + "\": " + std::strerror(code));
-    }
-
-    fs::path m_target;
-    fs::path m_path;
-};
-
-// ---------------------------------------------------------------------------
 // The renderer: transitions on the show's engine, frames to the encoder.
 
 class Renderer {
 public:
     Renderer(const VideoOptions& options, VideoEncoder& encoder, const std::atomic<bool>& cancel,
-             const std::function<void(const VideoProgress&)>& progress, long long frameCount,
-             int pictureCount)
+             const std::function<void(const VideoProgress&)>& progress, int pictureCount)
         : m_options(options)
         , m_encoder(encoder)
         , m_cancel(cancel)
         , m_progress(progress)
-        , m_frameCount(frameCount)
         , m_pictureCount(pictureCount)
     {
         m_engine.setTimerEnabled(false);
@@ -259,30 +273,36 @@ public:
         m_screen.fill(qRgb(0, 0, 0));
     }
 
-    // Shows one slot; false when cancelled.
-    bool play(const Slot& slot, std::size_t index, QImage composed)
+    // Shows a slot from startUs: its transition (of transitionUs, none when
+    // 0) and then the picture until endUs. frameCount: the frames the video
+    // has as planned now. False when cancelled.
+    bool play(const Slot& slot, std::size_t index, QImage composed, long long startUs,
+              long long transitionUs, long long endUs, long long frameCount)
     {
         bool changed = true;
-        if (!composed.isNull()) {
-            if (slot.effect >= 0) {
-                m_back = std::move(composed);
-                m_engine.forceEffect(slot.effect);
-                m_engine.StartTransition(m_options.width, m_options.height, m_screen, m_back);
-            } else {
-                m_screen = std::move(composed);
-            }
+        if (transitionUs > 0) {
+            m_back = std::move(composed);
+            m_engine.forceEffect(slot.effect);
+            m_engine.StartTransition(m_options.width, m_options.height, m_screen, m_back);
+        } else {
+            m_screen = std::move(composed);
         }
         int ticks = 0;
-        while (m_frame < m_frameCount && frameTimeUs(m_frame, m_options.fps) < slot.endUs) {
+        while (frameTimeUs(m_frame, m_options.fps) < endUs) {
             if (m_cancel.load())
                 return false;
             if (m_engine.running()) {
-                const long long due = (frameTimeUs(m_frame, m_options.fps) - slot.startUs) / kStepUs;
+                // The steps due by this frame, spread evenly over the
+                // transition's time; all of them once it is over.
+                const long long into = frameTimeUs(m_frame, m_options.fps) - startUs;
+                const long long due = into >= transitionUs ? slot.steps : into * slot.steps / transitionUs;
                 const int before = ticks;
                 while (m_engine.running() && ticks < due) {
                     m_engine.tick();
                     ++ticks;
                 }
+                if (into >= transitionUs && m_engine.running())
+                    m_engine.runToEnd();
                 changed = changed || ticks != before;
             }
             m_encoder.addFrame(m_screen, !changed);
@@ -290,10 +310,9 @@ public:
             ++m_frame;
             if (m_progress)
                 m_progress(VideoProgress{static_cast<int>(index) + 1, m_pictureCount, m_frame,
-                                         m_frameCount});
+                                         std::max(frameCount, m_frame)});
         }
-        // The plan gives every transition its full time; this only matters
-        // when a picture's seconds are shorter than one frame.
+        // Only when a picture's time is shorter than one frame.
         if (m_engine.running())
             m_engine.runToEnd();
         return true;
@@ -306,7 +325,6 @@ private:
     VideoEncoder& m_encoder;
     const std::atomic<bool>& m_cancel;
     const std::function<void(const VideoProgress&)>& m_progress;
-    long long m_frameCount;
     int m_pictureCount;
     TransitionEngine m_engine;
     QImage m_screen;
@@ -330,16 +348,21 @@ std::vector<std::size_t> readablePictures(const VideoAlbum& album, std::vector<s
 }
 
 std::unique_ptr<MusicStream> openMusic(const VideoAlbum& album, const VideoOptions& options,
-                                       std::vector<std::string>& problems)
+                                       const std::atomic<bool>& cancel, std::vector<std::string>& problems)
 {
     if (!options.music || album.music.empty())
         return nullptr;
     try {
-        return openMusicStream(album.music);
+        return openMusicStream(album.music, &cancel);
     } catch (const std::exception& e) {
         problems.push_back(std::string(e.what()) + "; the video has no sound.");
         return nullptr;
     }
+}
+
+std::string noPictureText(const VideoAlbum& album)
+{
+    return "The album \"" + album.name + "\" has no picture that can be read.";
 }
 
 } // namespace
@@ -354,10 +377,14 @@ void checkVideoOptions(const VideoOptions& o)
           "The frame width must be an even number from 16 to 7680");
     check(o.height >= 16 && o.height <= 4320 && o.height % 2 == 0,
           "The frame height must be an even number from 16 to 4320");
-    check(o.fps >= 1 && o.fps <= 120, "The frame rate must be 1 to 120 frames per second");
+    check(o.fps.num >= 1 && o.fps.den >= 1 && o.fps.num <= 120 * o.fps.den
+              && o.fps.value() >= 1 && o.fps.den <= 1001,
+          "The frame rate must be 1 to 120 frames per second");
     check(std::isfinite(o.secondsPerPicture) && o.secondsPerPicture >= 0.1
               && o.secondsPerPicture <= 3600,
           "The seconds per picture must be 0.1 to 3600");
+    check(std::isfinite(o.transitionSeconds) && o.transitionSeconds >= 0.1 && o.transitionSeconds <= 60,
+          "The transition seconds must be 0.1 to 60");
     check(o.effect == kRandomEffect || o.effect == kNoEffect
               || (o.effect >= 0 && o.effect < kEffectCount),
           "The transition must be random, none or a slot from 0 to 69");
@@ -376,32 +403,32 @@ VideoResult MakeVideo(const VideoAlbum& album, const VideoOptions& options, cons
     encoding.fps = options.fps;
     encoding.quality = options.quality;
     encoding.container = containerFor(target);
+    encoding.shownName = target;
 
     const std::vector<std::size_t> pictures = readablePictures(album, result.problems);
     if (pictures.empty())
-        throw Error("The album \"" + album.name + "\" has no picture that can be read.");
+        throw Error(noPictureText(album));
     const std::vector<Slot> plan = planSlots(pictures, options);
-    for (const Slot& slot : plan)
-        if (slot.effect >= 0)
-            result.effects.push_back(slot.effect);
-    result.durationUs = plan.back().endUs;
-    encoding.durationUs = result.durationUs;
-    const long long frameCount = framesFor(result.durationUs, options.fps);
+    Timeline timeline(plan, options);
+    encoding.durationUs = timeline.plannedEndUs(0);
 
-    std::unique_ptr<MusicStream> music = openMusic(album, options, result.problems);
+    std::unique_ptr<MusicStream> music = openMusic(album, options, cancel, result.problems);
     result.hasSound = music != nullptr;
+    if (cancel.load()) {
+        result.cancelled = true;
+        return result;
+    }
     PartFile part(target);
     VideoEncoder encoder(part.path(), encoding, std::move(music));
-    Renderer renderer(options, encoder, cancel, progress, frameCount,
-                      static_cast<int>(plan.size()));
+    Renderer renderer(options, encoder, cancel, progress, static_cast<int>(plan.size()));
 
-    FrameQueue queue;
+    FrameQueue queue(framesAhead(options.width, options.height));
     // The composer delivers every slot until the queue is stopped; the
     // renderer alone watches the cancel flag, so it never waits for a slot
     // that will not come.
     std::thread composer([&] {
         QImage buffer;
-        for (std::size_t i = 0; i < plan.size(); ++i)
+        for (std::size_t i = 0; i < plan.size() && !queue.stopped(); ++i)
             if (!queue.push(composeSlot(album, plan[i], i, options, buffer)))
                 return;
     });
@@ -416,22 +443,38 @@ VideoResult MakeVideo(const VideoAlbum& album, const VideoOptions& options, cons
     } joiner{queue, composer};
 
     for (std::size_t i = 0; i < plan.size(); ++i) {
-        if (cancel.load()) {
+        std::optional<Composed> composed = queue.pop(cancel);
+        if (!composed) {
             result.cancelled = true;
             return result;
         }
-        Composed composed = queue.pop();
-        // A picture that passed the first check but fails to decode leaves
-        // the one before it standing for its time, so the music still fits.
-        if (composed.frame.isNull())
-            result.problems.push_back("Skipped: " + composed.failure);
-        if (!renderer.play(plan[i], i, std::move(composed.frame))) {
+        if (composed->frame.isNull()) {
+            // Left out: the video is shorter by its time, and so is the music.
+            result.problems.push_back("Skipped: " + composed->failure);
+            encoder.setDuration(timeline.plannedEndUs(i + 1));
+            continue;
+        }
+        if (composed->damaged)
+            result.problems.push_back("Damaged: the picture \"" + album.pictures[plan[i].picture].path.string()
+                                      + "\" is shown as far as it decodes.");
+        const long long transitionUs = timeline.transitionUs(i);
+        const long long startUs = timeline.show(i);
+        if (transitionUs > 0)
+            result.effects.push_back(plan[i].effect);
+        if (!renderer.play(plan[i], i, std::move(composed->frame), startUs, transitionUs,
+                           timeline.shownEndUs(), framesFor(timeline.plannedEndUs(i + 1), options.fps))) {
             result.cancelled = true;
             return result;
         }
     }
-    encoder.finish();
+    if (renderer.frames() == 0)
+        throw Error(noPictureText(album));
+    if (!encoder.finish(cancel)) {
+        result.cancelled = true;
+        return result;
+    }
     part.commit();
+    result.durationUs = timeline.shownEndUs();
     result.frames = renderer.frames();
     return result;
 }

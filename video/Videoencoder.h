@@ -5,6 +5,7 @@
 // file's extension. Frames come in as the show's 32-bit screen images; the
 // music comes as a MusicStream, faded out at the end of the video.
 
+#include <atomic>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -28,15 +29,26 @@ enum class VideoContainer { Mp4, WebM };
 // Throws pictura::Error for any other extension.
 VideoContainer containerFor(const std::filesystem::path& target);
 
+// Frames per second as a fraction: 30/1, or 30000/1001 for 29.97.
+struct FrameRate {
+    int num = 30;
+    int den = 1;
+    double value() const { return static_cast<double>(num) / den; }
+    bool operator==(const FrameRate&) const = default;
+};
+
 struct EncoderSettings {
     int width = 1920;   // even
     int height = 1080;  // even
-    int fps = 30;
+    FrameRate fps;
     VideoQuality quality = VideoQuality::Standard;
     VideoContainer container = VideoContainer::Mp4;
     // Exact length of the sound track in microseconds (the video's
     // duration); the music is faded out over its last two seconds.
     long long durationUs = 0;
+    // The file named in messages (the file written may be a temporary one
+    // that takes this name when complete); empty: the file itself.
+    std::filesystem::path shownName;
 };
 
 class VideoEncoder {
@@ -56,9 +68,15 @@ public:
     // conversion. Writes the sound up to the frame's time. Throws
     // pictura::Error on a write failure (full disk).
     void addFrame(const QImage& screen, bool unchanged);
+    // Changes the length of the sound track (the video turned out shorter
+    // than planned); the fade-out follows, starting no earlier than the
+    // sound already written.
+    void setDuration(long long durationUs);
     // Flushes the encoders, completes the sound track to the set duration
-    // and finishes the file. Throws pictura::Error.
-    void finish();
+    // and finishes the file. Returns false, leaving the file unfinished, as
+    // soon as cancel is set (the encoders' queued frames can take seconds).
+    // Throws pictura::Error.
+    bool finish(const std::atomic<bool>& cancel);
 
     int framesWritten() const;
 

@@ -2,6 +2,10 @@
 
 // Standard library
 #include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <vector>
@@ -42,6 +46,7 @@ class DecodedMusic : public MusicStream {
 public:
     explicit DecodedMusic(const std::filesystem::path& file) : m_file(file)
     {
+        quietFfmpeg();
         int rc = avformat_open_input(&m_format, file.c_str(), nullptr, nullptr);
         if (rc < 0)
             fail(file, averror(rc));
@@ -69,6 +74,10 @@ public:
         m_frame = av_frame_alloc();
         if (!m_packet || !m_frame)
             fail(file, "out of memory");
+        // The file must give sound from the start: one that gives none would
+        // only ever be silence.
+        if (!decodeMore())
+            fail(file, "no sound could be decoded from it");
     }
 
     ~DecodedMusic() override
@@ -193,11 +202,116 @@ void quietFluidSynth()
     });
 }
 
+// A MIDI file is read whole; real ones are a few hundred kilobytes.
+constexpr std::uintmax_t kMaxMidiBytes = 16u << 20;
+// How much of the first pass is rendered to hear that the file sounds at
+// all: a tune that is still silent after this long starts late, not never.
+constexpr std::size_t kSoundCheckFrames = 20 * kMusicRate;
+constexpr std::size_t kBlockFrames = 4096;
+
+std::vector<unsigned char> readMidiBytes(const std::filesystem::path& file)
+{
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(file, ec);
+    if (ec)
+        fail(file, ec.message());
+    if (size > kMaxMidiBytes)
+        fail(file, "the MIDI file is too large");
+    std::vector<unsigned char> bytes(static_cast<std::size_t>(size));
+    std::FILE* f = std::fopen(file.c_str(), "rb");
+    if (!f)
+        fail(file, std::strerror(errno));
+    const std::size_t got = bytes.empty() ? 0 : std::fread(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+    bytes.resize(got);
+    return bytes;
+}
+
+} // namespace
+
+MidiCheck checkMidiNotes(const unsigned char* data, std::size_t size)
+{
+    auto be32 = [&](std::size_t at) {
+        return (std::uint32_t{data[at]} << 24) | (std::uint32_t{data[at + 1]} << 16)
+             | (std::uint32_t{data[at + 2]} << 8) | std::uint32_t{data[at + 3]};
+    };
+    if (size < 14 || std::memcmp(data, "MThd", 4) != 0 || be32(4) < 6)
+        return MidiCheck::NotMidi;
+    std::size_t at = 8 + be32(4);
+    if (at > size)
+        return MidiCheck::NotMidi;
+    // Each track chunk; a track cut off by the end of the file is read as
+    // far as it goes, as players do.
+    while (at + 8 <= size) {
+        const bool isTrack = std::memcmp(data + at, "MTrk", 4) == 0;
+        const std::size_t end = std::min<std::size_t>(size, at + 8 + std::size_t{be32(at + 4)});
+        std::size_t p = at + 8;
+        unsigned char status = 0;
+        auto readLength = [&](std::size_t& q) -> std::size_t {
+            std::size_t value = 0;
+            for (int i = 0; i < 4 && q < end; ++i) {
+                const unsigned char b = data[q++];
+                value = (value << 7) | (b & 0x7F);
+                if (!(b & 0x80))
+                    return value;
+            }
+            return end;  // malformed: ends the track
+        };
+        while (isTrack && p < end) {
+            readLength(p);  // delta time
+            if (p >= end)
+                break;
+            unsigned char byte = data[p];
+            if (byte & 0x80) {
+                status = byte;
+                ++p;
+            } else if (status == 0 || status >= 0xF0) {
+                break;  // data byte without a running status
+            }
+            if (status == 0xFF) {
+                if (++p > end)  // the meta event's type
+                    break;
+                p += readLength(p);
+                status = 0;
+            } else if (status == 0xF0 || status == 0xF7) {
+                p += readLength(p);
+                status = 0;
+            } else {
+                const int kind = status & 0xF0;
+                const std::size_t dataBytes = kind == 0xC0 || kind == 0xD0 ? 1 : 2;
+                if (p + dataBytes > end)
+                    break;
+                if (kind == 0x90 && data[p + 1] != 0)
+                    return MidiCheck::HasNotes;
+                p += dataBytes;
+            }
+        }
+        if (at + 8 + std::size_t{be32(at + 4)} >= size)
+            break;
+        at += 8 + be32(at + 4);
+    }
+    return MidiCheck::NoNotes;
+}
+
+namespace {
+
+// The music of a MIDI file, played once through and again from the start
+// (the player's own looping is not used: a file the player cannot play
+// would have it start over without end).
 class MidiMusic : public MusicStream {
 public:
-    explicit MidiMusic(const std::filesystem::path& file)
+    MidiMusic(const std::filesystem::path& file, const std::atomic<bool>* cancel)
+        : m_bytes(readMidiBytes(file))
     {
         quietFluidSynth();
+        switch (checkMidiNotes(m_bytes.data(), m_bytes.size())) {
+        case MidiCheck::NotMidi:
+            fail(file, "not a MIDI file");
+        case MidiCheck::NoNotes:
+            fail(file, "the MIDI file plays no note");
+        case MidiCheck::HasNotes:
+            break;
+        }
         m_settings = new_fluid_settings();
         if (!m_settings)
             fail(file, "the MIDI synthesizer cannot start");
@@ -216,20 +330,28 @@ public:
         if (font.empty() || fluid_synth_sfload(m_synth, font.c_str(), 1) == FLUID_FAILED)
             fail(file, "no General MIDI sound font (" + (font.empty() ? std::string("none set")
                                                                       : font.string()) + ")");
-        m_player = new_fluid_player(m_synth);
-        if (!m_player || fluid_player_add(m_player, file.c_str()) != FLUID_OK)
+        // Listen to the start of the first pass: a file that plays no sound
+        // is no music.
+        if (!startPass())
             fail(file, "not a MIDI file");
-        fluid_player_set_loop(m_player, -1);
-        if (fluid_player_play(m_player) != FLUID_OK)
+        std::vector<float> block(kBlockFrames * kMusicChannels);
+        for (std::size_t done = 0; done < kSoundCheckFrames && !m_passSounded && !passEnded();
+             done += kBlockFrames) {
+            if (cancel && cancel->load())
+                fail(file, "cancelled");
+            render(block.data(), kBlockFrames);
+        }
+        if (!m_passSounded && passEnded())
+            fail(file, "the MIDI file plays no sound");
+        // The video's music starts from the beginning.
+        fluid_synth_system_reset(m_synth);
+        if (!startPass())
             fail(file, "not a MIDI file");
     }
 
     ~MidiMusic() override
     {
-        if (m_player) {
-            fluid_player_stop(m_player);
-            delete_fluid_player(m_player);
-        }
+        stopPlayer();
         if (m_synth)
             delete_fluid_synth(m_synth);
         if (m_settings)
@@ -238,21 +360,66 @@ public:
 
     void read(float* out, std::size_t frames) override
     {
-        // The synthesizer renders in blocks of its own; ask for at most 4096
-        // frames at a time.
         while (frames > 0) {
-            const int n = static_cast<int>(std::min<std::size_t>(frames, 4096));
-            if (fluid_synth_write_float(m_synth, n, out, 0, 2, out, 1, 2) != FLUID_OK)
-                std::fill(out, out + n * kMusicChannels, 0.0f);
-            out += static_cast<std::size_t>(n) * kMusicChannels;
-            frames -= static_cast<std::size_t>(n);
+            const std::size_t n = std::min(frames, kBlockFrames);
+            if (passEnded()) {
+                // Played through: again from the start, unless this pass gave
+                // no sound at all; then the rest is silence.
+                if (!m_passSounded || !startPass()) {
+                    std::fill(out, out + frames * kMusicChannels, 0.0f);
+                    return;
+                }
+            }
+            render(out, n);
+            out += n * kMusicChannels;
+            frames -= n;
         }
     }
 
 private:
+    bool startPass()
+    {
+        stopPlayer();
+        m_passSounded = false;
+        m_player = new_fluid_player(m_synth);
+        if (!m_player || fluid_player_add_mem(m_player, m_bytes.data(), m_bytes.size()) != FLUID_OK
+            || fluid_player_play(m_player) != FLUID_OK) {
+            stopPlayer();
+            return false;
+        }
+        return true;
+    }
+
+    void stopPlayer()
+    {
+        if (!m_player)
+            return;
+        fluid_player_stop(m_player);
+        delete_fluid_player(m_player);
+        m_player = nullptr;
+    }
+
+    bool passEnded() const { return !m_player || fluid_player_get_status(m_player) == FLUID_PLAYER_DONE; }
+
+    // The synthesizer renders in blocks of its own; a call renders at most
+    // kBlockFrames frames.
+    void render(float* out, std::size_t frames)
+    {
+        const int n = static_cast<int>(frames);
+        if (fluid_synth_write_float(m_synth, n, out, 0, 2, out, 1, 2) != FLUID_OK) {
+            std::fill(out, out + frames * kMusicChannels, 0.0f);
+            return;
+        }
+        if (!m_passSounded)
+            m_passSounded = std::any_of(out, out + frames * kMusicChannels,
+                                        [](float v) { return std::abs(v) > 1e-4f; });
+    }
+
+    std::vector<unsigned char> m_bytes;
     fluid_settings_t* m_settings = nullptr;
     fluid_synth_t* m_synth = nullptr;
     fluid_player_t* m_player = nullptr;
+    bool m_passSounded = false;
 };
 
 } // namespace
@@ -272,10 +439,11 @@ std::filesystem::path midiSoundFont()
     return font;
 }
 
-std::unique_ptr<MusicStream> openMusicStream(const std::filesystem::path& file)
+std::unique_ptr<MusicStream> openMusicStream(const std::filesystem::path& file,
+                                             const std::atomic<bool>* cancel)
 {
     if (isMidiName(file))
-        return std::make_unique<MidiMusic>(file);
+        return std::make_unique<MidiMusic>(file, cancel);
     return std::make_unique<DecodedMusic>(file);
 }
 

@@ -5,6 +5,7 @@
 // stream starts again from the beginning whenever the music ends, so it
 // covers a video of any length.
 
+#include <atomic>
 #include <cstddef>
 #include <filesystem>
 #include <memory>
@@ -26,9 +27,21 @@ public:
 
 // Opens the music file, by extension: ".mid" and ".midi" through FluidSynth
 // with the system's default General MIDI sound font, everything else through
-// libavformat. Throws pictura::Error naming the file when it cannot be read
-// or holds no sound stream.
-std::unique_ptr<MusicStream> openMusicStream(const std::filesystem::path& file);
+// libavformat. Every file is tried when it is opened: throws pictura::Error
+// naming the file when it cannot be read, holds no sound stream, gives no
+// samples from its start, or (MIDI) plays no note or no sound in its first
+// 20 seconds when it ends sooner. A stream whose pass gives no sound ends in
+// silence instead of starting again.
+// The trial stops, throwing, as soon as cancel (when given) is set.
+std::unique_ptr<MusicStream> openMusicStream(const std::filesystem::path& file,
+                                             const std::atomic<bool>* cancel = nullptr);
+
+// What a standard MIDI file's bytes hold, read without playing them.
+enum class MidiCheck { NotMidi, NoNotes, HasNotes };
+// NotMidi unless the bytes start with a MIDI header; HasNotes when some
+// track (one cut off by the end of the bytes is read as far as it goes)
+// strikes a note. Never reads past size.
+MidiCheck checkMidiNotes(const unsigned char* data, std::size_t size);
 
 // The sound font MIDI music is played with: the default that FluidSynth is
 // built with, which is also the one the show's music player uses.

@@ -1285,6 +1285,10 @@ The album gets the folder&apos;s name and its JPEG pictures in name order.</sour
 Do you want to replace it?</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Transition &amp;length:</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>pictura::manager::TVideoProgressDlg</name>

@@ -16,9 +16,9 @@
 #include "Makevideo.h"
 #include "MusicFixtures.h"
 #include "RunCommand.h"
-#include "Slideshow.h"
 #include "Switchpic.h"
 #include "TempDir.h"
+#include "VideoFixtures.h"
 #include "VideoReader.h"
 
 namespace fs = std::filesystem;
@@ -27,100 +27,6 @@ using namespace pictura::test;
 using namespace pictura::video;
 
 namespace {
-
-constexpr int kW = 320;
-constexpr int kH = 240;
-constexpr int kFps = 10;
-
-// Smooth pictures (gradients compress without loss of detail) that differ
-// strongly from each other; the second is upright, so the frame shows its
-// background colour beside it.
-void writePicture(const fs::path& file, int w, int h, int kind)
-{
-    QImage image(w, h, QImage::Format_RGB888);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const int a = x * 255 / w, b = y * 255 / h;
-            const QRgb colour = kind == 0 ? qRgb(255 - a / 3, a / 2, 40)
-                              : kind == 1 ? qRgb(30, 255 - b / 3, b)
-                                          : qRgb(200 - b / 2, 200 - b / 2, 230);
-            image.setPixel(x, y, colour);
-        }
-    ASSERT_TRUE(image.save(QString::fromStdString(file.string()), "JPG", 95));
-}
-
-// A 440 Hz tone, one second, mono 16-bit at 44.1 kHz: shorter than every
-// video here, so the music has to repeat, and at another rate than 48 kHz.
-void writeToneWav(const fs::path& file)
-{
-    const std::uint32_t samples = 44100;
-    auto le32 = [](std::uint32_t v) {
-        return std::string{char(v & 0xFF), char((v >> 8) & 0xFF), char((v >> 16) & 0xFF), char((v >> 24) & 0xFF)};
-    };
-    auto le16 = [](std::uint16_t v) { return std::string{char(v & 0xFF), char((v >> 8) & 0xFF)}; };
-    std::string bytes = "RIFF" + le32(36 + samples * 2) + "WAVE";
-    bytes += "fmt " + le32(16) + le16(1) + le16(1) + le32(44100) + le32(88200) + le16(2) + le16(16);
-    bytes += "data" + le32(samples * 2);
-    for (std::uint32_t i = 0; i < samples; ++i)
-        bytes += le16(static_cast<std::uint16_t>(static_cast<std::int16_t>(16000 * std::sin(i * 2 * M_PI * 440 / 44100))));
-    writeFile(file, bytes);
-}
-
-struct Fixture {
-    TempDir dir;
-    VideoAlbum album;
-    std::vector<ShowPicture> pictures;  // as the show gets them, for composing
-
-    Fixture()
-    {
-        const int sizes[3][2] = {{400, 300}, {240, 320}, {640, 480}};
-        for (int i = 0; i < 3; ++i) {
-            const fs::path file = dir / ("p" + std::to_string(i) + ".jpg");
-            writePicture(file, sizes[i][0], sizes[i][1], i);
-            VideoPicture picture;
-            picture.path = file;
-            picture.backgroundColor = i == 1 ? 0x00402010u : 0u;
-            if (i == 0) {
-                picture.caption.setComment("Alps");
-                picture.caption.applyDefaultStyle();
-            }
-            album.pictures.push_back(picture);
-        }
-        album.name = "Trip";
-    }
-
-    // The frame the show composes for picture i at the test's size.
-    QImage composed(int i, bool captions = true) const
-    {
-        ShowPicture picture;
-        LoadPicture(album.pictures[static_cast<std::size_t>(i)].path, picture.picture);
-        picture.caption = album.pictures[static_cast<std::size_t>(i)].caption;
-        picture.backgroundColor = album.pictures[static_cast<std::size_t>(i)].backgroundColor;
-        ShowSettings settings;
-        settings.ShowComment = captions;
-        QImage frame(kW, kH, QImage::Format_RGB32);
-        ComposeFrame(frame, picture, settings);
-        return frame;
-    }
-};
-
-VideoOptions smallOptions(int effect)
-{
-    VideoOptions options;
-    options.width = kW;
-    options.height = kH;
-    options.fps = kFps;
-    options.secondsPerPicture = 1;
-    options.effect = effect;
-    options.seed = 7;
-    return options;
-}
-
-VideoResult make(const Fixture& f, const VideoOptions& options, const fs::path& target)
-{
-    std::atomic<bool> cancel{false};
-    return MakeVideo(f.album, options, target, cancel);
-}
 
 struct MusicCase {
     const char* name;
@@ -139,7 +45,7 @@ class VideoMusicTest : public ::testing::TestWithParam<MusicCase> {};
 TEST_P(VideoMusicTest, RendersTheShowWithMusic)
 {
     const MusicCase& c = GetParam();
-    Fixture f;
+    VideoFixture f;
     const fs::path music = f.dir / c.music;
     if (std::string(c.music).ends_with(".wav"))
         writeToneWav(music);
@@ -148,14 +54,14 @@ TEST_P(VideoMusicTest, RendersTheShowWithMusic)
     f.album.music = music;
     const fs::path target = f.dir / (std::string("show") + c.extension);
 
-    constexpr int kSlide = 0;  // slide in from the left: 4 pixels a step
-    const VideoResult result = make(f, smallOptions(kSlide), target);
+    constexpr int kSlide = 0;  // slide in from the left
+    VideoOptions options = smallOptions(kSlide);
+    options.transitionSeconds = 0.5;
+    const VideoResult result = make(f, options, target);
     EXPECT_TRUE(result.problems.empty());
     EXPECT_TRUE(result.hasSound);
 
-    const int steps = effectStepCount(kSlide, kW, kH);
-    ASSERT_EQ(steps, 80);
-    const double seconds = 3 * 1.0 + 2 * steps * 0.008;  // 4.28 s
+    const double seconds = 3 * 1.0 + 2 * 0.5;
     const ReadVideo video = readVideo(target);
     ASSERT_TRUE(video.opened);
     EXPECT_EQ(video.videoCodec, c.videoCodec);
@@ -165,15 +71,14 @@ TEST_P(VideoMusicTest, RendersTheShowWithMusic)
     EXPECT_NEAR(video.fps, kFps, 0.01);
     EXPECT_EQ(static_cast<long long>(video.frames.size()), static_cast<long long>(std::ceil(seconds * kFps)));
     EXPECT_EQ(result.frames, static_cast<long long>(video.frames.size()));
-    ASSERT_GE(video.frames.size(), 43u);
+    ASSERT_EQ(video.frames.size(), 40u);
 
     const QImage first = f.composed(0), second = f.composed(1), third = f.composed(2);
     EXPECT_GE(psnr(video.frames[0], first), 35.0);
-    EXPECT_GE(psnr(video.frames[9], first), 35.0);
-    // 1.3 s: 37 steps into the slide that started at 1 s.
-    EXPECT_LT(psnr(video.frames[13], first), 20.0);
-    EXPECT_LT(psnr(video.frames[13], second), 20.0);
-    EXPECT_GE(psnr(video.frames[17], second), 35.0);  // the slide ended at 1.64 s
+    EXPECT_GE(psnr(video.frames[10], first), 35.0) << "a transition starts with the picture before";
+    EXPECT_LT(psnr(video.frames[12], first), 20.0);  // 1.2 s: 40 % into the slide
+    EXPECT_LT(psnr(video.frames[12], second), 20.0);
+    EXPECT_GE(psnr(video.frames[15], second), 35.0) << "and ends with the new one whole";
     EXPECT_GE(psnr(video.frames.back(), third), 35.0);
 
     EXPECT_NEAR(video.soundSeconds(), video.videoSeconds(), 1.0 / kFps);
@@ -192,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(Music, VideoMusicTest,
 // change from one to the next falls between two frames.
 TEST(VideoTest, NoEffectCutsBetweenFrames)
 {
-    Fixture f;
+    VideoFixture f;
     const fs::path target = f.dir / "cuts.mp4";
     VideoOptions options = smallOptions(kNoEffect);
     options.captions = false;
@@ -210,18 +115,16 @@ TEST(VideoTest, NoEffectCutsBetweenFrames)
 }
 
 // Random effects come from the seed, as the show's engine draws them: the
-// same seed gives the same video, and the length follows the effects.
+// same seed gives the same video, whose length does not depend on the
+// effects.
 TEST(VideoTest, RandomEffectsFollowTheSeed)
 {
-    Fixture f;
+    VideoFixture f;
     const VideoResult one = make(f, smallOptions(kRandomEffect), f.dir / "one.mp4");
     const VideoResult two = make(f, smallOptions(kRandomEffect), f.dir / "two.mp4");
     ASSERT_EQ(one.effects.size(), 2u);
     EXPECT_EQ(one.effects, two.effects);
-    long long steps = 0;
-    for (int effect : one.effects)
-        steps += effectStepCount(effect, kW, kH);
-    EXPECT_EQ(one.durationUs, 3'000'000 + steps * 8000);
+    EXPECT_EQ(one.durationUs, 3'000'000 + 2 * 1'000'000);
     const ReadVideo a = readVideo(f.dir / "one.mp4"), b = readVideo(f.dir / "two.mp4");
     ASSERT_EQ(a.frames.size(), b.frames.size());
     for (std::size_t i = 0; i < a.frames.size(); ++i)
@@ -232,7 +135,7 @@ TEST(VideoTest, RandomEffectsFollowTheSeed)
 // keeps its contents.
 TEST(VideoTest, CancelAndFailureLeaveNoFile)
 {
-    Fixture f;
+    VideoFixture f;
     const fs::path out = f.dir / "out";
     fs::create_directories(out);
     const fs::path target = out / "show.mp4";
@@ -272,41 +175,93 @@ TEST(VideoTest, CancelAndFailureLeaveNoFile)
     }
 }
 
-// From the catalogue through pictura-cli: a picture that cannot be decoded
-// is left out and named on standard error; the path is printed.
-TEST(VideoTest, CliSkipsAnUndecodablePicture)
+// From the catalogue through pictura-cli: a picture that cannot be read is
+// left out and one cut short is shown; both are named on standard error,
+// and the path is printed.
+TEST(VideoTest, CliNamesBadPictures)
 {
-    Fixture f;
+    VideoFixture f;
     const std::string cli = shellQuote((fs::path(std::getenv("PICTURA_BIN_DIR")) / "pictura-cli").string())
                             + " --data " + shellQuote((f.dir / "data").string());
     writeFile(f.dir / "broken.jpg", "this is no picture");
+    const std::string whole = readFile(f.album.pictures[2].path);
+    writeFile(f.dir / "cut.jpg", whole.substr(0, whole.size() / 2));
     const CommandRun album = runCommand(cli + " new-album --parent 0 --name Trip");
     ASSERT_EQ(album.code, 0);
     const std::string id = album.out.substr(0, album.out.find('\n'));
     ASSERT_EQ(runCommand(cli + " add-pictures --album " + id + " " + shellQuote(f.album.pictures[0].path.string())
                          + " " + shellQuote((f.dir / "broken.jpg").string()) + " "
-                         + shellQuote(f.album.pictures[2].path.string()))
+                         + shellQuote((f.dir / "cut.jpg").string()))
                   .code,
               0);
 
     const fs::path target = f.dir / "trip.mp4";
     const fs::path errors = f.dir / "errors.txt";
     const CommandRun run = runCommand("(" + cli + " make-video --album " + id + " --out " + shellQuote(target.string())
-                                      + " --size 320x240 --fps 10 --seconds 1 --effect none --no-captions 2>"
+                                      + " --size 320x240 --fps 29.97 --seed 4294967295 --seconds 1 --effect none"
+                                        " --no-captions 2>"
                                       + shellQuote(errors.string()) + ")");
     ASSERT_EQ(run.code, 0) << readFile(errors);
     EXPECT_EQ(run.out, target.string() + "\n");
     const std::string stderrText = readFile(errors);
-    EXPECT_NE(stderrText.find("Skipped:"), std::string::npos) << stderrText;
+    EXPECT_NE(stderrText.find("Skipped: "), std::string::npos) << stderrText;
     EXPECT_NE(stderrText.find("broken.jpg"), std::string::npos) << stderrText;
+    EXPECT_NE(stderrText.find("Damaged: the picture \"" + (f.dir / "cut.jpg").string()), std::string::npos)
+        << stderrText;
 
     const ReadVideo video = readVideo(target);
-    ASSERT_EQ(video.frames.size(), 20u);
-    EXPECT_GE(psnr(video.frames[5], f.composed(0, false)), 35.0);
-    EXPECT_GE(psnr(video.frames[15], f.composed(2, false)), 35.0);
+    EXPECT_NEAR(video.fps, 29.97, 0.001);
+    ASSERT_EQ(video.frames.size(), 60u);
+    EXPECT_GE(psnr(video.frames[15], f.composed(0, false)), 35.0);
+}
 
-    const CommandRun usage = runCommand(cli + " make-video --album " + id + " --out x.mp4 --size 321x240");
-    EXPECT_EQ(usage.code, 2);
+// A wrong command line is told with this command's usage alone; SIGTERM
+// stops a render at once, removes its temporary and exits 143.
+TEST(VideoTest, CliUsageAndTermination)
+{
+    VideoFixture f;
+    const std::string cli = shellQuote((fs::path(std::getenv("PICTURA_BIN_DIR")) / "pictura-cli").string())
+                            + " --data " + shellQuote((f.dir / "data").string());
+    const CommandRun album = runCommand(cli + " new-album --parent 0 --name Trip");
+    const std::string id = album.out.substr(0, album.out.find('\n'));
+    ASSERT_EQ(runCommand(cli + " add-pictures --album " + id + " " + shellQuote(f.album.pictures[0].path.string()))
+                  .code,
+              0);
+
+    struct Usage {
+        const char* arguments;
+        const char* message;
+    };
+    const Usage usages[] = {
+        {"--size 321x240", "--size needs an even width and height: 321x240"},
+        {"--fps 29.96", "--fps must be 1 to 120, 23.976, 29.97, 59.94 or NUM/DEN: 29.96"},
+        {"--fps 121", "--fps must be 1 to 120"},
+        {"--seed 4294967296", "--seed must be a number from 0 to 4294967295: 4294967296"},
+        {"--seed -1", "--seed must be a number"},
+        {"--transition-seconds 0", "--transition-seconds must be a number from 0.1 to 60: 0"},
+    };
+    const fs::path errors = f.dir / "errors.txt";
+    for (const Usage& u : usages) {
+        SCOPED_TRACE(u.arguments);
+        const CommandRun run = runCommand("(" + cli + " make-video --album " + id + " --out x.mp4 " + u.arguments
+                                          + " 2>" + shellQuote(errors.string()) + ")");
+        EXPECT_EQ(run.code, 2);
+        const std::string text = readFile(errors);
+        EXPECT_EQ(text.rfind(std::string("pictura-cli: ") + u.message, 0), 0u) << text;
+        EXPECT_NE(text.find("usage: pictura-cli [--data DIR] make-video --album ID"), std::string::npos) << text;
+        EXPECT_EQ(text.find("new-album"), std::string::npos) << "only this command's usage";
+    }
+
+    // Terminated as soon as its temporary exists (polled, no fixed wait).
+    const fs::path out = f.dir / "out";
+    fs::create_directories(out);
+    const CommandRun run = runCommand(
+        "(" + cli + " make-video --album " + id + " --out " + shellQuote((out / "long.mp4").string())
+        + " --size 320x240 --seconds 3600 --no-captions 2>/dev/null & pid=$!; cd " + shellQuote(out.string())
+        + "; n=0; while [ -z \"$(ls -A)\" ] && [ $n -lt 3000 ]; do sleep 0.01; n=$((n+1)); done; kill -TERM $pid;"
+          " wait $pid; echo $?)");
+    EXPECT_EQ(run.out, "143\n");
+    EXPECT_TRUE(fs::is_empty(out));
 }
 
 } // namespace

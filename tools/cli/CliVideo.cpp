@@ -1,8 +1,12 @@
 // pictura-cli make-video: an album's show as an MP4 or WebM file.
 #include <atomic>
+#include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <utility>
 #include <filesystem>
 #include <iostream>
 #include <random>
@@ -23,11 +27,18 @@ namespace pictura::cli {
 namespace {
 
 std::atomic<bool> g_interrupted{false};
+volatile std::sig_atomic_t g_signal = 0;  // the signal that interrupted
 
-extern "C" void onInterrupt(int)
+extern "C" void onInterrupt(int signal)
 {
+    g_signal = signal;
     g_interrupted.store(true);
 }
+
+constexpr const char* kUsage =
+    "--album ID --out FILE [--size WxH] [--fps N|23.976|29.97|59.94|NUM/DEN] [--seconds S] "
+    "[--transition-seconds S] [--effect random|none|SLOT] [--seed N] [--no-music] [--no-captions] "
+    "[--scale-type 0-2] [--quality standard|high]";
 
 int parseNumber(const std::string& text, const std::string& what, int low, int high)
 {
@@ -49,16 +60,56 @@ void parseSize(const std::string& text, video::VideoOptions& options)
         throw UsageError{"--size needs an even width and height: " + text};
 }
 
-double parseSeconds(const std::string& text)
+double parseSeconds(const std::string& text, const std::string& what, double high)
 {
     try {
         std::size_t used = 0;
         const double value = std::stod(text, &used);
-        if (used == text.size() && value >= 0.1 && value <= 3600)
+        if (used == text.size() && value >= 0.1 && value <= high)
             return value;
     } catch (const std::exception&) {
     }
-    throw UsageError{"--seconds must be a number from 0.1 to 3600: " + text};
+    char range[64];
+    std::snprintf(range, sizeof range, " must be a number from 0.1 to %g: ", high);
+    throw UsageError{what + range + text};
+}
+
+// Whole rates, the television rates by their usual names (23.976, 29.97,
+// 59.94 are 24000/1001 ...) and fractions.
+video::FrameRate parseFrameRate(const std::string& text)
+{
+    const std::string wrong = "--fps must be 1 to 120, 23.976, 29.97, 59.94 or NUM/DEN: " + text;
+    for (const auto& [name, rate] : {std::pair{"23.976", video::FrameRate{24000, 1001}},
+                                     std::pair{"29.97", video::FrameRate{30000, 1001}},
+                                     std::pair{"59.94", video::FrameRate{60000, 1001}},
+                                     std::pair{"119.88", video::FrameRate{120000, 1001}}})
+        if (text == name)
+            return rate;
+    video::FrameRate rate;
+    const std::size_t slash = text.find('/');
+    try {
+        if (slash == std::string::npos) {
+            rate = {parseId(text, "--fps"), 1};
+        } else {
+            rate = {parseId(text.substr(0, slash), "--fps"), parseId(text.substr(slash + 1), "--fps")};
+        }
+    } catch (const UsageError&) {
+        throw UsageError{wrong};
+    }
+    if (rate.num < 1 || rate.den < 1 || rate.den > 1001 || rate.num > 120 * rate.den || rate.num < rate.den)
+        throw UsageError{wrong};
+    return rate;
+}
+
+std::uint32_t parseSeed(const std::string& text)
+{
+    errno = 0;
+    char* end = nullptr;
+    const unsigned long long value = std::strtoull(text.c_str(), &end, 10);
+    if (text.empty() || !std::isdigit(static_cast<unsigned char>(text[0])) || *end != '\0'
+        || errno == ERANGE || value > 0xFFFFFFFFull)
+        throw UsageError{"--seed must be a number from 0 to 4294967295: " + text};
+    return static_cast<std::uint32_t>(value);
 }
 
 int parseEffect(const std::string& text)
@@ -108,7 +159,7 @@ private:
     bool m_shown = false;
 };
 
-int runMakeVideo(Context& context)
+int makeVideo(Context& context)
 {
     const int albumId = parseId(requireOption(context.args, "--album"), "--album");
     const fs::path target = requireOption(context.args, "--out");
@@ -117,13 +168,15 @@ int runMakeVideo(Context& context)
     if (auto size = takeOption(context.args, "--size"))
         parseSize(*size, options);
     if (auto fps = takeOption(context.args, "--fps"))
-        options.fps = parseNumber(*fps, "--fps", 1, 120);
+        options.fps = parseFrameRate(*fps);
     if (auto seconds = takeOption(context.args, "--seconds"))
-        options.secondsPerPicture = parseSeconds(*seconds);
+        options.secondsPerPicture = parseSeconds(*seconds, "--seconds", 3600);
+    if (auto seconds = takeOption(context.args, "--transition-seconds"))
+        options.transitionSeconds = parseSeconds(*seconds, "--transition-seconds", 60);
     if (auto effect = takeOption(context.args, "--effect"))
         options.effect = parseEffect(*effect);
     if (auto seed = takeOption(context.args, "--seed"))
-        options.seed = static_cast<std::uint32_t>(parseNumber(*seed, "--seed", 0, 0x7fffffff));
+        options.seed = parseSeed(*seed);
     if (auto scale = takeOption(context.args, "--scale-type"))
         options.scaleType = parseNumber(*scale, "--scale-type", 0, 2);
     if (auto quality = takeOption(context.args, "--quality")) {
@@ -165,10 +218,22 @@ int runMakeVideo(Context& context)
         std::cerr << problem << '\n';
     if (result.cancelled) {
         std::cerr << "Interrupted; no video was written.\n";
-        return 130;
+        return 128 + (g_signal ? static_cast<int>(g_signal) : SIGINT);
     }
     std::cout << fs::absolute(target).lexically_normal().string() << '\n';
     return 0;
+}
+
+// A wrong command line is told with this command's usage alone.
+int runMakeVideo(Context& context)
+{
+    try {
+        return makeVideo(context);
+    } catch (const UsageError& e) {
+        std::cerr << "pictura-cli: " << e.message << "\n\nusage: pictura-cli [--data DIR] make-video "
+                  << kUsage << '\n';
+        return 2;
+    }
 }
 
 } // namespace
@@ -177,9 +242,7 @@ std::vector<Command> videoCommands()
 {
     return {
         {"make-video",
-         "--album ID --out FILE [--size WxH] [--fps N] [--seconds S] [--effect random|none|SLOT] "
-         "[--seed N] [--no-music] [--no-captions] [--scale-type 0-2] [--quality standard|high]   "
-         "render the album's show as an MP4 or WebM video",
+         std::string(kUsage) + "   render the album's show as an MP4 or WebM video",
          runMakeVideo},
     };
 }
