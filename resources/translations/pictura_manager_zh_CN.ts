@@ -1292,6 +1292,10 @@ Do you want to replace it?</source>
         <translation>%1 已经存在。
 要替换它吗？</translation>
     </message>
+    <message>
+        <source>Transition &amp;length:</source>
+        <translation>切换时长(&amp;L)：</translation>
+    </message>
 </context>
 <context>
     <name>pictura::manager::TVideoProgressDlg</name>
