@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Cost of the catalogue's writing operations on a real file system:
 //  - build: a catalogue grown from the sample album to 5,000 albums, one
 //    album (with two pictures) at a time, as a user or a script adds them;

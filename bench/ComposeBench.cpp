@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Time to compose one show frame: a 12-megapixel photo placed on a 1920 x 1080
 // frame (background fill, picture in each scale mode, caption), as every
 // picture step of the show does before its transition starts. With

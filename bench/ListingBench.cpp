@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Time from selecting an album of 200 twelve-megapixel pictures in the
 // manager's window to the list shown, and to the last thumbnail drawn, for
 // pictures with and without embedded EXIF thumbnails; each album first with

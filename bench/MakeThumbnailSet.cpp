@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // make_thumbnail_set DIR COUNT: writes COUNT 12-megapixel (4000 x 3000) camera
 // style JPEGs with an EXIF thumbnail into DIR/exif and COUNT without EXIF into
 // DIR/plain, for the thumbnail benchmark. Painted scenes with film grain, so

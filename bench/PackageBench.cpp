@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writing a package of 40 pictures of about 3 MB, compared with `cat` of the
 // same files into one file. Both read from a warm page cache; each is run
 // several times, alternating, and the median is reported.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How long the GUI thread's event loop is blocked while a show of twenty
 // 12-megapixel pictures plays at 1920 x 1080: the longest stall per picture
 // step, measured by a 1 ms heartbeat timer on the real event loop.

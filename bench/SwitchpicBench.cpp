@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // CPU time of one transition step for every effect slot at 1920 x 1080,
 // including the repaint of the region the step changed: a full-screen widget
 // on the offscreen platform paints that region of the screen image, as the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // thumbnail_bench [--box N] [--repeat R] [--memory | --cache-entry] FILE...: makes the
 // thumbnail of each picture the way the manager's loader does (LoadThumbnail)
 // and prints the time per picture measured inside the program. --memory reads

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // bench_viewer_listing PACKAGE [PAYLOAD_OFFSET]: the self-running album's
 // listing of a package: every picture read from the package and reduced to
 // its list thumbnail, as the viewer's loader does; prints the wall and CPU

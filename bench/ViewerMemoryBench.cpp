@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // bench_viewer_memory [--pictures N] [--side S] [--runshow PATH] [--keep DIR]:
 // writes a self-running album of N small real pictures (S x 3/4 S pixels,
 // each a little different, about 2 KB apiece at the default 64) behind the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Package writing against cat: builds package_bench and runs it once.
 #   bench/package.sh [WORK_DIR] [RUNS]
 set -euo pipefail

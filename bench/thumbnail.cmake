@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Thumbnails: our loader's path against vipsthumbnail and ImageMagick
 # (bench/thumbnails.sh).
 pictura_bench(thumbnail_bench ThumbnailBench.cpp pictura_common)

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Thumbnails of 12-megapixel JPEGs on one core: our loader's path
 # (LoadThumbnail) against `vipsthumbnail -s 80x80` and ImageMagick's
 # `-thumbnail 80x80`, on the same files in one run.

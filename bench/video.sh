@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # An album of twenty 12-megapixel pictures, 3 s each, made into videos by
 # `pictura-cli make-video` (seed 1, captions off), in one run:
 #  - 1920x1080 30 fps H.264 (libx264, preset veryfast, CRF 23, yuv420p) against

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The operations that change or read albums, folders and pictures.
 #include "Albumdb.h"
 

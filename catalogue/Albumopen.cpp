@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Opening, creating and rewriting the catalogue file: everything that
 // replaces album.adb as a whole or tidies up after a crash.
 #include "Albumdb.h"

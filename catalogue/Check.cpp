@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Verification of a catalogue file against the rules every writer keeps:
 // one small check per rule, run in the order of the file's parts. The checks
 // of the header and the node table stop the run (nothing after them can be

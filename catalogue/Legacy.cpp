@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Import of the earlier generation's catalogue olddata.db (format 200).
 #include "Albumdb.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Byte layout of the catalogue's records, and the tree order of a node table.
 #include "Albumdb.h"
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Script mode: strip INPUT into OUTPUT and pad it with zero bytes to LENGTH
 # bytes, the last of which are the text MARKER.
 set(work "${OUTPUT}.part")

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # cmake --install lays the suite out as a distribution does: the programs
 # and the stubs in <prefix>/lib/pictura (the programs find their folder
 # through /proc/self/exe, so the links in <prefix>/bin resolve to it), the

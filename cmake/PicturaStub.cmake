@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A stub program finds its payload at a fixed offset: its own shipped length.
 # pictura_stub(<target> <length> <marker>) links the program under a private
 # name, then strips it and pads it with zero bytes to exactly <length> bytes

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # pictura_add_test(<name> [QT] SOURCES <files...> LIBS <targets...>)
 #
 # Builds one GoogleTest program, links the library under test and registers

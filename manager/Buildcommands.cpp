@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The package builder commands of the main window: make a self-running
 // album or a screen saver from the current album.
 #include "Appmessage.h"

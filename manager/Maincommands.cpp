@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The commands of the main window: menus, tool bar and pop-up menus built
 // from the command table, drag and drop in the album tree, the dialogs, and the
 // slide show of the listed pictures with its music.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The picture decoding the manager's windows use, over the shared picture
 // services.
 #include "Loadimage.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's "Make video..." command: the current album's show as an
 // MP4 or WebM file.
 #include "Appmessage.h"

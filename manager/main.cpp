@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // pictura: the album manager.
 #include <chrono>
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "Packagewriter.h"
 
 #include <algorithm>

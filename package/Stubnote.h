@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // PICTURA_STUB_NOTE(marker): puts the stub's marker into an ELF note of the

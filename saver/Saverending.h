@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // What ends the full-screen saver: a key, a mouse button, a mouse moved more

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // saveshow: the screen-saver stub. A screen saver is a copy of this program
 // with an album appended; it plays the album of its own file.
 #include <iostream>

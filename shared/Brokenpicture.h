@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The cell of a picture that does not decode: the thumbnail lists draw this in

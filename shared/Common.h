@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Picture decoding, thumbnails and placing a picture on a screen-sized canvas:

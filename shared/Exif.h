@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The EXIF reader: turns the EXIF entries of a JPEG file into labelled rows

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Pictures the right way up: the EXIF orientation tag (values 1 to 8) says

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Boxes: the new picture grows as a box from the centre or a corner, or a
 // frame closes on it.
 

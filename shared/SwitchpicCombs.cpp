@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Block combs: rows or columns of blocks that sweep the screen in two
 // passes.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Diagonal edges, arrows, split diagonals and the tiled diagonal.
 
 #include "SwitchpicKit.h"

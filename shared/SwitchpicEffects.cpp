@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The effect table: 70 slots, 68 distinct effects. The routines live in one
 // file per family (SwitchpicKit.h lists them).
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Rotating lines: a line through a corner turns one degree per step.
 
 #include "SwitchpicKit.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Slides and strips: the new picture moves in from an edge or a corner, or
 // is revealed in place.
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Picture decoding, thumbnails, scaling and placing (Qt Gui + libjpeg-turbo).
 pictura_library(pictura_common
   SOURCES Common.h Common.cpp CommonJpeg.h CommonJpeg.cpp Orientation.h Orientation.cpp

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The stubs' texts (viewer and screen saver) and their font. The Chinese
 # texts are a Qt translation built from resources/translations and carried
 # inside the stubs, so that a package needs no installed files.

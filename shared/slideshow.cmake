@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The show engine and the full-screen show window: the picture decoder, the
 # transition engine, and the programs' message box for failures.
 pictura_library(pictura_slideshow

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Transition engine and effect table (Qt Core + Gui, no widgets).
 pictura_library(pictura_switchpic
   SOURCES Switchpic.h Switchpic.cpp SwitchpicEffects.cpp SwitchpicKit.h

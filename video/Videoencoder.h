@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Writes a video file with FFmpeg's libraries: H.264 (libx264) and AAC in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // runshow: the self-running album viewer. A package is a copy of this
 // program with an album appended; every run shows the album of its own file.
 //

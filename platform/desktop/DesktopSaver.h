@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Making a screen-saver package the desktop's screen saver. The desktops of

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Brings the list of the manager's texts for translators up to date:
 #   cmake -DLUPDATE=<lupdate> -DSOURCE_DIR=<repository> -P lupdate.cmake
 # With -DCHECK=ON it changes nothing and fails when the list in the

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Qt translations: the sources (.ts) live in resources/translations, the
 # compiled files (.qm) are built by lrelease and carried inside the programs.
 find_program(PICTURA_LRELEASE NAMES lrelease lrelease-qt6

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every writing operation is all or nothing: stopped at any call that
 // changes a file (as a crash or a power cut stops it), or failed at any write
 // (a full disk, an I/O error), the catalogue is afterwards exactly as before

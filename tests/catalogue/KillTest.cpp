@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A real process doing catalogue operations in a loop, killed with SIGKILL
 // at random moments: every time, the next opening finds a sound catalogue
 // holding exactly the operations that finished (and perhaps the one that was

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One process keeps the catalogue open for several changes, as the manager
 // does, and is stopped or loses its power at any point: the next opening
 // finds the catalogue exactly as it was before or after each command.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A batch killed at any file-changing call: the next opening finds the
 // catalogue sound and exactly as it was after some number of the batch's
 // commands, at least every command whose output came out, at most one more.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // pictura-cli batch: the lines of a file or of standard input run in one
 // session; the first line that fails stops it, and what came before stays.
 #include <string>

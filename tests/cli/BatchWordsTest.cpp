@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How a batch line splits into words: as a shell splits them, with nothing
 // expanded.
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A command that finds the catalogue in use waits for it up to --wait
 // seconds, and when it gives up says which process holds it.
 #include <fcntl.h>

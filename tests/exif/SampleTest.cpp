@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The shipped sample pictures and `pictura-cli exif`, as a user meets them.
 #include <map>
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Caption blocks come from catalogues and packages: any 600 bytes must read,
 // write back unchanged and draw without harm.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Opens arbitrary album.adb files and runs catalogue operations on them.
 //
 // The first input byte chooses the mode. Raw: the rest is the whole file.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // ReadExif on arbitrary bytes: as a whole file and as a bare EXIF block.
 #include <cstddef>
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Opens a sound catalogue with an arbitrary album.adb-journal beside it.
 //
 // The first input byte chooses the mode. Raw: the rest is the journal as it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Imports arbitrary legacy catalogues (olddata.db).
 //
 // The first input byte chooses the mode. Raw: the rest is the whole file.

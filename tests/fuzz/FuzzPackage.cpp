@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Feeds arbitrary bytes to the package reader as if they followed a stub.
 #include <algorithm>
 #include <cstddef>

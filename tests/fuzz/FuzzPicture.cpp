@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Picture decoding on arbitrary bytes: full JPEG decode, the thumbnail path
 // (EXIF thumbnail or DCT-scaled decode) and the bitmap reader.
 #include <cstddef>

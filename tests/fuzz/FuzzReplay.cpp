@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs a fuzz target's entry point without libFuzzer over kept inputs: each
 // argument is a file or a folder of files (every finding of an earlier run
 // stays as one file under crashers/<target>/). A regression crashes or trips

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shows each of the manager's dialogs (and the screen saver's options) with
 // sample content and saves a picture of it into the folder given:
 // manager_dialog_shots <folder>. Run it under a real X server (Xvfb), also

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's commands reach their dialogs, and what the dialogs
 // decide reaches the catalogue and the window.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Hostile files given to the programs that read outside input, each run as
 // its own process: pictura-cli's exif, package-info and extract, and the
 // viewer's picture list. Whatever a file claims, no program's peak memory

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // pictura-cli's package commands, run as a user runs them.
 #include <cstdlib>
 #include <filesystem>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pictures turned as their EXIF orientation says: the thumbnail (both
 // paths), the shown picture and its composed frame, the size as shown, and
 // the setting that shows every picture as stored.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The hidden main window: opening the package, the settings, the music.
 #include <filesystem>
 #include <map>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real padded saveshow stub, on a package made by pictura-cli, drawing
 // its preview inside a window of another program on a real X server; and
 // the same package, without its run bit, played by the viewer.

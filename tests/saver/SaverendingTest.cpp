@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What ends the saver, on an injected clock and cursor.
 #include <cstdint>
 #include <vector>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The saver's command line and the text of a last-resort error.
 #include <stdexcept>
 #include <string>

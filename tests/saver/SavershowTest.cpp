@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The saver's show window and its picture source, on a virtual clock.
 #include <memory>
 #include <string>

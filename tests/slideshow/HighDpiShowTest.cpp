@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A show on a screen scaled to 200 %: its frames are composed in the
 // screen's real pixels and drawn 1:1. A program of its own, as the scale is
 // fixed before the application starts.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Frames prepared ahead on a worker thread: the same pixels as a frame
 // composed on the engine's thread, and a failure there reported once.
 #include "Slideshow.h"

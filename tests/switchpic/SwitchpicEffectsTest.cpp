@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The effect table, piece by piece on a recording surface, and the whole
 // picture in place after the last step on real images.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The transition engine: starting, stepping, stopping, the random choice of
 // the slot, the dirty region and the 8 ms timer.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The desktop's shared thumbnail cache: entries read back instead of
 // decoding, made anew when the picture changes, failures remembered, files
 // and folders as the cache's rules say, and the list thumbnail made from an

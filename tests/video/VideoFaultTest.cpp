@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Videos from bad input, and videos stopped half-way: a video always
 // finishes (or stops at once) and leaves no temporary file behind.
 #include <gtest/gtest.h>

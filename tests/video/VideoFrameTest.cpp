@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A video looks the same at every frame size: transitions take the same
 // time, captions the same share of the frame, and pictures are reduced
 // smoothly.

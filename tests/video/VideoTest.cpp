@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Albums rendered to video files and read back with libavformat.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shows each of the viewer's dialogs with sample content and saves a picture
 // of it into the folder given: viewer_dialog_shots <folder>. Run it under a
 // real X server (Xvfb) to see the dialogs as users do.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real padded stub, turned into packages by pictura-cli and run as its
 // own process: it lists every picture, takes the right password and refuses
 // the same letters in another case.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The viewer's slide show over its package, its music, and the picture
 // dialogs' temporary copies.
 #include <gtest/gtest.h>

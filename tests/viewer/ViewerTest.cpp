@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The viewer's loader, start-up and commands against packages written in the
 // test behind a small fake stub.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // pictura-cli batch: many commands in one session on one open catalogue.
 #include <iostream>
 #include <streambuf>

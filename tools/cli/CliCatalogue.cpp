@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Catalogue commands of pictura-cli: the album tree and albums from scripts.
 #include <cstdio>
 #include <filesystem>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // pictura-cli commands that make packages and read them back.
 #include <cctype>
 #include <cerrno>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // pictura-cli thumbnails: fills the desktop's shared thumbnail cache ahead.
 #include <algorithm>
 #include <condition_variable>

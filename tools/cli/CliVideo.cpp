@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // pictura-cli make-video: an album's show as an MP4 or WebM file.
 #include <atomic>
 #include <cctype>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // pictura-cli: the catalogue and package work of the suite, for scripts.
 #include <cerrno>
 #include <cstdio>

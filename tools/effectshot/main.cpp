@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // effectshot: renders chosen steps of one transition effect to PNG files, so
 // an effect can be looked at frame by frame.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // iconsizes SVG OUTDIR SIZE...: renders the application icon into the
 // hicolor PNG sizes, OUTDIR/<size>x<size>/apps/<name>.png, for desktops and
 // menus that do not draw SVG icons themselves.

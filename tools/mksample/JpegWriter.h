@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Writing JPEG files and EXIF blocks for our own sample pictures, the test

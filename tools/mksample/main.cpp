@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // mksample: paints the two pictures of the sample album and writes them as
 // JPEG files, sample.jpg with the EXIF data a camera would record.
 //   mksample OUTDIR

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // showtrial: plays the pictures of a folder in the show window, with the real
 // transition effects (one chosen effect or drawn at random) and captions, so
 // anyone can watch the show without the manager.
