@@ -90,7 +90,8 @@ QImage RemakeListThumbnail(const PackageStream& stream, std::int64_t recordPosit
 }
 
 void LoadPackageThumbnails(PackageStream& stream, std::int64_t payloadOffset,
-                           const std::function<bool(std::unique_ptr<ListItemData>)>& deliver, qreal ratio)
+                           const std::function<bool(std::unique_ptr<ListItemData>)>& deliver, qreal ratio,
+                           std::size_t maxPictures)
 {
     PackageHeader header;
     if (!RewindPayload(stream, payloadOffset, header))
@@ -110,11 +111,20 @@ void LoadPackageThumbnails(PackageStream& stream, std::int64_t payloadOffset,
         spare.push_back(std::move(oldest.memory));
         wanted = wanted && deliver(std::move(oldest.item));
     };
+    std::size_t read = 0;
     while (wanted) {
         if (making.size() == kAhead)
             deliverOldest();
         if (!wanted)
             break;
+        if (read == maxPictures) {
+            // Only where another record could follow.
+            if (stream.size() - stream.tell() >= static_cast<std::int64_t>(kPackageRecordSize))
+                std::fprintf(stderr, "The album holds more than %zu pictures; the list shows the first %zu.\n",
+                             maxPictures, maxPictures);
+            break;
+        }
+        ++read;
         std::unique_ptr<MemoryStream> memory;
         if (spare.empty()) {
             memory = std::make_unique<MemoryStream>();

@@ -92,9 +92,13 @@ private:
 // or when deliver returns false. The stream is left wherever reading stopped.
 // Thumbnails are made for a list drawn at the device pixel ratio `ratio`:
 // the box in device pixels, the ratio set on each thumbnail.
+// At most maxPictures entries are read: a package can hold far more records
+// than a list can keep in bounded memory, so the list ends there (with a
+// note on standard error); the show still plays every picture.
+inline constexpr std::size_t kMaxListedPictures = 250000;
 void LoadPackageThumbnails(PackageStream& stream, std::int64_t payloadOffset,
                            const std::function<bool(std::unique_ptr<ListItemData>)>& deliver,
-                           qreal ratio = 1.0);
+                           qreal ratio = 1.0, std::size_t maxPictures = kMaxListedPictures);
 
 // The list thumbnail of the picture whose record starts at recordPosition,
 // made as LoadPackageThumbnails makes it, for a list that dropped it from

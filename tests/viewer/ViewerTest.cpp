@@ -240,6 +240,23 @@ TEST_F(ViewerTest, LoaderListsPicturesInPackageOrderWithTheirData)
     EXPECT_EQ(delivered, 1);
 }
 
+TEST_F(ViewerTest, LoaderListsNoMoreThanItsBoundOfPictures)
+{
+    // A package may hold more records than a list keeps in bounded memory:
+    // the list ends at its bound, in package order.
+    PackageBuilder b(kStubLength);
+    addPicture(b, "one.bmp", blue);
+    addPicture(b, "two.bmp", blue);
+    addPicture(b, "three.bmp", blue);
+    auto stream = PackageStream::openFile(write(b));
+    std::vector<std::string> names;
+    LoadPackageThumbnails(*stream, kStubLength, [&](std::unique_ptr<ListItemData> item) {
+        names.push_back(item->name);
+        return true;
+    }, 1.0, 2);
+    EXPECT_EQ(names, (std::vector<std::string>{"one.bmp", "two.bmp"}));
+}
+
 TEST_F(ViewerTest, LoaderTakesTheExifThumbnailTurnedAsTheCameraWasHeld)
 {
     // A phone picture stored sideways (orientation 6) whose EXIF thumbnail
