@@ -19,28 +19,24 @@ namespace {
 
 FileSeam* g_seam = nullptr;
 
-// Runs the seam for one operation; true when it asked for a failure (errno set).
-bool injected(Op op, const std::string& path = {})
+// The seam's answer: true when it asked for a failure (errno set).
+bool raised(int error)
 {
-    if (!g_seam)
-        return false;
-    const int error = g_seam->fail(op, path);
     if (error == 0)
         return false;
     errno = error;
     return true;
 }
 
-// The same for an operation on an open handle.
+// Runs the seam for one operation on a path, or on an open handle.
+bool injected(Op op, const std::string& path = {})
+{
+    return g_seam && raised(g_seam->fail(op, path));
+}
+
 bool injectedOn(Op op, int handle)
 {
-    if (!g_seam)
-        return false;
-    const int error = g_seam->failHandle(op, handle);
-    if (error == 0)
-        return false;
-    errno = error;
-    return true;
+    return g_seam && raised(g_seam->failHandle(op, handle));
 }
 
 int openFlags(Access access)
