@@ -8,7 +8,7 @@
 # only the texts with a count (%n), whose English singular and plural forms
 # the program always carries.
 set(sources ${SOURCE_DIR}/manager ${SOURCE_DIR}/platform/core/StringTable.cpp
-            ${SOURCE_DIR}/platform/desktop/DesktopSaver.cpp ${SOURCE_DIR}/platform/desktop/MessageBox.cpp)
+            ${SOURCE_DIR}/platform/desktop/DesktopSaver.cpp ${SOURCE_DIR}/platform/dialogs/MessageBox.cpp)
 
 # lupdate_list(<file> [options...]): updates <file>, or checks it with CHECK.
 function(lupdate_list name)

@@ -10,7 +10,6 @@
 #include <utility>
 
 #include "Error.h"
-#include "RegistryKey.h"
 
 namespace pictura {
 
@@ -71,9 +70,11 @@ inline std::int32_t ShowValueInRange(const ShowValueField& f, std::int32_t store
     return stored < f.min ? f.min : stored > f.max ? f.max : stored;
 }
 
-// Writes the values in their order, each brought into its range. Throws pictura::Error when the store
+// Writes the values in their order, each brought into its range, into a
+// settings key (platform::RegistryKey). Throws pictura::Error when the store
 // refuses a value; values written before it stay written.
-inline void WriteShowValues(platform::RegistryKey& key, const ShowValues& values)
+template <class Key>
+void WriteShowValues(Key& key, const ShowValues& values)
 {
     const ShowValues defaults;
     for (const ShowValueField& f : kShowValueFields)
@@ -84,7 +85,8 @@ inline void WriteShowValues(platform::RegistryKey& key, const ShowValues& values
 // missing (or not a number). A key that holds none of them (a first start)
 // is created with the defaults, so that the user finds every value in it; a
 // store that refuses the write still gives the defaults.
-inline ShowValues ReadShowValues(platform::RegistryKey& key)
+template <class Key>
+ShowValues ReadShowValues(Key& key)
 {
     const ShowValues defaults;
     ShowValues values;
