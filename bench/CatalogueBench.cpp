@@ -10,6 +10,12 @@
 // Run: build/bench/bench_catalogue [FOLDER]
 // FOLDER (default: the system's temporary folder) decides the file system,
 // and so the cost of flushing to the disk.
+//
+//      build/bench/bench_catalogue --make ALBUMS FOLDER
+// only builds a catalogue in FOLDER (created; it must not hold a catalogue
+// yet) the way the build above does, up to ALBUMS nodes (albums of two
+// pictures, a folder for every 50), and keeps it there: the catalogue that
+// pictura-cli check is timed on (bench/check.sh).
 
 #include <chrono>
 #include <cstdio>
@@ -41,10 +47,61 @@ std::vector<std::string> paths(int first, int count)
     return out;
 }
 
+// Grows the catalogue from the sample album to `albums` albums, one album
+// with two pictures at a time, a folder for every 50 nodes; `picture` counts
+// the picture names used.
+void buildTo(AlbumDB& db, int albums, int& picture)
+{
+    std::int32_t folderId = 0;
+    while (db.Header().nodeCount < albums) {
+        if (db.Header().nodeCount % 50 == 0)
+            folderId = db.InsertFolder(0, "Year " + std::to_string(db.Header().nodeCount));
+        db.InsertAlbum(folderId, AlbumData{"Album " + std::to_string(db.Header().nextNodeId), "", "comment"});
+        db.AddPictures(paths(picture, 2));
+        picture += 2;
+    }
+}
+
+int make(const std::string& count, const fs::path& folder)
+{
+    const int albums = std::atoi(count.c_str());
+    if (albums < 1 || albums > 1000000) {
+        std::fprintf(stderr, "bench_catalogue: --make needs a number of nodes from 1 to 1000000\n");
+        return 2;
+    }
+    try {
+        fs::create_directories(folder);
+        AlbumDB db(folder);
+        if (fs::exists(db.DatabasePath())) {
+            std::fprintf(stderr, "bench_catalogue: %s exists already\n", db.DatabasePath().string().c_str());
+            return 2;
+        }
+        db.OpenDatabase();
+        const auto start = Clock::now();
+        int picture = 0;
+        buildTo(db, albums, picture);
+        std::printf("%s: %d nodes, %lld bytes, built in %.1f s\n", db.DatabasePath().string().c_str(),
+                    db.Header().nodeCount, static_cast<long long>(fs::file_size(db.DatabasePath())),
+                    secondsSince(start));
+        db.Close();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc > 1 && std::string(argv[1]) == "--make") {
+        if (argc != 4) {
+            std::fprintf(stderr, "usage: bench_catalogue --make ALBUMS FOLDER\n");
+            return 2;
+        }
+        return make(argv[2], argv[3]);
+    }
     const fs::path base = argc > 1 ? fs::path(argv[1]) : fs::temp_directory_path();
     const fs::path folder = base / ("bench-catalogue-" + std::to_string(::getpid()));
     fs::create_directories(folder);
@@ -54,14 +111,7 @@ int main(int argc, char** argv)
 
         auto start = Clock::now();
         int picture = 0;
-        std::int32_t folderId = 0;
-        while (db.Header().nodeCount < 5000) {
-            if (db.Header().nodeCount % 50 == 0)
-                folderId = db.InsertFolder(0, "Year " + std::to_string(db.Header().nodeCount));
-            db.InsertAlbum(folderId, AlbumData{"Album " + std::to_string(db.Header().nextNodeId), "", "comment"});
-            db.AddPictures(paths(picture, 2));
-            picture += 2;
-        }
+        buildTo(db, 5000, picture);
         const double build = secondsSince(start);
         const std::size_t inserts = static_cast<std::size_t>(db.Header().nodeCount);
 

@@ -5,9 +5,10 @@
 // show window does. Target: the worst step of the worst effect under 2 ms,
 // a quarter of the 8 ms step period.
 //
-//   switchpic_bench [--size WxH] [--effect N] [--no-repaint]
+//   switchpic_bench [--size WxH] [--effect N] [--no-repaint] [--steps]
 //
-// --no-repaint leaves the widget out and times the effects' drawing alone.
+// --no-repaint leaves the widget out and times the effects' drawing alone;
+// --steps prints the time of every step (to find where the worst one lies).
 
 // Standard library
 #include <algorithm>
@@ -87,6 +88,7 @@ int main(int argc, char** argv)
     QStringList args = QCoreApplication::arguments();
     if (args.removeAll(QStringLiteral("--no-repaint")) > 0)
         repaint = false;
+    const bool everyStep = args.removeAll(QStringLiteral("--steps")) > 0;
     for (int i = 1; i + 1 < args.size(); i += 2) {
         if (args[i] == QLatin1String("--size")) {
             const QStringList wh = args[i + 1].split(QLatin1Char('x'));
@@ -132,6 +134,9 @@ int main(int argc, char** argv)
             engine.tick();
             times.push_back(threadCpuMicroseconds() - start);
         }
+        if (everyStep)
+            for (size_t i = 0; i < times.size(); ++i)
+                std::printf("  step %zu\t%.0f\n", i + 1, times[i]);
         std::vector<double> sorted = times;
         std::sort(sorted.begin(), sorted.end());
         const Result r{slot, static_cast<int>(times.size()), sorted[sorted.size() / 2],

@@ -170,6 +170,12 @@ public:
     // "album file error" for a foreign file, "file version error" for a
     // version above 300, and read errors for a truncated file.
     void OpenDatabase();
+    // What OpenDatabase does before it reads the catalogue: takes the lock,
+    // rolls back an operation a crash cut short, removes what it left behind
+    // and creates a missing catalogue. The catalogue is not read (nor opened,
+    // unless it was created): a reader of the whole file (CheckCatalogue)
+    // reads it under the lock, which Close() gives up.
+    void LockDatabase();
     // How long OpenDatabase waits for a catalogue that another process holds
     // before it gives up with CatalogueInUse (0, the default: not at all).
     // `waiting`, when given, hears once when the wait begins, with the

@@ -135,6 +135,21 @@ void AlbumDB::OpenDatabase()
     }
 }
 
+void AlbumDB::LockDatabase()
+{
+    Close();
+    m_openWarning.clear();
+    takeLock();
+    try {
+        tidyFolder();
+        if (!files::fileExists(DatabasePath().string()))
+            CreateDatabase();
+    } catch (...) {
+        Close();
+        throw;
+    }
+}
+
 void AlbumDB::takeLock()
 {
     // flock cannot wait with a time limit, so a held lock is tried again

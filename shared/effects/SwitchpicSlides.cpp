@@ -98,6 +98,13 @@ R interleavedColumns(TransitionSurface& out, const EffectStep& e)
 {
     const int s = e.step, b = std::max(0, e.H - 6 * s);
     Pen pen{out};
+    // The last step puts both sets of columns in place over the whole
+    // height: together they are the whole picture, copied in one pass
+    // instead of two passes of 6-pixel columns over the whole frame.
+    if (b == 0) {
+        pen.copy(0, 0, e.W, e.H);
+        return R::Finished;
+    }
     for (int x = 0; x < e.W; x += 12)
         pen.copyFrom(x, 0, 6, 6 * s, x, b);
     for (int x = 6; x < e.W; x += 12)

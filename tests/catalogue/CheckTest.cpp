@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include <algorithm>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -93,4 +94,56 @@ TEST_F(CheckTest, ASoundCatalogueAfterEveryOperationIsReportedClean)
     db->MoveNode(1, f);
     db->DeleteNode(a);
     EXPECT_EQ(CheckCatalogue(adb()), std::vector<std::string>{});
+}
+
+// The check reads the album blocks in file order but reports in table order:
+// here the second album's block lies last in a file larger than what the
+// check reads at a time, and a picture id it shares with a later album is
+// reported at that later album, as the table orders them.
+TEST_F(CheckTest, BlocksOutOfTableOrderAreReportedInTableOrder)
+{
+    auto db = open();
+    std::vector<std::int32_t> albums;
+    for (int i = 0; i < 120; ++i) {
+        albums.push_back(db->InsertAlbum(0, AlbumData{"A" + std::to_string(i), "", ""}));
+        db->AddPictures({"/a.jpg", "/b.jpg", "/c.jpg"});
+    }
+    db->OpenAlbum(albums[1]);
+    db->AddPictures({"/d.jpg"});
+    const auto offsetOf = [&](std::int32_t id) { return static_cast<std::size_t>(db->FindNode(id)->recordOffset); };
+    const std::size_t moved = offsetOf(albums[1]);
+    const std::size_t later = offsetOf(albums[100]);
+    const std::size_t overlapping = offsetOf(albums[50]);
+    db.reset();
+    std::string sound = bytes();
+    ASSERT_GT(sound.size(), 400000u);
+    ASSERT_GT(moved, later);
+    EXPECT_EQ(CheckCatalogue(adb()), std::vector<std::string>{});
+
+    const auto pictureId = [](std::size_t block, int index) { return block + 848 + 868 * static_cast<std::size_t>(index) + 256; };
+    const std::int32_t shared = le32(sound, pictureId(later, 0));
+    std::string broken = sound;
+    putLe32(broken, pictureId(moved, 3), static_cast<std::uint32_t>(shared));
+    writeFile(adb(), broken);
+    EXPECT_EQ(CheckCatalogue(adb()),
+              std::vector<std::string>{"node " + std::to_string(albums[100]) + " (A100): picture id "
+                                       + std::to_string(shared) + " is used more than once"});
+
+    // An album whose block overlaps one read before it is read on its own:
+    // its pictures are those of the block it points into.
+    broken = sound;
+    std::size_t entry = 384;
+    while (le32(broken, entry) != albums[50])
+        entry += 88;
+    ASSERT_EQ(static_cast<std::size_t>(le32(broken, entry + 76)), overlapping);
+    putLe32(broken, entry + 76, static_cast<std::uint32_t>(later));
+    writeFile(adb(), broken);
+    const auto problems = CheckCatalogue(adb());
+    int duplicates = 0;
+    for (const std::string& p : problems)
+        duplicates += p.find("node " + std::to_string(albums[100]) + " (A100): picture id") == 0 ? 1 : 0;
+    EXPECT_EQ(duplicates, 3);
+    EXPECT_NE(std::find_if(problems.begin(), problems.end(),
+                           [](const std::string& p) { return p.find("overlaps") != std::string::npos; }),
+              problems.end());
 }

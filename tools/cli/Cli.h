@@ -42,6 +42,13 @@ struct Context {
     AlbumDB& catalogue();
     // Gives the catalogue up (and its lock); the next catalogue() opens it again.
     void closeCatalogue();
+    // True while catalogue() holds the catalogue open.
+    bool hasCatalogue() const { return m_catalogue != nullptr; }
+    // The catalogue prepared as catalogue() would open it (locked, a crashed
+    // operation rolled back, created when missing) but not read: for a
+    // command that reads the whole file itself. The lock lasts as long as
+    // the returned object.
+    std::unique_ptr<AlbumDB> lockedCatalogue();
 
 private:
     std::unique_ptr<AlbumDB> m_catalogue;

@@ -264,11 +264,15 @@ int runCheck(Context& context)
 {
     expectNoMore(context.args);
     const fs::path file = AlbumDB(platform::dataFolder(context.dataDir)).DatabasePath();
-    // Opening creates a missing catalogue, as every command does, and rolls
-    // back an operation a crash cut short. A catalogue that will not open
-    // (or is in use) is checked as it lies.
+    // The catalogue is prepared as opening does (a missing one is created,
+    // as by every command, and an operation a crash cut short is rolled
+    // back) and then read once, by the check, under the lock. One that
+    // cannot be prepared (or is in use) is checked as it lies; in a batch
+    // that has it open already, as this session holds it.
+    std::unique_ptr<AlbumDB> locked;
     try {
-        context.catalogue();
+        if (!context.hasCatalogue())
+            locked = context.lockedCatalogue();
     } catch (const CatalogueError&) {
         if (!platform::files::fileExists(file.string()))
             throw;
@@ -288,20 +292,42 @@ int runCheck(Context& context)
 Context::Context() = default;
 Context::~Context() = default;
 
+namespace {
+
+// The catalogue of the data folder, told to wait for a lock another program
+// holds, saying so on standard error.
+std::unique_ptr<AlbumDB> newCatalogue(const Context& context)
+{
+    auto db = std::make_unique<AlbumDB>(platform::dataFolder(context.dataDir));
+    const std::chrono::seconds wait = context.lockWait;
+    db->SetLockWait(wait, [wait](const CatalogueInUse& refusal) {
+        std::cerr << "pictura-cli: " << refusal.what() << "; waiting up to " << wait.count()
+                  << (wait.count() == 1 ? " second\n" : " seconds\n");
+    });
+    return db;
+}
+
+} // namespace
+
 AlbumDB& Context::catalogue()
 {
     if (!m_catalogue) {
-        auto db = std::make_unique<AlbumDB>(platform::dataFolder(dataDir));
-        db->SetLockWait(lockWait, [this](const CatalogueInUse& refusal) {
-            std::cerr << "pictura-cli: " << refusal.what() << "; waiting up to " << lockWait.count()
-                      << (lockWait.count() == 1 ? " second\n" : " seconds\n");
-        });
+        auto db = newCatalogue(*this);
         db->OpenDatabase();
         if (!db->OpenWarning().empty())
             std::cerr << db->OpenWarning() << '\n';
         m_catalogue = std::move(db);
     }
     return *m_catalogue;
+}
+
+std::unique_ptr<AlbumDB> Context::lockedCatalogue()
+{
+    auto db = newCatalogue(*this);
+    db->LockDatabase();
+    if (!db->OpenWarning().empty())
+        std::cerr << db->OpenWarning() << '\n';
+    return db;
 }
 
 void Context::closeCatalogue()
