@@ -48,8 +48,10 @@ const VideoMaker& loadVideoPlugin(const fs::path& programFolder)
     // Never closed: the plugin's threads and its libraries' state live as
     // long as the process.
     void* handle = ::dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!handle)
-        throw VideoPluginError(::dlerror());
+    if (!handle) {
+        const char* error = ::dlerror();
+        throw VideoPluginError(error ? error : file.string() + ": cannot be loaded");
+    }
     ::dlerror();
     const auto entry = reinterpret_cast<VideoMakerEntry>(::dlsym(handle, kVideoMakerEntry));
     if (!entry) {
