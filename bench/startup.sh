@@ -64,7 +64,8 @@ echo "== first window (until mapped), median of $runs"
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
 xvfb=$!
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=":$(cat "$work/display")" QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=dummy
+display=$(cat "$work/display")
+export DISPLAY=":$display" QT_QPA_PLATFORM=xcb SDL_AUDIODRIVER=dummy
 gui=("$bin/pictura-cli" --data "$work/gui")
 album=$("${gui[@]}" new-album --parent 0 --name Show)
 "${gui[@]}" add-pictures --album "$album" resources/sample/*.jpg >/dev/null
