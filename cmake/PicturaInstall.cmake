@@ -1,7 +1,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # cmake --install lays the suite out as a distribution does: the programs
 # and the stubs in <prefix>/lib/pictura (the programs find their folder
-# through /proc/self/exe, so the links in <prefix>/bin resolve to it), the
+# through /proc/self/exe, so the links in <prefix>/bin resolve to it) with
+# the video plugin pictura-video.so, which they load from there, the
 # architecture-independent data (sample pictures, manual) in
 # <prefix>/share/pictura, where the programs look for it when it is not
 # beside them (platform::resourceFolder), plus what the desktop needs: the
@@ -12,10 +13,11 @@ set(PICTURA_DATA_INSTALL_DIR share/pictura)
 
 # Everything the installation takes from the build (the development tools
 # stay out): the Debian package builds this target only.
-add_custom_target(pictura_installed DEPENDS pictura pictura-cli runshow saveshow
+add_custom_target(pictura_installed DEPENDS pictura pictura-cli pictura-video runshow saveshow
                   pictura_samples pictura_manual pictura_desktop_files)
 
 install(TARGETS pictura pictura-cli RUNTIME DESTINATION ${PICTURA_INSTALL_DIR})
+install(TARGETS pictura-video LIBRARY DESTINATION ${PICTURA_INSTALL_DIR})
 
 # The stubs are the padded files the build leaves in build/bin, not the
 # linker's output: install them byte for byte (nothing may strip them later:

@@ -17,6 +17,7 @@
 #include "Shell.h"
 #include "Slideshow.h"
 #include "Videodlg.h"
+#include "Videoplugin.h"
 
 namespace pictura::manager {
 
@@ -49,6 +50,16 @@ void TMainFrm::menuMakevideoClick()
     const NodeEntry* node = m_db.CurrentNode();
     if (!node || !node->isAlbum())
         return;
+    // The video libraries are loaded now, not at the program's start; when
+    // they cannot be, the user learns it before choosing anything.
+    const video::VideoMaker* maker = nullptr;
+    try {
+        maker = &video::loadVideoPlugin(m_programFolder);
+    } catch (const video::VideoPluginError& e) {
+        showError(tr("%1 cannot make videos: %2")
+                      .arg(QStringLiteral(PICTURA_PRODUCT_NAME), QString::fromStdString(e.reason())));
+        return;
+    }
     video::VideoAlbum album;
     try {
         album = video::LoadVideoAlbum(m_db, node->id);
@@ -66,7 +77,7 @@ void TMainFrm::menuMakevideoClick()
         return;
 
     const std::filesystem::path target = config.target;
-    TVideoProgressDlg progress(std::move(album), config, this);
+    TVideoProgressDlg progress(*maker, std::move(album), config, this);
     progress.exec();
     if (!progress.failure().isEmpty()) {
         ShowMessage(this, progress.failure(), platform::MsgIcon::Error);

@@ -25,6 +25,7 @@
 #include "Appmessage.h"
 #include "Formbuilder.h"
 #include "Switchpic.h"
+#include "Videoplugin.h"
 
 namespace fs = std::filesystem;
 
@@ -216,8 +217,9 @@ void TVideoCfgDlg::btnOKClick()
 // ---------------------------------------------------------------------------
 // TVideoProgressDlg
 
-TVideoProgressDlg::TVideoProgressDlg(video::VideoAlbum album, MakeVideoConfig config, QWidget* owner)
-    : QDialog(owner), m_album(std::move(album)), m_config(std::move(config))
+TVideoProgressDlg::TVideoProgressDlg(const video::VideoMaker& maker, video::VideoAlbum album,
+                                     MakeVideoConfig config, QWidget* owner)
+    : QDialog(owner), m_maker(maker), m_album(std::move(album)), m_config(std::move(config))
 {
     setObjectName(QStringLiteral("VideoProgressDlg"));
     setWindowTitle(tr("Making video"));
@@ -252,21 +254,21 @@ int TVideoProgressDlg::exec()
     m_running = true;
     m_worker = QThread::create([this, clock] {
         try {
-            m_result = video::MakeVideo(m_album, m_config.options, m_config.target, m_cancel,
-                                        [this, clock](const video::VideoProgress& p) {
-                                            // At most ten updates a second reach the window.
-                                            const qint64 now = clock.elapsed();
-                                            if (p.frame < p.frameCount && now - m_lastShown < 100)
-                                                return;
-                                            m_lastShown = now;
-                                            QMetaObject::invokeMethod(
-                                                this,
-                                                [this, p, now] {
-                                                    m_elapsedMs = now;
-                                                    showProgress(p.picture, p.pictureCount, p.frame, p.frameCount);
-                                                },
-                                                Qt::QueuedConnection);
-                                        });
+            m_result = video::MakeVideoWith(m_maker, m_album, m_config.options, m_config.target, m_cancel,
+                                            [this, clock](const video::VideoProgress& p) {
+                                                // At most ten updates a second reach the window.
+                                                const qint64 now = clock.elapsed();
+                                                if (p.frame < p.frameCount && now - m_lastShown < 100)
+                                                    return;
+                                                m_lastShown = now;
+                                                QMetaObject::invokeMethod(
+                                                    this,
+                                                    [this, p, now] {
+                                                        m_elapsedMs = now;
+                                                        showProgress(p.picture, p.pictureCount, p.frame, p.frameCount);
+                                                    },
+                                                    Qt::QueuedConnection);
+                                            });
         } catch (const std::exception& e) {
             m_failure = QString::fromUtf8(e.what());
         }

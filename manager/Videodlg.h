@@ -22,6 +22,10 @@ class QLineEdit;
 class QProgressBar;
 class QPushButton;
 
+namespace pictura::video {
+class VideoMaker;
+}
+
 namespace pictura::manager {
 
 // What the video dialog collects.
@@ -64,13 +68,14 @@ private:
     std::vector<video::FrameRate> m_rates;
 };
 
-// Renders the video while it is open: the picture being rendered, the time
-// left and Cancel. It closes itself when the work ends; result() and
+// Renders the video with the video plugin's maker while it is open: the
+// picture being rendered, the time left and Cancel. It closes itself when the work ends; result() and
 // failure() then tell how.
 class TVideoProgressDlg : public QDialog {
     Q_OBJECT
 public:
-    TVideoProgressDlg(video::VideoAlbum album, MakeVideoConfig config, QWidget* owner = nullptr);
+    TVideoProgressDlg(const video::VideoMaker& maker, video::VideoAlbum album, MakeVideoConfig config,
+                      QWidget* owner = nullptr);
     ~TVideoProgressDlg() override;
 
     // Starts the work when shown; returns when it has ended.
@@ -93,6 +98,7 @@ private:
     void showProgress(int picture, int pictures, qint64 frame, qint64 frames);
     void finished();
 
+    const video::VideoMaker& m_maker;
     video::VideoAlbum m_album;
     MakeVideoConfig m_config;
     std::atomic<bool> m_cancel{false};

@@ -15,11 +15,9 @@
 #include <QImage>
 
 // Project
-#include "Albumdb.h"
 #include "Common.h"
 #include "Orientation.h"
 #include "Partfile.h"
-#include "Paths.h"
 #include "Slideshow.h"
 #include "Switchpic.h"
 #include "Videoframe.h"
@@ -478,25 +476,6 @@ VideoResult MakeVideo(const VideoAlbum& album, const VideoOptions& options, cons
     result.durationUs = timeline.shownEndUs();
     result.frames = renderer.frames();
     return result;
-}
-
-VideoAlbum LoadVideoAlbum(AlbumDB& db, std::int32_t albumId)
-{
-    AlbumRecord record;
-    if (!db.GetAlbumRecord(albumId, record))
-        throw Error("There is no album with the id " + std::to_string(albumId));
-    VideoAlbum album;
-    album.name = db.GetNodeName(albumId).value_or(record.name);
-    if (!record.music.empty())
-        album.music = platform::resolveStoredPath(record.music);
-    for (const PictureRecord& stored : db.ListPictures(albumId)) {
-        VideoPicture picture;
-        picture.path = platform::resolveStoredPath(stored.path);
-        picture.caption = Caption::fromBytes(stored.caption);
-        picture.backgroundColor = static_cast<std::uint32_t>(stored.backgroundColour);
-        album.pictures.push_back(std::move(picture));
-    }
-    return album;
 }
 
 } // namespace pictura::video

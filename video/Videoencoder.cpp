@@ -85,17 +85,6 @@ int encoderThreads()
 
 } // namespace
 
-VideoContainer containerFor(const std::filesystem::path& target)
-{
-    const std::string ext = lowerExtension(target);
-    if (ext == ".mp4" || ext == ".m4v" || ext == ".mov")
-        return VideoContainer::Mp4;
-    if (ext == ".webm")
-        return VideoContainer::WebM;
-    throw Error("Cannot make a video of the type \"" + ext
-                + "\": choose a file name ending in .mp4 or .webm.");
-}
-
 struct VideoEncoder::Impl {
     std::filesystem::path file;
     EncoderSettings settings;

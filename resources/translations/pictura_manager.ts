@@ -862,6 +862,10 @@ The album gets the folder&apos;s name and its JPEG pictures in name order.</sour
 %1</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>%1 cannot make videos: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>pictura::manager::TNewAlbumDlg</name>

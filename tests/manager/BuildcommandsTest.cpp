@@ -40,6 +40,7 @@
 #include "DialogFixtures.h"
 #include "TempDir.h"
 #include "Videodlg.h"
+#include "Videoplugin.h"
 
 using namespace pictura;
 using namespace pictura::manager;
@@ -435,6 +436,9 @@ protected:
         // Stand-ins for the stubs: any bytes do, the payload follows them.
         test::writeFile(m_program / "runshow", std::string(3000, 'R'));
         test::writeFile(m_program / "saveshow", std::string(2000, 'S'));
+        // The video plugin lies beside the programs, as in an installed copy.
+        fs::create_symlink(fs::path(std::getenv("PICTURA_BIN_DIR")) / video::kVideoPluginFile,
+                           m_program / video::kVideoPluginFile);
         test::writeFile(m_out / "music.mp3", std::string(777, 'M'));
         platform::IniRegistryKey desktop("Control Panel\\Desktop");
         desktop.deleteValue("ScreenSaveActive");
@@ -656,6 +660,28 @@ TEST_F(BuildCommandsTest, VideoIsMadeAfterItsDialogAndReplacesOnlyWhenAllowed)
     EXPECT_EQ(bytes.substr(4, 4), "ftyp");
     EXPECT_LT(bytes.find("moov"), bytes.find("mdat")) << "the index comes first";
     EXPECT_EQ(std::distance(fs::directory_iterator(m_out.path()), fs::directory_iterator()), 3);  // music, pictures, video
+}
+
+// Without its plugin the manager makes no video: it says so, naming the
+// file it looked for, before any dialog, and writes nothing.
+TEST_F(BuildCommandsTest, VideoWithoutItsPluginIsRefusedBeforeTheDialog)
+{
+    open(false);
+    const fs::path plugin = m_program / video::kVideoPluginFile;
+    fs::remove(plugin);
+    bool asked = false;
+    answerModal<TVideoCfgDlg>([&asked](TVideoCfgDlg* d) {
+        asked = true;
+        d->reject();
+    });
+    action("menuMakevideo")->trigger();
+    EXPECT_FALSE(asked);
+    ASSERT_EQ(m_messages.size(), 1u);
+    EXPECT_EQ(m_requests[0].icon, platform::MsgIcon::Error);
+    EXPECT_EQ(m_messages[0].rfind(std::string(PICTURA_PRODUCT_NAME) + " cannot make videos: " + plugin.string() + ": ", 0),
+              0u)
+        << m_messages[0];
+    EXPECT_EQ(std::distance(fs::directory_iterator(m_out.path()), fs::directory_iterator()), 2);  // music, pictures
 }
 
 TEST_F(BuildCommandsTest, MissingStubIsReportedAndTheSettingStillPointsToTheTarget)

@@ -20,6 +20,7 @@
 #include "Cli.h"
 #include "Makevideo.h"
 #include "Paths.h"
+#include "Videoplugin.h"
 
 namespace fs = std::filesystem;
 
@@ -189,6 +190,8 @@ int makeVideo(Context& context)
     options.captions = !takeFlag(context.args, "--no-captions");
     expectNoMore(context.args);
     video::containerFor(target);  // a wrong extension is reported before any work
+    // Loaded only now, so that no other command pays for its libraries.
+    const video::VideoMaker& maker = video::loadVideoPlugin(video::videoPluginFolder());
 
     const video::VideoAlbum album = video::LoadVideoAlbum(context.catalogue(), albumId);
     // A single command does not hold the catalogue while the video renders;
@@ -211,7 +214,7 @@ int makeVideo(Context& context)
     TerminalProgress terminal;
     if (::isatty(STDERR_FILENO))
         progress = [&terminal](const video::VideoProgress& p) { terminal(p); };
-    const video::VideoResult result = video::MakeVideo(album, options, target, g_interrupted, progress);
+    const video::VideoResult result = video::MakeVideoWith(maker, album, options, target, g_interrupted, progress);
     // The lines of a batch after this one can be interrupted again.
     std::signal(SIGINT, SIG_DFL);
     std::signal(SIGTERM, SIG_DFL);
