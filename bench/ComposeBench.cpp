@@ -19,10 +19,13 @@
 #include <QImage>
 #include <QPainter>
 
+#include "BenchPhoto.h"
 #include "Common.h"
 #include "Slideshow.h"
 
 namespace {
+
+using pictura::bench::makePhoto;
 
 using namespace pictura;
 
@@ -31,22 +34,6 @@ double cpuMs()
     timespec ts{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
     return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
-}
-
-// A photo-like picture: smooth gradients with fine detail, so nothing is
-// cheaper than with a real photo.
-QImage makePhoto(int w, int h)
-{
-    QImage photo(w, h, kPictureFormat);
-    for (int y = 0; y < h; ++y) {
-        uchar* line = photo.scanLine(y);
-        for (int x = 0; x < w; ++x) {
-            line[3 * x] = static_cast<uchar>(x * 255 / w);
-            line[3 * x + 1] = static_cast<uchar>(y * 255 / h);
-            line[3 * x + 2] = static_cast<uchar>((x * 7 + y * 13) & 0xFF);
-        }
-    }
-    return photo;
 }
 
 struct Figures {

@@ -31,6 +31,7 @@
 #include <QListWidget>
 #include <QTreeWidget>
 
+#include "BenchPhoto.h"
 #include "Albumdb.h"
 #include "Albumini.h"
 #include "JpegWriter.h"
@@ -45,19 +46,7 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-QImage makePhoto(int w, int h)
-{
-    QImage photo(w, h, QImage::Format_RGB888);
-    for (int y = 0; y < h; ++y) {
-        uchar* line = photo.scanLine(y);
-        for (int x = 0; x < w; ++x) {
-            line[3 * x] = static_cast<uchar>(x * 255 / w);
-            line[3 * x + 1] = static_cast<uchar>(y * 255 / h);
-            line[3 * x + 2] = static_cast<uchar>((x * 7 + y * 13) & 0xFF);
-        }
-    }
-    return photo;
-}
+using pictura::bench::makePhoto;
 
 void writeBytes(const fs::path& path, const sample::Bytes& bytes)
 {

@@ -24,6 +24,7 @@
 #include <QElapsedTimer>
 #include <QTimer>
 
+#include "BenchPhoto.h"
 #include "Common.h"
 #include "JpegWriter.h"
 #include "ShowWindow.h"
@@ -35,22 +36,10 @@ using namespace pictura;
 
 namespace {
 
+using pictura::bench::makePhoto;
+
 constexpr QSize kScreen(1920, 1080);
 constexpr int kStepMs = 700;  // time per picture (the shortest real delay is 1 s)
-
-QImage makePhoto(int w, int h, int seed)
-{
-    QImage photo(w, h, kPictureFormat);
-    for (int y = 0; y < h; ++y) {
-        uchar* line = photo.scanLine(y);
-        for (int x = 0; x < w; ++x) {
-            line[3 * x] = static_cast<uchar>((x + seed * 40) * 255 / w);
-            line[3 * x + 1] = static_cast<uchar>(y * 255 / h);
-            line[3 * x + 2] = static_cast<uchar>((x * 7 + y * 13 + seed) & 0xFF);
-        }
-    }
-    return photo;
-}
 
 std::vector<fs::path> pictures(const fs::path& folder, int count)
 {

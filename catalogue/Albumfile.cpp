@@ -103,6 +103,12 @@ int OpenChecked(const std::string& path, Access access)
     return handle;
 }
 
+std::string FolderOf(const std::string& path)
+{
+    std::string folder = std::filesystem::path(path).parent_path().string();
+    return folder.empty() ? std::string(".") : folder;
+}
+
 void CheckFreeSpace(const std::string& path)
 {
     const long long size = [&] {
@@ -113,9 +119,7 @@ void CheckFreeSpace(const std::string& path)
     }();
     if (size < 0)
         RaiseFileError(str::ModifyDbError, path, errno);
-    std::string folder = std::filesystem::path(path).parent_path().string();
-    if (folder.empty())
-        folder = ".";
+    const std::string folder = FolderOf(path);
     const auto space = files::freeSpace(folder);
     if (!space)
         RaiseFileError(str::ModifyDbError, folder, errno);

@@ -73,6 +73,9 @@ int OpenChecked(const std::string& path, Access access);
 // rename) + system text.
 void SafeRename(const std::string& oldPath, const std::string& newPath);
 
+// The folder a file lies in: "." for a bare file name.
+std::string FolderOf(const std::string& path);
+
 // The free-space check of SafeRename on its own: raises the disk-full
 // message when twice the size of `path` exceeds the free bytes of its folder.
 void CheckFreeSpace(const std::string& path);

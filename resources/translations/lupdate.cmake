@@ -8,6 +8,7 @@
 # only the texts with a count (%n), whose English singular and plural forms
 # the program always carries.
 set(sources ${SOURCE_DIR}/manager ${SOURCE_DIR}/platform/core/StringTable.cpp
+            ${SOURCE_DIR}/shared/exif/ExifRules.cpp
             ${SOURCE_DIR}/platform/desktop/DesktopSaver.cpp ${SOURCE_DIR}/platform/dialogs/MessageBox.cpp)
 
 # lupdate_list(<file> [options...]): updates <file>, or checks it with CHECK.
@@ -19,8 +20,9 @@ function(lupdate_list name)
     set(target ${CMAKE_CURRENT_BINARY_DIR}/${name}-check-${token}.ts)
     file(COPY_FILE ${ts} ${target})
   endif()
-  # The manager's own sources, the string table, the names of the desktop
-  # screen savers it reports and the buttons of message boxes Qt does not have.
+  # The manager's own sources, the string table, the EXIF panel's labels, the
+  # names of the desktop screen savers it reports and the buttons of message
+  # boxes Qt does not have.
   execute_process(
     COMMAND ${LUPDATE} -silent -no-obsolete -locations none -source-language en ${ARGN}
             -tr-function-alias QT_TRANSLATE_NOOP+=PICTURA_TRANSLATE_NOOP

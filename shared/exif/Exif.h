@@ -6,7 +6,7 @@
 // and the pixel size the camera recorded.
 //
 // libexif does the parsing; which tags become rows, their order, labels and
-// value texts are ours. Qt-free: the manager and the viewer map the row colour
+// value texts are ours (one row per tag in ExifRules.cpp). Qt-free: the manager and the viewer map the row colour
 // to their own palette.
 //
 // The result is an object owned by the caller, so the thumbnail loader thread
@@ -78,6 +78,10 @@ struct ExifInfo {
 // Row colour of a tag in the manager's panel; Background for tags not in the
 // label table.
 ExifRowColour exifRowColour(std::uint16_t tag);
+
+// The manager's label of a tag, in English: the manager translates it under
+// the context "ExifLabels". nullptr for tags not in the label table.
+const char* exifEnglishLabel(std::uint16_t tag);
 
 // What a read fills in. Rows: everything. PictureFacts: the thumbnail, the
 // orientation and the pixel size only (rows stays empty), for the picture

@@ -11,6 +11,7 @@
 #include <QPainter>
 
 #include "Caption.h"
+#include "FuzzOutcome.h"
 
 // Font configuration and Qt's font database keep caches for the life of the
 // process; they are not ours to free.
@@ -46,5 +47,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     image.fill(0);
     QPainter painter(&image);
     pictura::DrawCaption(painter, block, W, H);
+    pictura::fuzz::note("accepted");
     return 0;
 }

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "Albumdb.h"
+#include "FuzzOutcome.h"
 #include "FuzzScratch.h"
 
 namespace {
@@ -128,8 +129,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         db.OpenDatabase();
         db.FillTree();
+        fuzz::note("accepted");
         runOperations(db, in);
-    } catch (const CatalogueError&) {
+    } catch (const CatalogueError& e) {
+        fuzz::noteError(e.what(), dir);
     }
     db.Close();
     CheckCatalogue(dir / "album.adb");

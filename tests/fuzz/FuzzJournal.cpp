@@ -15,6 +15,7 @@
 #include <string>
 
 #include "Albumdb.h"
+#include "FuzzOutcome.h"
 #include "FuzzScratch.h"
 
 namespace {
@@ -79,7 +80,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         db.OpenDatabase();
         db.FillTree();
         db.InsertFolder(0, "After");
-    } catch (const CatalogueError&) {
+        fuzz::note("accepted");
+    } catch (const CatalogueError& e) {
+        fuzz::noteError(e.what(), dir);
     }
     db.Close();
     CheckCatalogue(dir / "album.adb");

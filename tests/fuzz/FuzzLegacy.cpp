@@ -13,6 +13,7 @@
 #include <string>
 
 #include "Albumdb.h"
+#include "FuzzOutcome.h"
 #include "FuzzScratch.h"
 
 namespace {
@@ -100,7 +101,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (const NodeEntry& e : db.Nodes())
             if (!e.isFree() && e.isAlbum())
                 db.ListPictures(e.id);
-    } catch (const CatalogueError&) {
+        fuzz::note("accepted");
+    } catch (const CatalogueError& e) {
+        fuzz::noteError(e.what(), dir);
     }
     db.Close();
     if (fs::exists(dir / "album.adb"))

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "FuzzOutcome.h"
 #include "Packagereader.h"
 
 namespace {
@@ -55,17 +56,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     auto stream = PackageStream::fromBytes(bytes.data(), bytes.size());
     PackageHeader header;
-    RewindPayload(*stream, offset, header);
+    fuzz::note(RewindPayload(*stream, offset, header) ? "header read" : "no header");
     CheckPackagePassword(header, "password");
     MemoryStream memory;
     PackagePictureRecord record;
     // Loop on would go round a readable package for ever: read a bounded number.
-    for (int i = 0; i < 64 && ReadNextPackagePictureBytes(stream.get(), memory, i % 2 == 1, offset, header, record); ++i) {
+    int pictures = 0;
+    std::string names;
+    for (; pictures < 64 && ReadNextPackagePictureBytes(stream.get(), memory, pictures % 2 == 1, offset, header, record); ++pictures) {
         const std::string name = PlainFileName(record.fileName, "picture");
         if (name.empty() || name == "." || name == ".." || name.find_first_of("/\\") != std::string::npos)
             __builtin_trap();
         if (memory.bytes.size() != (record.dataLength > kMaxPackagePictureBytes ? 0 : record.dataLength))
             __builtin_trap();
+        if (pictures < 4)
+            names += (pictures ? ", " : " (") + (name.size() > 40 ? name.substr(0, 40) + "..." : name);
     }
+    fuzz::note(std::to_string(pictures) + " pictures" + (names.empty() ? "" : names + ")"));
     return 0;
 }

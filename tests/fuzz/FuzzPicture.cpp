@@ -3,10 +3,28 @@
 // (EXIF thumbnail or DCT-scaled decode) and the bitmap reader.
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include <QImage>
 
 #include "Common.h"
+#include "FuzzOutcome.h"
+
+namespace {
+
+// Runs one decoding step and notes "<step>: decodes" or its error's message.
+template <typename Decode>
+void step(const char* name, Decode decode)
+{
+    try {
+        decode();
+        pictura::fuzz::note(std::string(name) + ": decodes");
+    } catch (const pictura::PictureError& e) {
+        pictura::fuzz::note(std::string(name) + ": " + e.what());
+    }
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -16,18 +34,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     QImage bitmap;
     QSize pictureSize;
     if (small) {
-        try {
-            pictura::LoadPictureFromMemory(data, size, "fuzz.jpg", bitmap);
-        } catch (const pictura::PictureError&) {
-        }
-        try {
+        step("picture", [&] { pictura::LoadPictureFromMemory(data, size, "fuzz.jpg", bitmap); });
+        step("thumbnail", [&] {
             pictura::LoadThumbnailFromMemory(data, size, "fuzz.JPEG", 80, 80, bitmap, pictureSize);
-        } catch (const pictura::PictureError&) {
-        }
+        });
+    } else {
+        pictura::fuzz::note("large frame: not decoded");
     }
-    try {
-        pictura::LoadPictureFromMemory(data, size, "fuzz.bmp", bitmap);
-    } catch (const pictura::PictureError&) {
-    }
+    step("bitmap", [&] { pictura::LoadPictureFromMemory(data, size, "fuzz.bmp", bitmap); });
     return 0;
 }
