@@ -4,6 +4,7 @@
 #include <QString>
 #include <QWidget>
 
+#include "RegistryKey.h"
 #include "Showvalues.h"
 
 class QCheckBox;
