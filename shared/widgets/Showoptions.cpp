@@ -16,7 +16,6 @@
 #include "Error.h"
 #include "Formbuilder.h"
 #include "MessageBox.h"
-#include "RegistryKey.h"
 
 namespace pictura {
 
