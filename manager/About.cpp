@@ -2,9 +2,6 @@
 #include "About.h"
 
 #include <QCoreApplication>
-#include <QFont>
-#include <QLabel>
-#include <QPushButton>
 
 #include "StringTable.h"
 
@@ -44,18 +41,11 @@ TAboutFrm::TAboutFrm(QWidget* owner, UrlOpener opener) : AboutBox(owner, std::mo
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
                    | Qt::WindowCloseButtonHint);
 
-    LabelLogo = new QLabel(QString::fromUtf8(LoadStr(str::AppTitle)), this);
-    LabelLogo->setObjectName(QStringLiteral("LabelLogo"));
-    QFont bold = LabelLogo->font();
-    bold.setBold(true);
-    LabelLogo->setFont(bold);
-    LabelVer = new QLabel(versionText(programFileVersion()), this);
-    LabelVer->setObjectName(QStringLiteral("LabelVer"));
-    OK = new QPushButton(tr("OK"), this);
-    OK->setObjectName(QStringLiteral("OK"));
-    OK->setDefault(true);
-    layOut({LabelLogo, LabelVer}, OK);
-    connect(OK, &QPushButton::clicked, this, &QDialog::accept);
+    const Lines lines = layOutLines("LabelLogo", QString::fromUtf8(LoadStr(str::AppTitle)), "LabelVer",
+                                    versionText(programFileVersion()), "OK", tr("OK"));
+    LabelLogo = lines.heading;
+    LabelVer = lines.line;
+    OK = lines.close;
 }
 
 void TAboutFrm::showEvent(QShowEvent* event)

@@ -13,6 +13,7 @@
 
 #include "Appmessage.h"
 #include "Albumdb.h"
+#include "Caption.h"
 #include "Dialogtext.h"
 #include "Error.h"
 #include "Formbuilder.h"
@@ -65,7 +66,7 @@ TAlbumProper::TAlbumProper(AlbumDB& db, std::int32_t albumId, QWidget* owner)
         labelMusic->setToolTip(labelMusic->text());
         labelCount->setText(QString::asprintf("%d", record.pictureCount));
         labelTime->setText(albumTimeText(record.created));
-        memoComment->setPlainText(storedToMemo(record.comment));
+        memoComment->setPlainText(shownText(record.comment));
     } else {
         setWindowTitle(QString::fromUtf8(LoadStr(str::PropertyOf)));
     }

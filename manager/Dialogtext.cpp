@@ -18,13 +18,6 @@ std::string memoToStored(const QString& text)
     return stored.toStdString();
 }
 
-QString storedToMemo(const std::string& text)
-{
-    QString shown = QString::fromUtf8(text.c_str());
-    shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    return shown;
-}
-
 void limitMemoLength(QPlainTextEdit* memo, int maxChars)
 {
     QObject::connect(memo, &QPlainTextEdit::textChanged, memo, [memo, maxChars] {

@@ -18,8 +18,7 @@ namespace pictura::manager {
 
 // A memo's text as stored: UTF-8 with "\r\n" line breaks.
 std::string memoToStored(const QString& text);
-// A stored text as a memo shows it.
-QString storedToMemo(const std::string& text);
+// A stored text as a memo shows it: shownText() (Caption.h).
 
 // Keeps a memo at most maxChars characters long: text typed or pasted past
 // the limit is dropped.

@@ -46,14 +46,6 @@ double screenDpi()
     return 96.0;
 }
 
-// The memo shows line feeds; the block keeps carriage return and line feed.
-QString memoFromComment(const std::string& comment)
-{
-    QString text = QString::fromUtf8(comment);
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    return text;
-}
-
 bool slanted(const QString& family, const QString& style)
 {
     return QFontDatabase::italic(family, style) || style.contains(QLatin1String("Italic"), Qt::CaseInsensitive)
@@ -436,7 +428,7 @@ void TEditCommentForm::FormCreate()
     ShowDemoImage();
 
     Author->setText(QString::fromUtf8(caption.authorText()));
-    memoComment->setPlainText(memoFromComment(caption.commentText()));
+    memoComment->setPlainText(shownText(caption.commentText()));
 
     if (!caption.isStyled()) {
         caption.applyDefaultStyle();

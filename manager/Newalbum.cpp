@@ -16,6 +16,7 @@
 #include <QTreeView>
 
 #include "Appmessage.h"
+#include "Caption.h"
 #include "Dialogtext.h"
 #include "Error.h"
 #include "Formbuilder.h"
@@ -122,7 +123,7 @@ TNewAlbumDlg::TNewAlbumDlg(char* albumData, platform::MediaPlayer* player, QWidg
 
     // The buffer comes zeroed for a new album; whatever it holds is shown.
     EditName->setText(QString::fromUtf8(readBufferField(m_albumData + kBufferNameOffset, kBufferNameSize).c_str()));
-    MemoComment->setPlainText(storedToMemo(readBufferField(m_albumData + kBufferCommentOffset, kBufferCommentSize)));
+    MemoComment->setPlainText(shownText(readBufferField(m_albumData + kBufferCommentOffset, kBufferCommentSize)));
 
     connect(btnBrowse, &QToolButton::clicked, this, &TNewAlbumDlg::btnBrowseClick);
     connect(leMusicFile, &QLineEdit::textChanged, this, &TNewAlbumDlg::leMusicFileChange);

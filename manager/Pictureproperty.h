@@ -4,9 +4,9 @@
 #include <QDialog>
 
 #include "Loadimage.h"
+#include "Pictureproperties.h"
 
 class QLabel;
-class QPlainTextEdit;
 class QPushButton;
 
 namespace pictura::manager {
@@ -24,17 +24,9 @@ protected:
 
 private:
     ListItemData m_item;
-    QLabel* labelName;
-    QLabel* LabelPictureSize;
-    QLabel* LabelFileSize;
-    QLabel* LabelDateTime;
+    PicturePropertyValues m_values;
     QLabel* labelPath;
-    QLabel* labelAuthor;
-    QPlainTextEdit* memoComment;
     QPushButton* Button1;
 };
-
-// The file length text: whole kilobytes, "%dK\n".
-QString fileSizeText(long long bytes);
 
 } // namespace pictura::manager

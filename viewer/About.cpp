@@ -1,9 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "About.h"
 
-#include <QLabel>
-#include <QPushButton>
-
 #include "Commstr.h"
 #include "Formbuilder.h"
 #include "Viewerui.h"
@@ -25,21 +22,12 @@ TAboutForm::TAboutForm(QWidget* owner, UrlOpener opener)
                    | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     ApplyStubFont(this);
 
-    Label3 = new QLabel(CommStr(CommStrId::AboutProduct), this);
-    Label3->setObjectName(QStringLiteral("Label3"));
-    QFont bold = Label3->font();
-    bold.setBold(true);
-    Label3->setFont(bold);
-    Label2 = new QLabel(QStringLiteral("Copyright \u00a9 2026 Pictura"), this);
-    Label2->setObjectName(QStringLiteral("Label2"));
-    btnClose = new QPushButton(this);
-    btnClose->setObjectName(QStringLiteral("btnClose"));
-    btnClose->setDefault(true);
-    layOut({Label3, Label2}, btnClose);
-    connect(btnClose, &QPushButton::clicked, this, &QDialog::accept);
-
+    const Lines lines = layOutLines("Label3", CommStr(CommStrId::AboutProduct), "Label2",
+                                    QStringLiteral("Copyright \u00a9 2026 Pictura"), "btnClose", CommStr(CommStrId::Ok));
+    Label3 = lines.heading;
+    Label2 = lines.line;
+    btnClose = lines.close;
     setWindowTitle(CommStr(CommStrId::AboutCaption));
-    btnClose->setText(CommStr(CommStrId::Ok));
 }
 
 void TAboutForm::showEvent(QShowEvent* event)

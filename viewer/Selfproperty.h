@@ -5,9 +5,9 @@
 #include <QString>
 
 #include "Caption.h"
+#include "Pictureproperties.h"
 
 class QLabel;
-class QPlainTextEdit;
 class QPushButton;
 
 namespace pictura::viewer {
@@ -29,21 +29,13 @@ protected:
 
 private:
     QLabel* Label4;
-    QLabel* labelName;
     QLabel* Label1;
-    QLabel* LabelPictureSize;
     QLabel* Label2;
-    QLabel* LabelFileSize;
     QLabel* Label3;
-    QLabel* LabelDateTime;
     QLabel* Label5;
-    QLabel* labelAuthor;
     QLabel* Label6;
-    QPlainTextEdit* memoComment;
+    PicturePropertyValues m_values;
     QPushButton* btnOK;
 };
-
-// The file length as the dialog shows it: whole kilobytes, "%dK\n".
-QString FileSizeText(long long bytes);
 
 } // namespace pictura::viewer

@@ -150,6 +150,13 @@ QString limitCommentText(const QString& text)
     return cut;
 }
 
+QString shownText(const std::string& stored)
+{
+    QString text = QString::fromUtf8(stored.c_str());
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    return text;
+}
+
 std::string storedComment(const QString& text)
 {
     QString stored = limitCommentText(text);

@@ -122,6 +122,10 @@ QString limitCommentText(const QString& text);
 std::string storedComment(const QString& text);
 // An author as the editor stores it: its first 19 characters.
 std::string storedAuthor(const QString& text);
+// A stored text (UTF-8 up to its first zero byte, lines joined by "\r\n" as
+// comments and descriptions are kept) as a memo or a tip shows it: lines
+// joined by "\n".
+QString shownText(const std::string& stored);
 
 // The font record the comment editor writes into an unstyled block.
 LogFont defaultCaptionFont();

@@ -7,6 +7,7 @@
 #include <QIcon>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 #include "Commstr.h"
@@ -32,6 +33,25 @@ AboutBox::AboutBox(QWidget* owner, UrlOpener opener)
     : QDialog(owner)
     , m_opener(opener ? std::move(opener) : UrlOpener([](const QString& address) { OpenAddress(address); }))
 {
+}
+
+AboutBox::Lines AboutBox::layOutLines(const char* headingName, const QString& heading, const char* lineName,
+                                      const QString& line, const char* closeName, const QString& closeText)
+{
+    Lines lines{};
+    lines.heading = new QLabel(heading, this);
+    lines.heading->setObjectName(QLatin1String(headingName));
+    QFont bold = lines.heading->font();
+    bold.setBold(true);
+    lines.heading->setFont(bold);
+    lines.line = new QLabel(line, this);
+    lines.line->setObjectName(QLatin1String(lineName));
+    lines.close = new QPushButton(closeText, this);
+    lines.close->setObjectName(QLatin1String(closeName));
+    lines.close->setDefault(true);
+    layOut({lines.heading, lines.line}, lines.close);
+    connect(lines.close, &QPushButton::clicked, this, &QDialog::accept);
+    return lines;
 }
 
 void AboutBox::layOut(const QList<QWidget*>& heading, QWidget* closeButton)

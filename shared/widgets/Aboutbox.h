@@ -7,6 +7,7 @@
 #include <QList>
 
 class QLabel;
+class QPushButton;
 
 namespace pictura {
 
@@ -30,6 +31,17 @@ protected:
     // then the two links (a link without an address is hidden) beside the
     // button that closes the box. Sized by its layout at the desktop's font.
     void layOut(const QList<QWidget*>& heading, QWidget* closeButton);
+
+    // The box every program shows: its heading line in bold over one plain
+    // line, and the default button that closes the box, laid out as above.
+    // The names are the controls' object names.
+    struct Lines {
+        QLabel* heading;
+        QLabel* line;
+        QPushButton* close;
+    };
+    Lines layOutLines(const char* headingName, const QString& heading, const char* lineName, const QString& line,
+                      const char* closeName, const QString& closeText);
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -196,6 +196,26 @@ TEST(Caption, TextFieldsAreCutAtCharacterBoundaries)
     EXPECT_EQ(block.comment[511], '\0');
 }
 
+TEST(Caption, StoredTextIsShownWithLineFeeds)
+{
+    struct Case {
+        const char* name;
+        std::string stored;
+        QString shown;
+    };
+    const Case cases[] = {
+        {"carriage return and line feed", "first\r\nsecond\r\n", QStringLiteral("first\nsecond\n")},
+        {"a lone line feed or carriage return stays", "a\nb\rc", QStringLiteral("a\nb\rc")},
+        {"UTF-8", "\xE8\x8A\xB1\r\n\xC3\xA9", QStringLiteral("\u82B1\n\u00E9")},
+        {"text after a zero byte is dropped", std::string("ab\0\r\ncd", 7), QStringLiteral("ab")},
+        {"empty", "", QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(shownText(c.stored), c.shown);
+    }
+}
+
 TEST(CaptionFont, FollowsTheFontRecord)
 {
     LogFont record = defaultCaptionFont();
