@@ -23,6 +23,7 @@
 #include "Appmessage.h"
 #include "Albumdb.h"
 #include "Imageex.h"
+#include "Picturename.h"
 #include "Formbuilder.h"
 #include "StringTable.h"
 
@@ -83,14 +84,6 @@ QString text(int number)
     return QString::fromUtf8(LoadStr(number));
 }
 
-// Picture files as the file list shows them: "*.jpg;*.jpeg" whatever the
-// letter case of the extension.
-bool isJpegName(const QString& name)
-{
-    return name.endsWith(QLatin1String(".jpg"), Qt::CaseInsensitive)
-        || name.endsWith(QLatin1String(".jpeg"), Qt::CaseInsensitive);
-}
-
 bool isVolume(const QStorageInfo& volume)
 {
     if (!volume.isValid() || !volume.isReady() || volume.isRoot())
@@ -115,6 +108,30 @@ QStringList TAddPictureDlg::drives()
             roots << volume.rootPath();
     std::sort(roots.begin() + 1, roots.end());
     return roots;
+}
+
+// The preview column: the file's name, the picture, and its size and length.
+QFrame* TAddPictureDlg::buildPreview()
+{
+    auto* panel2 = form::named(new QFrame(this), "Panel2");
+    panel2->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    m_fileName = form::named(new QLabel(QString(), panel2), "FileName");
+    m_fileName->setAlignment(Qt::AlignCenter);
+    auto* panel1 = form::named(new QFrame(panel2), "Panel1");
+    panel1->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    m_prevImage = form::named(new TImageEx(panel1), "PrevImage");
+    m_prevImage->setMinimumSize(169, 169);
+    m_prevImage->SetBrush(palette().color(QPalette::Button));
+    m_picInfo = form::named(new QLabel(QString(), panel2), "PicInfo");
+    m_picInfo->setAlignment(Qt::AlignCenter);
+    auto* imageBox = new QVBoxLayout(panel1);
+    imageBox->setContentsMargins(4, 4, 4, 4);
+    imageBox->addWidget(m_prevImage);
+    auto* preview = new QVBoxLayout(panel2);
+    preview->addWidget(m_fileName);
+    preview->addWidget(panel1, 1);
+    preview->addWidget(m_picInfo);
+    return panel2;
 }
 
 TAddPictureDlg::TAddPictureDlg(QWidget* owner, AlbumDB& db, std::int32_t albumId)
@@ -144,17 +161,7 @@ TAddPictureDlg::TAddPictureDlg(QWidget* owner, AlbumDB& db, std::int32_t albumId
     m_remove = form::button(this, "Remove", tr("Delete"));
     m_clear = form::button(this, "Clear", tr("Clear"));
 
-    auto* panel2 = form::named(new QFrame(this), "Panel2");
-    panel2->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    m_fileName = form::named(new QLabel(QString(), panel2), "FileName");
-    m_fileName->setAlignment(Qt::AlignCenter);
-    auto* panel1 = form::named(new QFrame(panel2), "Panel1");
-    panel1->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
-    m_prevImage = form::named(new TImageEx(panel1), "PrevImage");
-    m_prevImage->setMinimumSize(169, 169);
-    m_prevImage->SetBrush(palette().color(QPalette::Button));
-    m_picInfo = form::named(new QLabel(QString(), panel2), "PicInfo");
-    m_picInfo->setAlignment(Qt::AlignCenter);
+    QFrame* panel2 = buildPreview();
 
     QPushButton* cancel = form::button(this, "Cancel", tr("Cancel"));
     QPushButton* create = form::button(this, "Create", tr("Finish"), form::Press::Default);
@@ -176,13 +183,6 @@ TAddPictureDlg::TAddPictureDlg(QWidget* owner, AlbumDB& db, std::int32_t albumId
     chosen->addWidget(m_selectedList, 1);
     chosen->addLayout(form::buttonRow({m_remove, m_clear}, Qt::AlignJustify));
 
-    auto* imageBox = new QVBoxLayout(panel1);
-    imageBox->setContentsMargins(4, 4, 4, 4);
-    imageBox->addWidget(m_prevImage);
-    auto* preview = new QVBoxLayout(panel2);
-    preview->addWidget(m_fileName);
-    preview->addWidget(panel1, 1);
-    preview->addWidget(m_picInfo);
     auto* right = new QVBoxLayout;
     right->addWidget(panel2, 1);
     right->addLayout(form::buttonRow({cancel, create}));
@@ -309,7 +309,7 @@ void TAddPictureDlg::fillFileList()
     m_fileListBox->clear();
     const QStringList files = QDir(m_directory).entryList(QDir::Files, QDir::Name | QDir::IgnoreCase);
     for (const QString& name : files)
-        if (isJpegName(name))
+        if (isPictureName(name))
             m_fileListBox->addItem(name);
     m_fileListBox->setCurrentRow(-1);
 }

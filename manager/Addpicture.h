@@ -10,6 +10,7 @@
 #include <QString>
 
 class QComboBox;
+class QFrame;
 class QLabel;
 class QListWidget;
 class QListWidgetItem;
@@ -52,6 +53,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    QFrame* buildPreview();
     void DriveComboBoxChange(int index);
     void DirectoryListBoxChange();
     void FileListBoxChange();

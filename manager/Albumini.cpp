@@ -4,9 +4,11 @@
 #include <algorithm>
 #include <cctype>
 #include <climits>
+#include <cstdint>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Error.h"
@@ -119,43 +121,61 @@ std::optional<long long> leadingInteger(const std::string& text)
 enum class Kind { Integer, Choice, Boolean, Colour };
 
 // One key of the file: where it lives, which setting it holds and the
-// values it may take. A value outside the range is clamped into it when
-// read and when written.
+// values it may take, and the show value it is (null: none). A value
+// outside the range is clamped into it when read and when written.
 struct SettingField {
     const char* section;
     const char* key;
     Kind kind;
-    int AlbumSettings::*integer;   // Integer and Colour
+    int AlbumSettings::*integer;   // Integer, Choice and Colour
     bool AlbumSettings::*boolean;  // Boolean
     int min;
     int max;
+    std::int32_t ShowValues::*show = nullptr;
 };
+
+constexpr SettingField number(const char* section, const char* key, int AlbumSettings::*field, int min, int max,
+                              Kind kind = Kind::Integer, std::int32_t ShowValues::*show = nullptr)
+{
+    return {section, key, kind, field, nullptr, min, max, show};
+}
+
+constexpr SettingField flag(const char* section, const char* key, bool AlbumSettings::*field,
+                            std::int32_t ShowValues::*show = nullptr)
+{
+    return {section, key, Kind::Boolean, nullptr, field, 0, 1, show};
+}
 
 // Window parts are never larger than the largest screens.
 constexpr int kMaxExtent = 16384;
 
-// Every key in the order it is written.
+// Every key in the order it is written; the six show values are the ones
+// the options panel and the show take (ShowValuesOf).
 constexpr SettingField kSettingFields[] = {
-    {"Set", "ThumbSize", Kind::Integer, &AlbumSettings::ThumbSize, nullptr, 40, 200},
-    {"Set", "BackGroundColor", Kind::Colour, &AlbumSettings::BackGroundColor, nullptr, 0, 0xFFFFFF},
-    {"Set", "PlayDelayTime", Kind::Integer, &AlbumSettings::PlayDelayTime, nullptr, 1, 30},
-    {"Set", "ShowPictureType", Kind::Choice, &AlbumSettings::ShowPictureType, nullptr, 0, 2},
-    {"Set", "LoopPlay", Kind::Boolean, nullptr, &AlbumSettings::LoopPlay, 0, 1},
-    {"Set", "PlayMusic", Kind::Boolean, nullptr, &AlbumSettings::PlayMusic, 0, 1},
-    {"Set", "ShowComment", Kind::Boolean, nullptr, &AlbumSettings::ShowComment, 0, 1},
-    {"Set", "AnimateSwitch", Kind::Boolean, nullptr, &AlbumSettings::AnimateSwitch, 0, 1},
-    {"Set", "LeftTreeWidth", Kind::Integer, &AlbumSettings::LeftTreeWidth, nullptr, 0, kMaxExtent},
-    {"Set", "ExifViewTop", Kind::Integer, &AlbumSettings::ExifViewTop, nullptr, 0, kMaxExtent},
-    {"Set", "PreviewImageTop", Kind::Integer, &AlbumSettings::PreviewImageTop, nullptr, 0, kMaxExtent},
-    {"View", "ShowToolBar", Kind::Boolean, nullptr, &AlbumSettings::ShowToolBar, 0, 1},
-    {"View", "ShowPreviewImg", Kind::Boolean, nullptr, &AlbumSettings::ShowPreviewImg, 0, 1},
-    {"View", "ShowStatusLine", Kind::Boolean, nullptr, &AlbumSettings::ShowStatusLine, 0, 1},
+    number("Set", "ThumbSize", &AlbumSettings::ThumbSize, 40, 200),
+    number("Set", "BackGroundColor", &AlbumSettings::BackGroundColor, 0, 0xFFFFFF, Kind::Colour),
+    number("Set", "PlayDelayTime", &AlbumSettings::PlayDelayTime, 1, 30, Kind::Integer, &ShowValues::PlayDelayTime),
+    number("Set", "ShowPictureType", &AlbumSettings::ShowPictureType, 0, 2, Kind::Choice,
+           &ShowValues::ShowPictureType),
+    flag("Set", "LoopPlay", &AlbumSettings::LoopPlay, &ShowValues::LoopPlay),
+    flag("Set", "PlayMusic", &AlbumSettings::PlayMusic, &ShowValues::PlayMusic),
+    flag("Set", "ShowComment", &AlbumSettings::ShowComment, &ShowValues::ShowComment),
+    flag("Set", "AnimateSwitch", &AlbumSettings::AnimateSwitch, &ShowValues::AnimateSwitch),
+    number("Set", "LeftTreeWidth", &AlbumSettings::LeftTreeWidth, 0, kMaxExtent),
+    number("Set", "ExifViewTop", &AlbumSettings::ExifViewTop, 0, kMaxExtent),
+    number("Set", "PreviewImageTop", &AlbumSettings::PreviewImageTop, 0, kMaxExtent),
+    flag("View", "ShowToolBar", &AlbumSettings::ShowToolBar),
+    flag("View", "ShowPreviewImg", &AlbumSettings::ShowPreviewImg),
+    flag("View", "ShowStatusLine", &AlbumSettings::ShowStatusLine),
     // Carried for other programs; its meaning is theirs, so only the 32-bit
     // range applies.
-    {"View", "ImageType", Kind::Integer, &AlbumSettings::ImageType, nullptr, INT_MIN, INT_MAX},
-    {"View", "AutoRotate", Kind::Boolean, nullptr, &AlbumSettings::AutoRotate, 0, 1},
-    {"View", "SharedThumbnails", Kind::Boolean, nullptr, &AlbumSettings::SharedThumbnails, 0, 1},
+    number("View", "ImageType", &AlbumSettings::ImageType, INT_MIN, INT_MAX),
+    flag("View", "AutoRotate", &AlbumSettings::AutoRotate),
+    flag("View", "SharedThumbnails", &AlbumSettings::SharedThumbnails),
 };
+
+// The sections the keys live in, in the order they are written.
+constexpr const char* kOurSections[] = {"Set", "View"};
 
 // A stored number as the field holds it: a colour keeps its red, green and
 // blue bytes (the file may hold it as an unsigned or a negative 32-bit
@@ -203,6 +223,20 @@ bool storableFolder(const std::string& folder)
     return !folder.empty() && folder.find_first_of("\r\n") == std::string::npos;
 }
 
+bool isOurSection(const std::string& section)
+{
+    return std::any_of(std::begin(kOurSections), std::end(kOurSections),
+                       [&](const char* name) { return sameName(section, name); });
+}
+
+// The lines that are not blank, as they were.
+void appendLines(std::string& out, const std::vector<IniLine>& lines)
+{
+    for (const IniLine& l : lines)
+        if (!trim(l.text).empty())
+            out += l.text + "\n";
+}
+
 bool isOurs(const std::string& section, const std::string& key)
 {
     if (sameName(section, "View") && sameName(key, kAddPictureFolderKey))
@@ -217,23 +251,17 @@ bool isOurs(const std::string& section, const std::string& key)
 ShowValues ShowValuesOf(const AlbumSettings& settings)
 {
     ShowValues values;
-    values.PlayDelayTime = settings.PlayDelayTime;
-    values.ShowPictureType = settings.ShowPictureType;
-    values.LoopPlay = settings.LoopPlay;
-    values.PlayMusic = settings.PlayMusic;
-    values.ShowComment = settings.ShowComment;
-    values.AnimateSwitch = settings.AnimateSwitch;
+    for (const SettingField& f : kSettingFields)
+        if (f.show)
+            values.*f.show = f.kind == Kind::Boolean ? (settings.*f.boolean ? 1 : 0) : settings.*f.integer;
     return values;
 }
 
 void SetShowValues(AlbumSettings& settings, const ShowValues& values)
 {
-    settings.PlayDelayTime = values.PlayDelayTime;
-    settings.ShowPictureType = values.ShowPictureType;
-    settings.LoopPlay = values.LoopPlay != 0;
-    settings.PlayMusic = values.PlayMusic != 0;
-    settings.ShowComment = values.ShowComment != 0;
-    settings.AnimateSwitch = values.AnimateSwitch != 0;
+    for (const SettingField& f : kSettingFields)
+        if (f.show)
+            setValue(f, settings, values.*f.show);
 }
 
 void setSettingsFile(const fs::path& file)
@@ -295,40 +323,31 @@ void SaveSettings(const fs::path& file, const AlbumSettings& s)
     const IniDocument doc = parseIni(old.value_or(std::string()));
 
     std::string out;
-    auto writeSection = [&](const std::string& name, const std::vector<IniLine>* kept) {
-        out += "[" + name + "]\n";
-        for (const SettingField& f : kSettingFields)
-            if (name == f.section)
-                out += std::string(f.key) + "=" + std::to_string(currentValue(f, s)) + "\n";
-        if (name == "View" && storableFolder(s.AddPictureFolder))
-            out += std::string(kAddPictureFolderKey) + "=" + s.AddPictureFolder + "\n";
-        if (!kept)
-            return;
-        for (const IniLine& l : *kept)
-            if (!l.key.empty() && !isOurs(name, l.key))
-                out += l.text + "\n";
-    };
-    auto find = [&](const char* name) -> const std::vector<IniLine>* {
-        for (const IniSection& sec : doc.sections)
-            if (sameName(sec.name, name))
-                return &sec.lines;
-        return nullptr;
-    };
     // Lines before the first section stay first.
-    for (const IniLine& l : doc.sections.front().lines)
-        if (!trim(l.text).empty())
-            out += l.text + "\n";
-    writeSection("Set", find("Set"));
-    out += "\n";
-    writeSection("View", find("View"));
+    appendLines(out, doc.sections.front().lines);
+    for (const char* name : kOurSections) {
+        if (name != kOurSections[0])
+            out += "\n";
+        out += "[" + std::string(name) + "]\n";
+        for (const SettingField& f : kSettingFields)
+            if (std::string_view(name) == f.section)
+                out += std::string(f.key) + "=" + std::to_string(currentValue(f, s)) + "\n";
+        if (sameName(name, "View") && storableFolder(s.AddPictureFolder))
+            out += std::string(kAddPictureFolderKey) + "=" + s.AddPictureFolder + "\n";
+        for (const IniSection& sec : doc.sections)
+            if (sameName(sec.name, name)) {
+                for (const IniLine& l : sec.lines)
+                    if (!l.key.empty() && !isOurs(name, l.key))
+                        out += l.text + "\n";
+                break;
+            }
+    }
     for (size_t i = 1; i < doc.sections.size(); ++i) {
         const IniSection& sec = doc.sections[i];
-        if (sameName(sec.name, "Set") || sameName(sec.name, "View"))
+        if (isOurSection(sec.name))
             continue;
         out += "\n[" + sec.name + "]\n";
-        for (const IniLine& l : sec.lines)
-            if (!trim(l.text).empty())
-                out += l.text + "\n";
+        appendLines(out, sec.lines);
     }
     platform::replaceUserFile(file, out);
 }

@@ -302,14 +302,10 @@ LogFont TCaptionFontDlg::chosenRecord(const LogFont& base) const
 
 // ---------------------------------------------------------------------------
 
-TEditCommentForm::TEditCommentForm(ListItemData& item, QWidget* owner)
-    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                         | Qt::WindowStaysOnTopHint),
-      m_item(item)
+// The panel that shows the picture with its caption, in the background
+// colour that a click on it changes.
+void TEditCommentForm::buildPreviewPanel()
 {
-    setObjectName(QStringLiteral("EditCommentForm"));
-    setWindowTitle(tr("Edit comment"));
-
     // The panel stands for the screen: it keeps the screen's proportions and
     // grows with the window inside its area.
     m_panelArea = form::named(new QWidget(this), "PanelArea");
@@ -331,6 +327,17 @@ TEditCommentForm::TEditCommentForm(ListItemData& item, QWidget* owner)
     DemoImage->setScaledContents(true);
     DemoImage->setAttribute(Qt::WA_TransparentForMouseEvents);
     DemoImage->hide();
+}
+
+TEditCommentForm::TEditCommentForm(ListItemData& item, QWidget* owner)
+    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                         | Qt::WindowStaysOnTopHint),
+      m_item(item)
+{
+    setObjectName(QStringLiteral("EditCommentForm"));
+    setWindowTitle(tr("Edit comment"));
+
+    buildPreviewPanel();
 
     btnOK = form::button(this, "btnOK", tr("OK"), form::Press::Default);
     btnCancel = form::button(this, "btnCancel", tr("Cancel"));

@@ -118,6 +118,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void buildPreviewPanel();
     void FormCreate();
     void ShowDemoImage();
     // Sizes the panel to the screen's proportions inside its area, then the

@@ -1,16 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Loadimage.h"
 
-#include <condition_variable>
 #include <cstdio>
-#include <mutex>
 #include <exception>
+#include <optional>
 #include <thread>
 #include <utility>
 
 #include <QCoreApplication>
 #include <QMutexLocker>
 #include <QObject>
+
+#include "Orderedloader.h"
 
 namespace pictura::manager {
 
@@ -86,12 +87,49 @@ namespace {
 // What a worker made of one picture, kept until every picture before it has
 // been handed to the window.
 struct Made {
-    bool ready = false;
-    bool skipped = false;   // done by an earlier run over the same list
     bool broken = false;
     QImage thumbnail;
     std::string sizeText;
 };
+
+// Whether an earlier run over the same list (before a picture was removed)
+// made the item's thumbnail already.
+bool alreadyMade(LoaderShared& shared, const ListItemData& item)
+{
+    QMutexLocker thumbnails(&shared.thumbnailLock);
+    return !item.thumbnail.isNull() || item.broken;
+}
+
+void makeThumbnail(LoaderShared& shared, const ThumbnailMaker& maker, const std::string& path, Made& made)
+{
+    QSize size;
+    try {
+        maker(path, shared.thumbSize.load(), made.thumbnail, size);
+    } catch (const std::exception&) {
+        made.broken = true;
+        made.thumbnail = QImage();
+    }
+    made.thumbnail.setDevicePixelRatio(shared.thumbRatio.load());
+    if (!made.broken) {
+        char text[20];
+        std::snprintf(text, sizeof text, "%d x %d", size.width(), size.height());
+        made.sizeText = text;
+    }
+}
+
+// The item takes what was made (its one copy of the thumbnail) and the
+// window hears of it.
+void handOver(LoaderShared& shared, ListItemData& item, std::size_t row, Made& made)
+{
+    {
+        QMutexLocker thumbnails(&shared.thumbnailLock);
+        item.sizeText = std::move(made.sizeText);
+        item.thumbnail = std::move(made.thumbnail);
+        item.broken = made.broken;
+    }
+    shared.post(WM_THUMBNAIL_DONE, static_cast<qintptr>(row), static_cast<qintptr>(row));
+    shared.post(WM_PROGRESS_STEP);
+}
 
 } // namespace
 
@@ -103,85 +141,28 @@ void TLoadImageThread::Execute(LoaderShared& shared, const ThumbnailMaker& maker
     const std::vector<ListItemRef>& items = shared.itemList;
     shared.post(WM_PROGRESS_START, static_cast<qintptr>(items.size()));
 
-    // Workers take the pictures in list order; what they make is handed to
-    // the window strictly in that order, so the window sees the messages of
-    // a single loader. A worker never runs more than kAhead pictures ahead
-    // of the first one not yet handed over.
-    std::vector<Made> made(items.size());
-    std::mutex lock;
-    std::condition_variable handedOver;
-    std::size_t next = 0;       // the next picture to take
-    std::size_t published = 0;  // pictures handed to the window
-    std::size_t end = items.size();  // a missing item ends the list
-
-    auto publish = [&] {
-        // Called with lock held.
-        while (published < end && made[published].ready) {
-            Made& m = made[published];
-            if (!m.skipped) {
-                const ListItemRef& item = items[published];
-                {
-                    QMutexLocker thumbnails(&shared.thumbnailLock);
-                    item->sizeText = std::move(m.sizeText);
-                    item->thumbnail = std::move(m.thumbnail);
-                    item->broken = m.broken;
-                }
-                shared.post(WM_THUMBNAIL_DONE, static_cast<qintptr>(published),
-                            static_cast<qintptr>(published));
-                shared.post(WM_PROGRESS_STEP);
-            }
-            m = Made{};
-            ++published;
+    // Pictures are taken in list order until the window asks the loader to
+    // stop; those in hand then are still made and handed over, so the list
+    // has no gap. Items made by an earlier run post nothing.
+    std::size_t next = 0;
+    thumbs::RunOrdered([&]() -> std::optional<thumbs::OrderedJob> {
+        while (next < items.size() && !shared.stopFlag.load()) {
+            const std::size_t row = next++;
+            ListItemRef item = items[row];
+            if (!item)
+                return std::nullopt;  // a missing item ends the list
+            if (alreadyMade(shared, *item))
+                continue;
+            auto made = std::make_shared<Made>();
+            return thumbs::OrderedJob{
+                [&shared, &maker, item, made] { makeThumbnail(shared, maker, item->path, *made); },
+                [&shared, item, row, made] {
+                    handOver(shared, *item, row, *made);
+                    return true;
+                }};
         }
-        handedOver.notify_all();
-    };
-
-    auto work = [&] {
-        std::unique_lock<std::mutex> guard(lock);
-        for (;;) {
-            handedOver.wait(guard, [&] { return next < published + kAhead || next >= end || shared.stopFlag.load(); });
-            if (shared.stopFlag.load() || next >= end)
-                return;
-            const std::size_t i = next++;
-            const ListItemRef item = items[i];
-            if (!item) {
-                end = i;
-                publish();
-                return;
-            }
-            guard.unlock();
-            Made result;
-            {
-                QMutexLocker thumbnails(&shared.thumbnailLock);
-                result.skipped = !item->thumbnail.isNull() || item->broken;
-            }
-            if (!result.skipped) {
-                QSize size;
-                try {
-                    maker(item->path, shared.thumbSize.load(), result.thumbnail, size);
-                } catch (const std::exception&) {
-                    result.broken = true;
-                    result.thumbnail = QImage();
-                }
-                result.thumbnail.setDevicePixelRatio(shared.thumbRatio.load());
-                char text[20];
-                std::snprintf(text, sizeof text, "%d x %d", size.width(), size.height());
-                if (!result.broken)
-                    result.sizeText = text;
-            }
-            result.ready = true;
-            guard.lock();
-            made[i] = std::move(result);
-            publish();
-        }
-    };
-
-    std::vector<std::thread> helpers;
-    for (int w = 1; w < kWorkers && items.size() > 1; ++w)
-        helpers.emplace_back(work);
-    work();
-    for (std::thread& helper : helpers)
-        helper.join();
+        return std::nullopt;
+    });
 
     // Release the list and restore the cursor before the event is set, so a
     // window waiting to clear the list may do so as soon as it wakes.

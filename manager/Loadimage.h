@@ -15,6 +15,7 @@
 #include <QSize>
 #include <QWaitCondition>
 
+#include "Orderedloader.h"
 #include "Recordfields.h"
 #include "Windowmessage.h"
 
@@ -102,10 +103,10 @@ PictureDecoder pictureDecoder();
 ThumbnailMaker thumbnailMaker();
 
 // The thumbnail loader: one per listing, running on its own thread and
-// freeing itself when it is done. Its thread and one more make thumbnails
-// side by side (one on each core); the window still gets every message in
-// list order. It talks to the window only through
-// posted messages:
+// freeing itself when it is done. It takes the pictures in list order and
+// has them made by the shared ordered loader (thumbs::RunOrdered, one
+// worker on each core); the window still gets every message in list order.
+// It talks to the window only through posted messages:
 //   WM_LOADER_BEGIN, WM_PROGRESS_START(n), per picture i WM_THUMBNAIL_DONE(i, i)
 //   and WM_PROGRESS_STEP, then WM_LOADER_END and, always last, WM_PROGRESS_END.
 // A picture that cannot be decoded is marked broken (the list draws it as
@@ -114,8 +115,8 @@ class TLoadImageThread {
 public:
     // Threads that make thumbnails, and how far past the first picture not
     // yet handed to the window they may work.
-    static constexpr int kWorkers = 2;
-    static constexpr std::size_t kAhead = 4;
+    static constexpr int kWorkers = thumbs::kWorkers;
+    static constexpr std::size_t kAhead = thumbs::kAhead;
 
     // Starts a loader at once. The caller resets the event and clears the
     // stop flag first (the window's StartLoader).

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The commands of the main window: menus, tool bar and pop-up menus built
-// from the command table, drag and drop in the album tree, the dialogs, and the
-// slide show of the listed pictures with its music.
+// from the command table, drag and drop in the album tree, the pictures'
+// commands and the dialogs (the slide show and its music: Showcommands.cpp).
 #include "Mainform.h"
 
 #include <algorithm>
@@ -17,17 +17,14 @@
 #include <QDir>
 #include <QDragMoveEvent>
 #include <QDropEvent>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QIcon>
 #include <QKeySequence>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QToolBar>
 #include <QMouseEvent>
-#include <QMutexLocker>
 #include <QPointer>
 #include <QTreeWidget>
 
@@ -40,7 +37,6 @@
 #include "Common.h"
 #include "Dialogtext.h"
 #include "Editcomment.h"
-#include "MediaPlayer.h"
 #include "Appmessage.h"
 #include "Newalbum.h"
 #include "Newdir.h"
@@ -48,7 +44,6 @@
 #include "Pictureproperty.h"
 #include "Paths.h"
 #include "Picturelist.h"
-#include "Shell.h"
 #include "StringTable.h"
 
 namespace fs = std::filesystem;
@@ -57,52 +52,16 @@ namespace pictura::manager {
 
 namespace {
 
-constexpr int kParentIdRole = Qt::UserRole + 1;
-
 QString str(int number)
 {
     return QString::fromUtf8(LoadStr(number));
 }
-
-// The listed pictures as the show's source: each next picture comes from
-// the window's NextShowPicture, so the list's order, the show index and the
-// loop setting decide what follows.
-class ListShowSource : public FetchShowPicture {
-public:
-    explicit ListShowSource(TMainFrm* window) : m_window(window) {}
-
-    bool fetch(ShowPicture& next) override
-    {
-        if (!m_window)
-            return false;
-        const ListItemRef item = m_window->NextShowPicture();
-        if (!item)
-            return false;
-        next.id = item->path;
-        next.caption = Caption::fromBytes(item->captionBlock);
-        next.backgroundColor = static_cast<std::uint32_t>(item->backgroundColor);
-        next.decode = FileFrameDecoder(fs::path(item->path));
-        return true;
-    }
-
-private:
-    QPointer<TMainFrm> m_window;
-};
 
 // The first selected item of the list; null when none is selected.
 QListWidgetItem* firstSelected(const QListWidget* list)
 {
     const QList<QListWidgetItem*> selected = list->selectedItems();
     return selected.isEmpty() ? nullptr : selected.front();
-}
-
-// Whether node lies in the subtree of root (root included).
-bool inSubtree(const QTreeWidgetItem* node, const QTreeWidgetItem* root)
-{
-    for (const QTreeWidgetItem* n = node; n; n = n->parent())
-        if (n == root)
-            return true;
-    return false;
 }
 
 } // namespace
@@ -146,32 +105,7 @@ void TMainFrm::buildCommands()
         case CommandPlace::FolderPopup: place = m_folderPopup; break;
         case CommandPlace::ListPopup: place = m_listPopup; break;
         }
-        auto* action = new QAction(place);
-        if (command.separator()) {
-            action->setSeparator(true);
-            place->addAction(action);
-            continue;
-        }
-        const QString name = QString::fromLatin1(command.name);
-        action->setObjectName(name);
-        action->setText(commandText(command.caption));
-        action->setStatusTip(commandText(command.hint));
-        if (command.key)
-            action->setShortcut(QKeySequence(command.key));
-        action->setEnabled(false);
-        connect(action, &QAction::triggered, this, [this, run = command.run] { run(*this); });
-        place->addAction(action);
-        if (command.place == CommandPlace::ToolBar) {
-            action->setIcon(QIcon(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(command.icon))));
-            action->setToolTip(action->statusTip());
-            if (QWidget* button = toolBar->widgetForAction(action)) {
-                button->setObjectName(name + QStringLiteral("Button"));
-                // Read out by screen readers, which see no picture.
-                button->setAccessibleName(action->statusTip());
-                button->setMinimumSize(62, 52);
-            }
-        }
-        m_commands.push_back({&command, action});
+        placeCommand(command, place);
     }
 
     connect(m_albumPopup, &QMenu::aboutToShow, this, [this] { applyCommandRules(CommandPlace::AlbumPopup); });
@@ -195,6 +129,38 @@ void TMainFrm::buildCommands()
     m_albumTV->setDropIndicatorShown(false);
     m_albumTV->viewport()->installEventFilter(this);
     m_albumLV->installEventFilter(this);
+}
+
+// One command's action (or separator) in its menu, tool bar or pop-up menu.
+void TMainFrm::placeCommand(const ManagerCommand& command, QWidget* place)
+{
+    auto* action = new QAction(place);
+    if (command.separator()) {
+        action->setSeparator(true);
+        place->addAction(action);
+        return;
+    }
+    const QString name = QString::fromLatin1(command.name);
+    action->setObjectName(name);
+    action->setText(commandText(command.caption));
+    action->setStatusTip(commandText(command.hint));
+    if (command.key)
+        action->setShortcut(QKeySequence(command.key));
+    action->setEnabled(false);
+    connect(action, &QAction::triggered, this, [this, run = command.run] { run(*this); });
+    place->addAction(action);
+    if (command.place == CommandPlace::ToolBar) {
+        auto* toolBar = static_cast<QToolBar*>(place);
+        action->setIcon(QIcon(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(command.icon))));
+        action->setToolTip(action->statusTip());
+        if (QWidget* button = toolBar->widgetForAction(action)) {
+            button->setObjectName(name + QStringLiteral("Button"));
+            // Read out by screen readers, which see no picture.
+            button->setAccessibleName(action->statusTip());
+            button->setMinimumSize(62, 52);
+        }
+    }
+    m_commands.push_back({&command, action});
 }
 
 QString TMainFrm::commandText(const char* text)
@@ -292,72 +258,24 @@ void TMainFrm::DeleteTreeNode(QTreeWidgetItem* node, bool album)
 
 bool TMainFrm::AlbumTVDragOver(const QPoint& point) const
 {
-    return !nodeIsAlbum(m_albumTV->itemAt(point));
+    return m_albumTV->dropAllowedAt(point);
 }
 
 bool TMainFrm::AlbumTVDragDrop(QTreeWidgetItem* dragged, const QPoint& point)
 {
     if (!dragged)
         return false;
-    QTreeWidgetItem* target = m_albumTV->itemAt(point);
-    QTreeWidgetItem* newParent = nullptr;
-    QTreeWidgetItem* before = nullptr;
-    if (!target) {
-        // Empty space: the last top-level node.
-        if (!m_albumTV->viewport()->rect().contains(point))
-            return false;
-    } else {
-        const QRect cell = m_albumTV->visualItemRect(target);
-        const int labelRight = cell.left() + m_albumTV->iconSize().width() + 8
-                             + m_albumTV->fontMetrics().horizontalAdvance(target->text(0)) + 6;
-        // The expand button sits in the last indentation step of a node with
-        // children; it is neither the node nor its indent.
-        const int indentRight = target->childCount() > 0 || m_albumTV->rootIsDecorated()
-                                    ? cell.left() - m_albumTV->indentation()
-                                    : cell.left();
-        if (point.x() >= cell.left() && point.x() < labelRight) {
-            if (nodeIsAlbum(target))
-                return false;
-            newParent = target;
-        } else if (point.x() < indentRight) {
-            newParent = target->parent();
-            before = target;
-        } else {
-            return false;
-        }
-    }
-    if ((newParent && inSubtree(newParent, dragged)) || before == dragged)
+    const AlbumTree::DropPlace place = m_albumTV->dropPlace(dragged, point);
+    if (!place.valid)
         return false;
     // The catalogue first: a refused move leaves the tree as it was.
     try {
-        m_db.MoveNode(nodeId(dragged), nodeId(newParent));
+        m_db.MoveNode(nodeId(dragged), nodeId(place.parent));
     } catch (const std::exception& e) {
         showError(QString::fromUtf8(e.what()));
         return false;
     }
-    QTreeWidgetItem* selected = m_albumTV->currentItem();
-    const bool wasExpanded = dragged->isExpanded();
-    // Taking the node out must not list another album on the way.
-    const QSignalBlocker block(m_albumTV);
-    if (QTreeWidgetItem* oldParent = dragged->parent())
-        oldParent->removeChild(dragged);
-    else
-        m_albumTV->takeTopLevelItem(m_albumTV->indexOfTopLevelItem(dragged));
-    if (before) {
-        if (newParent)
-            newParent->insertChild(newParent->indexOfChild(before), dragged);
-        else
-            m_albumTV->insertTopLevelItem(m_albumTV->indexOfTopLevelItem(before), dragged);
-    } else if (newParent) {
-        newParent->addChild(dragged);
-        newParent->setExpanded(true);
-    } else {
-        m_albumTV->addTopLevelItem(dragged);
-    }
-    dragged->setData(0, kParentIdRole, nodeId(newParent));
-    dragged->setExpanded(wasExpanded);
-    if (selected)
-        m_albumTV->setCurrentItem(selected);
+    m_albumTV->moveNode(dragged, place);
     return true;
 }
 
@@ -497,102 +415,6 @@ void TMainFrm::lvpopEditcommentClick()
     }
 }
 
-void TMainFrm::PickAlbumMusic()
-{
-    if (!m_currentAlbumNode)
-        return;
-    const QString title = str(str::SelectMusicFor) + m_currentAlbumNode->text(0);
-    const QString filter = tr("All supported files (*.mp3 *.wav *.mid);;Mp3 files(*.mp3);;"
-                              "Wav files(*.wav);;Midi files(*.mid)");
-    QString file;
-    if (m_musicChooser) {
-        file = m_musicChooser(title, filter);
-    } else {
-        // Start where the album's music is, else in the home folder.
-        QString start = QDir::homePath();
-        AlbumRecord record;
-        try {
-            if (m_db.GetAlbumRecord(nodeId(m_currentAlbumNode), record) && !record.music.empty())
-                start = QFileInfo(QString::fromStdString(resolvePicturePath(record.music))).absolutePath();
-        } catch (const std::exception&) {
-            // The chooser still opens; storing the choice reports the catalogue's error.
-        }
-        file = QFileDialog::getOpenFileName(this, title, start, filter);
-    }
-    if (file.isEmpty())
-        return;
-    try {
-        m_db.SetAlbumMusic(nodeId(m_currentAlbumNode), file.toStdString());
-    } catch (const std::exception& e) {
-        showError(QString::fromUtf8(e.what()));
-    }
-}
-
-// ---------------------------------------------------------------------------
-// Slide show
-
-void TMainFrm::StartSlideShow(bool automatic)
-{
-    if (automatic) {
-        m_showIndex = 0;
-    } else {
-        QListWidgetItem* item = firstSelected(m_albumLV);
-        if (!item)
-            return;
-        m_showIndex = m_albumLV->row(item);
-    }
-    const ShowSettings settings = ToShowSettings(ShowValuesOf(Settings));
-    ShowWindowOptions options;
-    QPointer<TMainFrm> self(this);
-    options.poster = [self](int message, int wParam) {
-        if (self)
-            QCoreApplication::postEvent(self, new WindowMessage(message, wParam));
-    };
-    // A picture that cannot be shown is skipped; the show goes on and says
-    // which ones it skipped once, when it ends.
-    m_skippedPictures.clear();
-    options.reporter = [self](QWidget*, const QString& text) {
-        if (self)
-            self->m_skippedPictures.push_back(text);
-    };
-    if (m_showOptionsHook)
-        m_showOptionsHook(options);
-    m_showWindow = OpenShowWindow(this, automatic ? 1 : 0, std::make_unique<ListShowSource>(this), settings,
-                                  std::move(options));
-    connect(m_showWindow, &QObject::destroyed, this, &TMainFrm::noteSkippedPictures);
-}
-
-void TMainFrm::noteSkippedPictures()
-{
-    if (m_skippedPictures.isEmpty())
-        return;
-    const int count = static_cast<int>(m_skippedPictures.size());
-    const QString text = tr("%n picture(s) could not be shown and were skipped.", nullptr, count);
-    // A note, not a question: the window stays usable while it is open.
-    auto* note = new QMessageBox(QMessageBox::Warning, str(str::AppTitle), text, QMessageBox::Ok, this);
-    note->setObjectName(QStringLiteral("SkippedPicturesNote"));
-    note->setInformativeText(m_skippedPictures.join(QLatin1Char('\n')));
-    note->setWindowModality(Qt::NonModal);
-    note->setAttribute(Qt::WA_DeleteOnClose);
-    note->show();
-    m_skippedPictures.clear();
-}
-
-ListItemRef TMainFrm::NextShowPicture()
-{
-    QListWidgetItem* item = m_albumLV->item(m_showIndex);
-    if (!item) {
-        if (!Settings.LoopPlay)
-            return nullptr;
-        m_showIndex = 0;
-        item = m_albumLV->item(0);
-        if (!item)
-            return nullptr;
-    }
-    ++m_showIndex;
-    return itemData(item);
-}
-
 // ---------------------------------------------------------------------------
 // New albums and folders
 
@@ -627,10 +449,9 @@ void TMainFrm::NewAlbumOrFolder(bool album, QTreeWidgetItem* node)
         return;
     }
     // The last child of the parent, or the last top-level node.
-    auto* item = parentNode ? new QTreeWidgetItem(parentNode) : new QTreeWidgetItem(m_albumTV);
     const std::optional<std::string> stored = m_db.GetNodeName(id);
-    item->setText(0, QString::fromUtf8(stored ? stored->c_str() : buffer.data()));
-    setNodeData(item, id, parentId, album ? kKindAlbum : kKindFolder);
+    QTreeWidgetItem* item = m_albumTV->addNode(parentNode, QString::fromUtf8(stored ? stored->c_str() : buffer.data()),
+                                               id, album ? kKindAlbum : kKindFolder);
     if (parentNode)
         parentNode->setExpanded(true);
     m_albumTV->setCurrentItem(item);
@@ -687,7 +508,7 @@ void TMainFrm::lvpopPropertyClick()
     // under its lock.
     ListItemData item;
     item.path = data->path;
-    item.sizeText = m_shared->sizeTextOf(*data);
+    item.sizeText = loaderShared()->sizeTextOf(*data);
     item.pictureId = data->pictureId;
     item.captionBlock = data->captionBlock;
     item.backgroundColor = data->backgroundColor;
@@ -707,60 +528,6 @@ void TMainFrm::menuAboutClick()
 {
     TAboutFrm dialog(this);
     dialog.exec();
-}
-
-// ---------------------------------------------------------------------------
-// Album music
-
-void TMainFrm::PlayAlbumMusic(qintptr wParam)
-{
-    if (wParam != 1) {
-        if (m_musicPlaying)
-            m_mediaPlayer->stop();
-        m_musicPlaying = false;
-        return;
-    }
-    m_musicPlaying = false;
-    // Only an album has music; a browsed folder plays in silence.
-    if (!Settings.PlayMusic || m_browseMode || !m_currentAlbumNode)
-        return;
-    AlbumRecord record;
-    try {
-        if (!m_db.GetAlbumRecord(nodeId(m_currentAlbumNode), record) || record.music.empty())
-            return;
-        // Repeats while the show plays, until the show asks to stop.
-        m_mediaPlayer->open(fs::path(resolvePicturePath(record.music)));
-        m_mediaPlayer->play(true);
-        m_musicPlaying = true;
-    } catch (const std::exception& e) {
-        // Shown over the show, which goes on without music.
-        QWidget* parent = m_showWindow ? m_showWindow.data() : static_cast<QWidget*>(this);
-        ShowMessage(parent, QString::fromUtf8(e.what()), platform::MsgIcon::Error);
-    }
-}
-
-// ---------------------------------------------------------------------------
-// Help
-
-void TMainFrm::menuUsermanualClick()
-{
-    const fs::path manual = platform::resourceFolder(m_programFolder) / "manual" / "index.html";
-    const QString where = QString::fromStdString(manual.string());
-    std::error_code ec;
-    if (!fs::is_regular_file(manual, ec)) {
-        showError(str(str::CantOpen) + where);
-        return;
-    }
-    QPointer<TMainFrm> self(this);
-    const auto noViewer = [self, where] {
-        if (self)
-            ShowMessage(self, tr("No program to show the user manual was found. The manual is the web page\n%1\n"
-                                 "and opens in any web browser.").arg(where),
-                        platform::MsgIcon::Information);
-    };
-    const bool opened = m_documentOpener ? m_documentOpener(manual) : platform::shellOpen(manual, noViewer);
-    if (!opened)
-        noViewer();
 }
 
 } // namespace pictura::manager

@@ -5,15 +5,14 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
-#include <QIcon>
 #include <QMainWindow>
 #include <QPointer>
 #include <QString>
 
+#include "Albumtree.h"
 #include "Commandtable.h"
 #include "Loadimage.h"
 #include "ShowWindow.h"
@@ -43,13 +42,16 @@ class MediaPlayer;
 
 namespace pictura::manager {
 
+class AlbumMusic;
+class Listing;
 class TSysTreeView;
 class PictureList;
 
 // The album manager's main window: the album tree (or the disk's folders),
-// the EXIF panel, the picture list with its thumbnails, a tool bar and a row
-// of status panels. Creating it runs the whole start-up: settings, catalogue,
-// tree, the first album listed.
+// the EXIF panel, the listing (the picture list with its thumbnail loader),
+// a tool bar and a row of status panels, and the album's music while a show
+// plays. Creating it runs the whole start-up: settings, catalogue, tree, the
+// first album listed.
 class TMainFrm : public QMainWindow {
     Q_OBJECT
 public:
@@ -90,7 +92,7 @@ public:
     bool albumSelected() const { return m_albumSelected; }
     bool browseMode() const { return m_browseMode; }
     QTreeWidgetItem* currentAlbumNode() const { return m_currentAlbumNode; }
-    const std::shared_ptr<LoaderShared>& loaderShared() const { return m_shared; }
+    const std::shared_ptr<LoaderShared>& loaderShared() const;
     // The data of a list item (nullptr for none).
     static ListItemRef itemData(const QListWidgetItem* item);
 
@@ -112,8 +114,8 @@ public:
     // WM_PLAYMUSIC: wParam 1 starts the listed album's music, any other
     // value stops it.
     void PlayAlbumMusic(qintptr wParam);
-    bool musicPlaying() const { return m_musicPlaying; }
-    platform::MediaPlayer& mediaPlayer() { return *m_mediaPlayer; }
+    bool musicPlaying() const;
+    platform::MediaPlayer& mediaPlayer();
     void AlbumTVContextPopup(const QPoint& point);
     // Moves the dragged node by the drop rules of the tree; false when the
     // drop does nothing.
@@ -166,8 +168,8 @@ public:
     void menuMakevideoClick();
 
     // The tree node's catalogue data.
-    static std::int32_t nodeId(const QTreeWidgetItem* node);
-    static bool nodeIsAlbum(const QTreeWidgetItem* node);
+    static std::int32_t nodeId(const QTreeWidgetItem* node) { return AlbumTree::nodeId(node); }
+    static bool nodeIsAlbum(const QTreeWidgetItem* node) { return AlbumTree::nodeIsAlbum(node); }
 
 protected:
     bool event(QEvent* event) override;
@@ -175,8 +177,11 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void buildForm();
+    void buildForm(ThumbnailMaker maker);
+    QWidget* buildTreeSide(QWidget* parent);
+    void buildStatusPanels(QWidget* parent);
     void buildCommands();
+    void placeCommand(const ManagerCommand& command, QWidget* place);
     void FormCreate();
     bool OpenCatalogue();
     void FillTree();
@@ -192,8 +197,6 @@ private:
     void layoutStatusPanels(int from);
     int clientWidth() const;
     void showError(const QString& text);
-    std::string resolvePicturePath(const std::string& stored) const;
-    void setNodeData(QTreeWidgetItem* item, std::int32_t id, std::int32_t parentId, std::int32_t kind);
     static QString commandText(const char* text);
     CommandState commandState() const;
     void applyCommandRules(CommandPlace place);
@@ -208,8 +211,6 @@ private:
 
     AlbumDB& m_db;
     std::filesystem::path m_programFolder;
-    ThumbnailMaker m_maker;
-    std::shared_ptr<LoaderShared> m_shared;
 
     // Window state.
     bool m_albumSelected = false;
@@ -219,17 +220,17 @@ private:
     bool m_progressShown = false;
     bool m_databaseOpen = false;
     bool m_quitChosen = false;
-    std::set<std::string> m_reportedMissing;   // missing picture files already reported
 
     // Controls.
     QWidget* m_panel1 = nullptr;
     QTabBar* m_tabs = nullptr;
-    QTreeWidget* m_albumTV = nullptr;
+    AlbumTree* m_albumTV = nullptr;
     TSysTreeView* m_browseTV = nullptr;
     QSplitter* m_leftSplitter = nullptr;
     QSplitter* m_bottomSplitter = nullptr;
     QTableWidget* m_exifView = nullptr;
-    PictureList* m_albumLV = nullptr;
+    std::unique_ptr<Listing> m_listing;
+    PictureList* m_albumLV = nullptr;   // the listing's view
     QWidget* m_statusPanel = nullptr;
     QLabel* m_grid[5] = {};
     QWidget* m_grid5 = nullptr;
@@ -250,10 +251,7 @@ private:
     std::function<void(ShowWindowOptions&)> m_showOptionsHook;
     QPointer<QWidget> m_showWindow;
     QStringList m_skippedPictures;  // what the running show could not show
-    std::unique_ptr<platform::MediaPlayer> m_mediaPlayer;
-    bool m_musicPlaying = false;
-    QIcon m_folderIcon;
-    QIcon m_albumIcon;
+    std::unique_ptr<AlbumMusic> m_music;
 };
 
 } // namespace pictura::manager

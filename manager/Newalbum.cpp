@@ -88,6 +88,35 @@ TNewAlbumDlg::TNewAlbumDlg(char* albumData, platform::MediaPlayer* player, QWidg
     layout->addLayout(panels, 1);
     layout->addLayout(form::buttonColumn({btnCancel, btnOk}, Qt::AlignBottom));
 
+    buildMusicChooser();
+
+    setTabOrder(EditName, MemoComment);
+    setTabOrder(MemoComment, leMusicFile);
+    setTabOrder(leMusicFile, btnClear);
+    setTabOrder(btnClear, btnPlay);
+    setTabOrder(btnPlay, btnCancel);
+    setTabOrder(btnCancel, btnOk);
+    form::fixSize(this, layout, QSize(391, 242));
+
+    // The buffer comes zeroed for a new album; whatever it holds is shown.
+    EditName->setText(QString::fromUtf8(readBufferField(m_albumData + kBufferNameOffset, kBufferNameSize).c_str()));
+    MemoComment->setPlainText(shownText(readBufferField(m_albumData + kBufferCommentOffset, kBufferCommentSize)));
+
+    connect(btnBrowse, &QToolButton::clicked, this, &TNewAlbumDlg::btnBrowseClick);
+    connect(leMusicFile, &QLineEdit::textChanged, this, &TNewAlbumDlg::leMusicFileChange);
+    connect(btnPlay, &QPushButton::clicked, this, &TNewAlbumDlg::btnPlayClick);
+    connect(btnStop, &QPushButton::clicked, this, &TNewAlbumDlg::btnStopClick);
+    connect(btnClear, &QPushButton::clicked, this, &TNewAlbumDlg::btnClearClick);
+    connect(btnOk, &QPushButton::clicked, this, &TNewAlbumDlg::btnOkClick);
+    connect(btnCancel, &QPushButton::clicked, this, &TNewAlbumDlg::btnCancelClick);
+
+    EditName->setFocus();
+}
+
+// The chooser of the music file: its masks, and details with the size, type
+// and date columns as wide as their texts.
+void TNewAlbumDlg::buildMusicChooser()
+{
     SelectMusicDialog = new QFileDialog(this, tr("Select music file:"));
     SelectMusicDialog->setObjectName(QStringLiteral("SelectMusicDialog"));
     SelectMusicDialog->setOption(QFileDialog::DontUseNativeDialog);
@@ -112,28 +141,6 @@ TNewAlbumDlg::TNewAlbumDlg(char* albumData, platform::MediaPlayer* player, QWidg
     }
     SelectMusicDialog->resize(SelectMusicDialog->sizeHint().expandedTo(
         QSize(SelectMusicDialog->fontMetrics().averageCharWidth() * 100, SelectMusicDialog->fontMetrics().height() * 28)));
-
-    setTabOrder(EditName, MemoComment);
-    setTabOrder(MemoComment, leMusicFile);
-    setTabOrder(leMusicFile, btnClear);
-    setTabOrder(btnClear, btnPlay);
-    setTabOrder(btnPlay, btnCancel);
-    setTabOrder(btnCancel, btnOk);
-    form::fixSize(this, layout, QSize(391, 242));
-
-    // The buffer comes zeroed for a new album; whatever it holds is shown.
-    EditName->setText(QString::fromUtf8(readBufferField(m_albumData + kBufferNameOffset, kBufferNameSize).c_str()));
-    MemoComment->setPlainText(shownText(readBufferField(m_albumData + kBufferCommentOffset, kBufferCommentSize)));
-
-    connect(btnBrowse, &QToolButton::clicked, this, &TNewAlbumDlg::btnBrowseClick);
-    connect(leMusicFile, &QLineEdit::textChanged, this, &TNewAlbumDlg::leMusicFileChange);
-    connect(btnPlay, &QPushButton::clicked, this, &TNewAlbumDlg::btnPlayClick);
-    connect(btnStop, &QPushButton::clicked, this, &TNewAlbumDlg::btnStopClick);
-    connect(btnClear, &QPushButton::clicked, this, &TNewAlbumDlg::btnClearClick);
-    connect(btnOk, &QPushButton::clicked, this, &TNewAlbumDlg::btnOkClick);
-    connect(btnCancel, &QPushButton::clicked, this, &TNewAlbumDlg::btnCancelClick);
-
-    EditName->setFocus();
 }
 
 TNewAlbumDlg::~TNewAlbumDlg()

@@ -46,6 +46,7 @@ protected:
     void reject() override;
 
 private:
+    void buildMusicChooser();
     void stopPreview();
 
     char* m_albumData;

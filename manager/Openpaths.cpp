@@ -19,8 +19,8 @@
 
 #include "Albumdb.h"
 #include "Appmessage.h"
-#include "Common.h"
 #include "Picturelist.h"
+#include "Picturename.h"
 #include "StringTable.h"
 #include "Systreeviewmain.h"
 
@@ -48,7 +48,7 @@ std::vector<std::string> picturesOfFolder(const QString& folder)
     });
     std::vector<std::string> pictures;
     for (const QFileInfo& entry : entries)
-        if (isJpegName(entry.fileName().toStdString()))
+        if (isPictureName(entry.fileName()))
             pictures.push_back(normalPath(entry.absoluteFilePath()));
     return pictures;
 }
@@ -126,10 +126,9 @@ std::int32_t TMainFrm::MakeAlbumOfFolder(const QString& folder)
         if (id == 0)
             return 0;
     }
-    auto* item = new QTreeWidgetItem(m_albumTV);
     const std::optional<std::string> stored = m_db.GetNodeName(id);
-    item->setText(0, QString::fromStdString(stored.value_or(name.toStdString())));
-    setNodeData(item, id, 0, kKindAlbum);
+    QTreeWidgetItem* item =
+        m_albumTV->addNode(nullptr, QString::fromStdString(stored.value_or(name.toStdString())), id, kKindAlbum);
     // Selecting the node lists the album.
     m_albumTV->setCurrentItem(item);
     m_albumTV->scrollToItem(item);

@@ -3,19 +3,18 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <deque>
 #include <functional>
-#include <future>
 #include <memory>
+#include <optional>
 #include <vector>
 #include <exception>
 #include <utility>
 
 #include <QCoreApplication>
 #include <QObject>
-#include <QThreadPool>
 
 #include "Common.h"
+#include "Orderedloader.h"
 #include "Packagepicture.h"
 #include "Packagereader.h"
 
@@ -24,11 +23,10 @@ namespace pictura::viewer {
 namespace {
 
 // Reading the package stays on the loader's thread (the stream is read in
-// order); the thumbnails are made on two threads, up to kAhead pictures past
-// the oldest one not yet delivered, so a thread that finishes early finds
-// its next picture waiting.
-constexpr int kWorkers = 2;
-constexpr std::size_t kAhead = 4;
+// order); the thumbnails are made by the shared ordered loader, on
+// thumbs::kWorkers threads up to thumbs::kAhead pictures past the oldest one
+// not yet delivered, so a thread that finishes early finds its next picture
+// waiting.
 
 // Only a picture's head is read in package order: the EXIF data and the
 // frame size stand there, and when the camera's thumbnail serves, the rest of
@@ -37,8 +35,8 @@ constexpr std::size_t kAhead = 4;
 // memory first costs a third more: its bytes go through main memory twice).
 constexpr std::size_t kHeadBytes = 16 << 10;
 
+// A picture in hand: its list entry and the memory its head was read into.
 struct Making {
-    std::future<void> done;
     std::unique_ptr<ListItemData> item;
     std::unique_ptr<MemoryStream> memory;
 };
@@ -96,77 +94,49 @@ void LoadPackageThumbnails(PackageStream& stream, std::int64_t payloadOffset,
     PackageHeader header;
     if (!RewindPayload(stream, payloadOffset, header))
         return;
-    std::deque<Making> making;
-    // Picture memory goes back here when its thumbnail is made, so a few
+    // Picture memory goes back here when its entry is delivered, so a few
     // buffers serve the whole package.
     std::vector<std::unique_ptr<MemoryStream>> spare;
-    // Declared after what its tasks use: it waits for them when it goes.
-    QThreadPool workers;
-    workers.setMaxThreadCount(kWorkers);
-    bool wanted = true;
-    const auto deliverOldest = [&] {
-        Making oldest = std::move(making.front());
-        making.pop_front();
-        oldest.done.get();
-        spare.push_back(std::move(oldest.memory));
-        wanted = wanted && deliver(std::move(oldest.item));
-    };
     std::size_t read = 0;
-    while (wanted) {
-        if (making.size() == kAhead)
-            deliverOldest();
-        if (!wanted)
-            break;
+    thumbs::RunOrdered([&]() -> std::optional<thumbs::OrderedJob> {
         if (read == maxPictures) {
             // Only where another record could follow.
             if (stream.size() - stream.tell() >= static_cast<std::int64_t>(kPackageRecordSize))
                 std::fprintf(stderr, "The album holds more than %zu pictures; the list shows the first %zu.\n",
                              maxPictures, maxPictures);
-            break;
+            return std::nullopt;
         }
         ++read;
-        std::unique_ptr<MemoryStream> memory;
+        auto making = std::make_shared<Making>();
         if (spare.empty()) {
-            memory = std::make_unique<MemoryStream>();
+            making->memory = std::make_unique<MemoryStream>();
         } else {
-            memory = std::move(spare.back());
+            making->memory = std::move(spare.back());
             spare.pop_back();
         }
         const std::int64_t position = stream.tell();
         PackagePictureRecord record;
         try {
-            if (!ReadPackagePictureHead(stream, *memory, record, kHeadBytes))
-                break;
-            SkipPackagePictureRest(stream, *memory);
+            if (!ReadPackagePictureHead(stream, *making->memory, record, kHeadBytes))
+                return std::nullopt;
+            SkipPackagePictureRest(stream, *making->memory);
         } catch (const std::exception&) {
             // A record that cannot be read leaves no way to the next one.
-            break;
+            return std::nullopt;
         }
-        auto item = std::make_unique<ListItemData>();
-        item->name = record.fileName;
-        item->recordPosition = position;
-        item->captionBlock = record.caption;
-        Making next;
-        auto made = std::make_shared<std::promise<void>>();
-        next.done = made->get_future();
-        workers.start([made, &stream, &item = *item, name = record.fileName, &picture = *memory, ratio] {
-            makeListEntry(stream, item, name, picture, ratio);
-            made->set_value();
-        });
-        next.item = std::move(item);
-        next.memory = std::move(memory);
-        making.push_back(std::move(next));
-    }
-    // The pictures read before the end are still delivered in order, unless
-    // the receiver wants no more.
-    while (!making.empty()) {
-        if (wanted) {
-            deliverOldest();
-        } else {
-            making.front().done.wait();
-            making.pop_front();
-        }
-    }
+        making->item = std::make_unique<ListItemData>();
+        making->item->name = record.fileName;
+        making->item->recordPosition = position;
+        making->item->captionBlock = record.caption;
+        return thumbs::OrderedJob{
+            [making, &stream, name = record.fileName, ratio] {
+                makeListEntry(stream, *making->item, name, *making->memory, ratio);
+            },
+            [making, &spare, &deliver] {
+                spare.push_back(std::move(making->memory));
+                return deliver(std::move(making->item));
+            }};
+    });
 }
 
 void LoadedBacklog::posted()

@@ -254,9 +254,14 @@ void removePrivateTempFile(const fs::path& file)
 
 fs::path resolveStoredPath(const std::string& stored)
 {
+    return resolveStoredPath(stored, programFolder());
+}
+
+fs::path resolveStoredPath(const std::string& stored, const fs::path& program)
+{
     fs::path path(stored);
     if (stored.find('\\') != std::string::npos) {
-        fs::path asIs = path.is_absolute() ? path : programFolder() / path;
+        fs::path asIs = path.is_absolute() ? path : program / path;
         std::error_code ec;
         if (!fs::exists(asIs, ec)) {
             std::string converted = stored;
@@ -267,7 +272,6 @@ fs::path resolveStoredPath(const std::string& stored)
         }
     }
     if (path.is_relative()) {
-        const fs::path program = programFolder();
         const fs::path besideProgram = program / path;
         const fs::path resources = resourceFolder(program);
         std::error_code ec;

@@ -73,5 +73,7 @@ void removePrivateTempFile(const std::filesystem::path& file);
 // is only there (the sample album of an installed copy), and backslashes of paths written on another
 // platform count as separators.
 std::filesystem::path resolveStoredPath(const std::string& stored);
+// The same against the given program folder (a window told its folder).
+std::filesystem::path resolveStoredPath(const std::string& stored, const std::filesystem::path& program);
 
 } // namespace pictura::platform

@@ -172,8 +172,11 @@ struct Pending {
 };
 
 // Entries waiting for the background writer hold at most this much pixel
-// memory (about a thousand list thumbnails); past it they are written at once.
-constexpr qsizetype kMaxPendingBytes = 64 << 20;
+// memory (about eighty entries); past it they are written at once. A
+// waiting entry is a second picture beside the list's own thumbnail, so the
+// bound keeps a long listing at one thumbnail per picture (writing an entry
+// costs a fraction of a millisecond beside the decode that made it).
+constexpr qsizetype kMaxPendingBytes = 4 << 20;
 
 // How long the writer waits after the last thumbnail looked up.
 constexpr std::chrono::milliseconds kQuiet{200};

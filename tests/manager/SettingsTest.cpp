@@ -260,3 +260,41 @@ TEST(SettingsTest, AFileThatIsNoFileGivesTheDefaultsAndAMessage)
     EXPECT_TRUE(std::filesystem::is_symlink(dir / "zero.ini"));
     EXPECT_EQ(std::filesystem::file_size(dir / "huge.ini"), 4ULL << 30);
 }
+
+TEST(SettingsTest, TheSixShowValuesGoToTheShowAndBack)
+{
+    AlbumSettings settings;
+    settings.PlayDelayTime = 17;
+    settings.ShowPictureType = 1;
+    settings.LoopPlay = false;
+    settings.PlayMusic = true;
+    settings.ShowComment = false;
+    settings.AnimateSwitch = true;
+    settings.AutoRotate = false;  // a setting of the picture decoding, not of the show
+    const ShowValues values = ShowValuesOf(settings);
+    EXPECT_EQ(values.PlayDelayTime, 17);
+    EXPECT_EQ(values.ShowPictureType, 1);
+    EXPECT_EQ(values.LoopPlay, 0);
+    EXPECT_EQ(values.PlayMusic, 1);
+    EXPECT_EQ(values.ShowComment, 0);
+    EXPECT_EQ(values.AnimateSwitch, 1);
+    EXPECT_EQ(values.AutoRotate, ShowValues{}.AutoRotate);
+
+    ShowValues changed;
+    changed.PlayDelayTime = 3;
+    changed.ShowPictureType = 0;
+    changed.LoopPlay = 5;  // any non-zero number is on
+    changed.PlayMusic = 0;
+    changed.ShowComment = 1;
+    changed.AnimateSwitch = 0;
+    changed.AutoRotate = 1;
+    SetShowValues(settings, changed);
+    EXPECT_EQ(settings.PlayDelayTime, 3);
+    EXPECT_EQ(settings.ShowPictureType, 0);
+    EXPECT_TRUE(settings.LoopPlay);
+    EXPECT_FALSE(settings.PlayMusic);
+    EXPECT_TRUE(settings.ShowComment);
+    EXPECT_FALSE(settings.AnimateSwitch);
+    EXPECT_FALSE(settings.AutoRotate) << "left as it was";
+    EXPECT_EQ(settings.ThumbSize, AlbumSettings{}.ThumbSize);
+}
