@@ -102,11 +102,13 @@ struct Job {
 };
 
 // Converted pictures kept for the frames: enough that the caller converts
-// the next changed frame while the encoder takes the previous one, few
-// enough that memory stays small (a 4K picture holds 12 MB in YUV 4:2:0).
+// the next changed frame while the encoder takes the previous one. Above
+// 1080p (12 MB a picture at 4K) there is one, which keeps the memory within
+// its bound: a changed frame is converted once the encoder has taken the
+// frames before it, and only held frames run ahead.
 std::size_t convertedPictures(int width, int height)
 {
-    return static_cast<long long>(width) * height > 1920LL * 1080 ? 2 : 3;
+    return static_cast<long long>(width) * height > 1920LL * 1080 ? 1 : 3;
 }
 
 } // namespace
