@@ -14,6 +14,8 @@
 #   bench/video.sh [WORK_DIR]
 #   BEFORE=/path/to/an/older/pictura-cli bench/video.sh   adds its rows (1080p
 #   and quality)
+#   QUICK=1 bench/video.sh   only the 1080p MP4 rows and FFmpeg's (no WebM, 4K
+#   or quality)
 # Printed per run: wall seconds, CPU seconds, the video's length, how many
 # times faster than real time, and the peak resident memory.
 set -euo pipefail
@@ -61,6 +63,7 @@ for i in "${!builds[@]}"; do
   # An older build's 4K figures are left out: its transitions there last
   # several times longer, which takes a long while to render.
   [ "${labels[$i]}" = before ] && kinds=("${kinds[@]:0:2}")
+  [ -n "${QUICK:-}" ] && kinds=("${kinds[@]:0:1}")
   for kind in "${kinds[@]}"; do
     set -- $kind
     measure "make-video ${labels[$i]} $1 $2" "$work/${labels[$i]}-$1.$2" \
@@ -94,6 +97,7 @@ measure "ffmpeg image2 + xfade ($fade s)" "$work/ffmpeg.mp4" \
 # Picture quality: the one picture held for 2 s; its frame at 1 s, where the
 # picture stands (1440x1080 in the middle of the frame).
 echo
+if [ -n "${QUICK:-}" ]; then builds=() labels=(); fi
 photo=${pictures[0]}
 ffmpeg -v error -i "$photo" -vf "scale=1440:1080:flags=lanczos+accurate_rnd+full_chroma_int,\
 scale=out_color_matrix=bt709:out_range=tv:flags=accurate_rnd+full_chroma_int,format=yuv420p" \

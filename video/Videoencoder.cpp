@@ -3,7 +3,12 @@
 
 // Standard library
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <exception>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -83,6 +88,29 @@ int encoderThreads()
     return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 16u));
 }
 
+struct FrameFree {
+    void operator()(AVFrame* frame) const { av_frame_free(&frame); }
+};
+using FramePtr = std::unique_ptr<AVFrame, FrameFree>;
+
+// What the encoding thread is handed, in order: a frame (a reference of its
+// own to a converted picture, with its time), or a new length of the sound
+// track.
+struct Job {
+    FramePtr frame;
+    long long durationUs = -1;  // a length change when frame is null
+};
+
+// Converted pictures kept for the frames: enough that the caller converts
+// the next changed frame while the encoder takes the previous one. Above
+// 1080p (12 MB a picture at 4K) there is one, which keeps the memory within
+// its bound: a changed frame is converted once the encoder has taken the
+// frames before it, and only held frames run ahead.
+std::size_t convertedPictures(int width, int height)
+{
+    return static_cast<long long>(width) * height > 1920LL * 1080 ? 1 : 3;
+}
+
 } // namespace
 
 struct VideoEncoder::Impl {
@@ -96,22 +124,43 @@ struct VideoEncoder::Impl {
     AVStream* videoStream = nullptr;
     AVStream* audioStream = nullptr;
     SwsContext* convert = nullptr;
-    AVFrame* picture = nullptr;
+    // The converted pictures, each handed to the encoder by references of
+    // its own; one is rewritten only when it is writable (no reference left
+    // but its own). current: the last one converted, -1 before the first.
+    std::vector<FramePtr> pictures;
+    int current = -1;
     AVFrame* sound = nullptr;
     AVPacket* packet = nullptr;
     bool headerWritten = false;
     bool finished = false;
-    const std::atomic<bool>* cancel = nullptr;  // looked at while flushing
+    std::atomic<const std::atomic<bool>*> cancel{nullptr};  // set by finish()
     double fadeSeconds = 2.0;
-    int frames = 0;
+    int frames = 0;                  // frames handed in (the caller's count)
+    int framesSent = 0;              // frames sent to the encoder (the worker's)
     long long soundFrames = 0;       // stereo sample frames sent so far
     long long totalSoundFrames = 0;  // the whole sound track
     std::vector<float> samples;      // one encoder frame, interleaved
 
+    // The encoding thread: it sends the frames to the encoders and writes
+    // the file while the caller composes and converts the next frames.
+    std::thread worker;
+    std::mutex mutex;
+    std::condition_variable wake;  // for the worker: a job, the end or a stop
+    std::condition_variable taken; // for the caller: a job taken or done, or the worker ended
+    std::deque<Job> jobs;
+    std::size_t maxJobs = 4;
+    bool ending = false;    // no more jobs: flush the encoders
+    bool stopping = false;  // leave at once, the file unfinished
+    bool busy = false;      // the worker holds a job
+    bool workerEnded = false;
+    std::exception_ptr failure;  // what ended the worker
+
     ~Impl()
     {
+        stopWorker();
+        jobs.clear();
+        pictures.clear();
         sws_freeContext(convert);
-        av_frame_free(&picture);
         av_frame_free(&sound);
         av_packet_free(&packet);
         avcodec_free_context(&video);
@@ -179,14 +228,14 @@ struct VideoEncoder::Impl {
                         + " video: " + averror(rc));
         videoStream = addStream(video, "video");
 
-        picture = av_frame_alloc();
-        if (!picture)
-            throw Error("Out of memory for a video frame");
-        picture->format = video->pix_fmt;
-        picture->width = video->width;
-        picture->height = video->height;
-        if (av_frame_get_buffer(picture, 0) < 0)
-            throw Error("Out of memory for a video frame");
+        const std::size_t count = convertedPictures(settings.width, settings.height);
+        for (std::size_t i = 0; i < count; ++i) {
+            pictures.emplace_back(av_frame_alloc());
+            if (!pictures.back())
+                throw Error("Out of memory for a video frame");
+            allocatePicture(*pictures.back());
+        }
+        maxJobs = count + 1;
         convert = sws_getContext(settings.width, settings.height, AV_PIX_FMT_BGRA, settings.width,
                                  settings.height, AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr, nullptr,
                                  nullptr);
@@ -194,6 +243,15 @@ struct VideoEncoder::Impl {
             throw Error("The colour conversion for the video cannot start");
         const int* bt709 = sws_getCoefficients(SWS_CS_ITU709);
         sws_setColorspaceDetails(convert, bt709, 1, bt709, 0, 0, 1 << 16, 1 << 16);
+    }
+
+    void allocatePicture(AVFrame& frame)
+    {
+        frame.format = video->pix_fmt;
+        frame.width = video->width;
+        frame.height = video->height;
+        if (av_frame_get_buffer(&frame, 0) < 0)
+            throw Error("Out of memory for a video frame");
     }
 
     // A stream of the container carrying what `codec` encodes.
@@ -235,7 +293,7 @@ struct VideoEncoder::Impl {
     void writePackets(AVCodecContext* codec, AVStream* stream)
     {
         while (true) {
-            if (cancel && cancel->load())
+            if (const std::atomic<bool>* flag = cancel.load(); flag && flag->load())
                 return;
             const int rc = avcodec_receive_packet(codec, packet);
             if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF)
@@ -284,6 +342,134 @@ struct VideoEncoder::Impl {
             soundFrames += n;
             send(audio, audioStream, sound);
         }
+    }
+
+    // The worker's side: each job in turn, then the encoders' flush once
+    // finish() asks for it. A failure ends the worker; the caller throws it.
+    void work()
+    {
+        try {
+            while (true) {
+                Job job;
+                {
+                    std::unique_lock lock(mutex);
+                    wake.wait(lock, [&] { return stopping || ending || !jobs.empty(); });
+                    if (const std::atomic<bool>* flag = cancel.load(); stopping || (flag && flag->load()))
+                        break;
+                    if (jobs.empty()) {
+                        lock.unlock();
+                        flush();
+                        break;
+                    }
+                    job = std::move(jobs.front());
+                    jobs.pop_front();
+                    busy = true;
+                }
+                taken.notify_all();
+                if (job.frame)
+                    encodeFrame(job.frame.get());
+                else
+                    changeDuration(job.durationUs);
+                job.frame.reset();  // the picture's reference goes before the caller looks again
+                {
+                    std::lock_guard lock(mutex);
+                    busy = false;
+                }
+                taken.notify_all();
+            }
+        } catch (...) {
+            std::lock_guard lock(mutex);
+            failure = std::current_exception();
+        }
+        std::lock_guard lock(mutex);
+        busy = false;
+        workerEnded = true;
+        jobs.clear();
+        taken.notify_all();
+    }
+
+    void encodeFrame(const AVFrame* frame)
+    {
+        send(video, videoStream, frame);
+        ++framesSent;
+        writeSound(static_cast<long long>(framesSent) * kMusicRate * settings.fps.den / settings.fps.num);
+    }
+
+    void changeDuration(long long durationUs)
+    {
+        settings.durationUs = durationUs;
+        if (!audio)
+            return;
+        totalSoundFrames = std::max(durationUs * kMusicRate / 1000000, soundFrames);
+        // A fade that should have begun already is shortened, never a jump.
+        fadeSeconds = std::clamp(static_cast<double>(totalSoundFrames - soundFrames) / kMusicRate, 0.0,
+                                 fadeSeconds);
+    }
+
+    void flush()
+    {
+        writeSound(totalSoundFrames);
+        send(video, videoStream, nullptr);
+        if (audio)
+            send(audio, audioStream, nullptr);
+    }
+
+    void stopWorker()
+    {
+        if (!worker.joinable())
+            return;
+        {
+            std::lock_guard lock(mutex);
+            stopping = true;
+        }
+        wake.notify_all();
+        worker.join();
+    }
+
+    // The caller's side.
+    void throwFailure()
+    {
+        if (failure)
+            std::rethrow_exception(failure);
+    }
+
+    // Hands a job to the worker, waiting while it has enough of them.
+    void hand(Job job)
+    {
+        {
+            std::unique_lock lock(mutex);
+            taken.wait(lock, [&] { return workerEnded || jobs.size() < maxJobs; });
+            throwFailure();
+            if (workerEnded)
+                throw Error("The video encoder has stopped");
+            jobs.push_back(std::move(job));
+        }
+        wake.notify_one();
+    }
+
+    // A converted picture that no frame handed to the worker refers to any
+    // more, waiting for the worker to let go of one. Should the encoder keep
+    // references of its own, the picture gets new memory (its old memory
+    // stays with the encoder's references).
+    int writablePicture()
+    {
+        {
+            std::unique_lock lock(mutex);
+            while (true) {
+                throwFailure();
+                for (std::size_t i = 0; i < pictures.size(); ++i)
+                    if (av_frame_is_writable(pictures[i].get()))
+                        return static_cast<int>(i);
+                if (workerEnded || (jobs.empty() && !busy))
+                    break;
+                taken.wait(lock);
+            }
+        }
+        const int index = (current + 1) % static_cast<int>(pictures.size());
+        AVFrame& picture = *pictures[static_cast<std::size_t>(index)];
+        av_frame_unref(&picture);
+        allocatePicture(picture);
+        return index;
     }
 
     void fillSound(int n)
@@ -348,49 +534,64 @@ VideoEncoder::VideoEncoder(const std::filesystem::path& file, const EncoderSetti
     if (rc < 0)
         m->writeFailed(rc);
     m->headerWritten = true;
+    m->worker = std::thread([impl = m.get()] { impl->work(); });
 }
 
 VideoEncoder::~VideoEncoder() = default;
 
 void VideoEncoder::addFrame(const QImage& screen, bool unchanged)
 {
-    if (!unchanged || m->frames == 0) {
-        if (av_frame_make_writable(m->picture) < 0)
-            throw Error("Out of memory for a video frame");
+    if (!unchanged || m->current < 0) {
+        const int index = m->writablePicture();
+        AVFrame& picture = *m->pictures[static_cast<std::size_t>(index)];
         const uint8_t* in[1] = {screen.constBits()};
         const int stride[1] = {static_cast<int>(screen.bytesPerLine())};
-        sws_scale(m->convert, in, stride, 0, m->settings.height, m->picture->data,
-                  m->picture->linesize);
+        sws_scale(m->convert, in, stride, 0, m->settings.height, picture.data, picture.linesize);
+        m->current = index;
     }
-    m->picture->pts = m->frames;
-    m->send(m->video, m->videoStream, m->picture);
+    // A held frame is the same picture again: another reference with its
+    // own time.
+    Job job;
+    job.frame.reset(av_frame_clone(m->pictures[static_cast<std::size_t>(m->current)].get()));
+    if (!job.frame)
+        throw Error("Out of memory for a video frame");
+    job.frame->pts = m->frames;
+    m->hand(std::move(job));
     ++m->frames;
-    m->writeSound(static_cast<long long>(m->frames) * kMusicRate * m->settings.fps.den
-                  / m->settings.fps.num);
 }
 
 void VideoEncoder::setDuration(long long durationUs)
 {
-    m->settings.durationUs = durationUs;
-    if (!m->audio)
-        return;
-    m->totalSoundFrames = std::max(durationUs * kMusicRate / 1000000, m->soundFrames);
-    // A fade that should have begun already is shortened, never a jump.
-    m->fadeSeconds = std::clamp(static_cast<double>(m->totalSoundFrames - m->soundFrames) / kMusicRate,
-                                0.0, m->fadeSeconds);
+    Job job;
+    job.durationUs = durationUs;
+    m->hand(std::move(job));
 }
 
 bool VideoEncoder::finish(const std::atomic<bool>& cancel)
 {
     if (m->finished)
         return true;
-    m->cancel = &cancel;
-    m->writeSound(m->totalSoundFrames);
-    m->send(m->video, m->videoStream, nullptr);
-    if (m->audio)
-        m->send(m->audio, m->audioStream, nullptr);
+    {
+        std::unique_lock lock(m->mutex);
+        m->throwFailure();
+        m->cancel = &cancel;
+        m->ending = true;
+        m->wake.notify_all();
+        // The flag may be set by a signal handler, which cannot wake this
+        // thread: it is looked at every few milliseconds.
+        while (!m->workerEnded) {
+            if (cancel.load()) {
+                m->stopping = true;
+                m->wake.notify_all();
+            }
+            m->taken.wait_for(lock, std::chrono::milliseconds(20));
+        }
+    }
+    if (m->worker.joinable())
+        m->worker.join();
     if (cancel.load())
         return false;
+    m->throwFailure();
     int rc = av_write_trailer(m->format);
     if (rc < 0)
         m->writeFailed(rc);

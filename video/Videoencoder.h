@@ -5,6 +5,11 @@
 // MP4 with the index at the front, or VP9 and Opus in WebM, chosen by the
 // file's extension. Frames come in as the show's 32-bit screen images; the
 // music comes as a MusicStream, faded out at the end of the video.
+//
+// The caller's thread converts each changed frame to YUV 4:2:0; a thread of
+// the encoder's own hands the frames to the encoders and writes the file
+// meanwhile, a few frames behind. A failure there (a full disk) is thrown
+// by the next call.
 
 #include <atomic>
 #include <filesystem>
@@ -64,10 +69,12 @@ public:
     VideoEncoder(const VideoEncoder&) = delete;
     VideoEncoder& operator=(const VideoEncoder&) = delete;
 
-    // Appends the next frame (a width x height 32-bit image). unchanged =
-    // the image is the same as the previous frame's, which saves the colour
-    // conversion. Writes the sound up to the frame's time. Throws
-    // pictura::Error on a write failure (full disk).
+    // Appends the next frame (a width x height 32-bit image; it may change
+    // as soon as this returns). unchanged = the image is the same as the
+    // previous frame's: the picture converted for that frame is encoded
+    // again. The sound follows up to the frame's time. Waits while the
+    // encoders are a few frames behind. Throws pictura::Error when writing
+    // failed (full disk).
     void addFrame(const QImage& screen, bool unchanged);
     // Changes the length of the sound track (the video turned out shorter
     // than planned); the fade-out follows, starting no earlier than the
@@ -79,6 +86,7 @@ public:
     // Throws pictura::Error.
     bool finish(const std::atomic<bool>& cancel);
 
+    // The frames appended so far.
     int framesWritten() const;
 
 private:
