@@ -453,8 +453,7 @@ void TEditCommentForm::ShowDemoImage()
     QImage picture;
     try {
         picture = DecodePicture(Source::file(m_item.path),
-                                {.background = colorFromRef(static_cast<std::uint32_t>(m_item.backgroundColor)),
-                                 .forScreen = false})
+                                WholePicture(colorFromRef(static_cast<std::uint32_t>(m_item.backgroundColor))))
                       .bitmap;
     } catch (const std::exception& error) {
         ShowMessage(this, QString::fromUtf8(error.what()), platform::MsgIcon::Error);

@@ -32,9 +32,7 @@ std::optional<UprightThumbnail> storedCellThumbnail(const std::string& path, int
 PictureDecoder pictureDecoder()
 {
     return [](const std::string& path, QImage& bitmap, QSize& size) {
-        CoveringDecode decoded = DecodePicture(Source::file(path), {.background = kCellBackground,
-                                                                    .forScreen = false,
-                                                                    .storedThumbnail = true});
+        CoveringDecode decoded = DecodePicture(Source::file(path), StoredOrWholePicture(kCellBackground));
         bitmap = std::move(decoded.bitmap);
         size = decoded.fullSize;
     };

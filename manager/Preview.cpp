@@ -33,8 +33,7 @@ TPreviewForm::TPreviewForm(ListItemData& item, QWidget* owner)
     // every repaint, and the preview still shows the caption.
     try {
         m_picture = DecodePicture(Source::file(m_item.path),
-                                  {.background = colorFromRef(static_cast<std::uint32_t>(m_item.backgroundColor)),
-                                   .forScreen = false})
+                                  WholePicture(colorFromRef(static_cast<std::uint32_t>(m_item.backgroundColor))))
                         .bitmap;
     } catch (const std::exception& error) {
         m_picture = QImage();

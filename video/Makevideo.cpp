@@ -243,7 +243,7 @@ Composed composeSlot(const VideoAlbum& album, const Slot& slot, std::size_t inde
         const QSize wanted(std::min<int>(full.width(), static_cast<int>(std::ceil(placed.width() * cover))),
                            std::min<int>(full.height(), static_cast<int>(std::ceil(placed.height() * cover))));
         CoveringDecode decoded = DecodePicture(
-            file, {.cover = wanted, .background = colorFromRef(source.backgroundColor), .reuse = &buffer});
+            file, CoveringPicture(wanted, colorFromRef(source.backgroundColor), &buffer));
         out.damaged = decoded.damaged;
         out.frame = QImage(options.width, options.height, kFrameFormat);
         if (out.frame.isNull())

@@ -293,6 +293,30 @@ FrameDecoder ScreenFrameDecoder(Source source)
     return frameDecoder([source = std::move(source)] { return source; });
 }
 
+PictureRequest WholePicture(const QColor& background)
+{
+    PictureRequest request;
+    request.background = background;
+    request.forScreen = false;
+    return request;
+}
+
+PictureRequest StoredOrWholePicture(const QColor& background)
+{
+    PictureRequest request = WholePicture(background);
+    request.storedThumbnail = true;
+    return request;
+}
+
+PictureRequest CoveringPicture(QSize cover, const QColor& background, QImage* reuse)
+{
+    PictureRequest request;
+    request.cover = cover;
+    request.background = background;
+    request.reuse = reuse;
+    return request;
+}
+
 CoveringDecode DecodePicture(const Source& source, const PictureRequest& request)
 {
     const std::unique_ptr<Decoder> decoder = picture::openDecoder(source);

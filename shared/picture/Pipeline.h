@@ -111,6 +111,13 @@ struct PictureRequest {
     // the EXIF data, else the decoder's.
     bool storedThumbnail = false;
 };
+// The requests windows make: the whole picture (outside the screen decodes'
+// budget); the thumbnail the file stores, else the whole picture; a picture
+// covering a size, within the budget, decoded into reuse when it can.
+PictureRequest WholePicture(const QColor& background = Qt::black);
+PictureRequest StoredOrWholePicture(const QColor& background);
+PictureRequest CoveringPicture(QSize cover, const QColor& background, QImage* reuse = nullptr);
+
 struct CoveringDecode {
     QImage bitmap;         // turned as shown
     QSize fullSize;        // the picture's full size as shown

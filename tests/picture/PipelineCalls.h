@@ -27,7 +27,7 @@ inline Source memorySource(const unsigned char* data, std::size_t size, const st
 // The whole picture, turned as shown.
 inline void loadPicture(const Source& source, QImage& bitmap)
 {
-    bitmap = DecodePicture(source, {.forScreen = false}).bitmap;
+    bitmap = DecodePicture(source, WholePicture()).bitmap;
 }
 inline void loadPicture(const std::filesystem::path& path, QImage& bitmap)
 {
@@ -42,7 +42,7 @@ inline void loadPicture(const unsigned char* data, std::size_t size, const std::
 // the picture's size.
 inline void loadPicture(const std::filesystem::path& path, QImage& bitmap, QSize& size)
 {
-    CoveringDecode decoded = DecodePicture(Source::file(path), {.forScreen = false, .storedThumbnail = true});
+    CoveringDecode decoded = DecodePicture(Source::file(path), StoredOrWholePicture(Qt::black));
     bitmap = std::move(decoded.bitmap);
     size = decoded.fullSize;
 }

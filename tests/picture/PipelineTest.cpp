@@ -158,7 +158,7 @@ TEST(Pipeline, AlphaIsComposedOverTheEntrysBackground)
     const QColor backgrounds[] = {Qt::black, QColor(0, 0, 255)};
     for (const QColor& background : backgrounds) {
         SCOPED_TRACE(background.name().toStdString());
-        const CoveringDecode decoded = DecodePicture(source, {.background = background});
+        const CoveringDecode decoded = DecodePicture(source, CoveringPicture(QSize(), background));
         ASSERT_EQ(decoded.bitmap.format(), kPictureFormat);
         EXPECT_EQ(decoded.bitmap.pixelColor(2, 2), QColor(255, 0, 0));
         EXPECT_EQ(decoded.bitmap.pixelColor(15, 5), background);
