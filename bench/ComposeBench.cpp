@@ -108,8 +108,9 @@ int main(int argc, char** argv)
             return 0;
         }
         QImage decoded;
-        print("decode the 12-megapixel JPEG (LoadPicture)",
-              measure(std::max(3, rounds / 4), [&] { LoadPicture(file, decoded); }));
+        print("decode the 12-megapixel JPEG (DecodePicture)", measure(std::max(3, rounds / 4), [&] {
+                  decoded = DecodePicture(Source::file(file), WholePicture()).bitmap;
+              }));
         std::filesystem::remove(file);
     }
     return 0;

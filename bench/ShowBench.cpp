@@ -69,9 +69,9 @@ public:
         next.id = file.string();
         next.caption.setComment("Harbour at dawn");
         if (m_ahead)
-            next.decode = FileFrameDecoder(file);
+            next.decode = ScreenFrameDecoder(file);
         else
-            LoadPicture(file, next.picture);
+            next.picture = DecodePicture(Source::file(file), WholePicture()).bitmap;
         return true;
     }
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // thumbnail_bench [--box N] [--repeat R] [--memory | --cache-entry] FILE...: makes the
-// thumbnail of each picture the way the manager's loader does (LoadThumbnail)
+// thumbnail of each picture the way the manager's loader does (MakeCellThumbnail)
 // and prints the time per picture measured inside the program. --memory reads
 // each file into memory first and makes the thumbnail from there, as the
 // viewer does with a package's pictures (the reading is timed too).
@@ -55,13 +55,21 @@ int main(int argc, char** argv)
                     std::vector<unsigned char> bytes(static_cast<std::size_t>(in.tellg()));
                     in.seekg(0);
                     in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-                    pictura::LoadThumbnailFromMemory(bytes.data(), bytes.size(), file, box, box, thumbnail, size);
+                    const pictura::CellThumbnail made = pictura::MakeCellThumbnail(
+                        pictura::Source::memory(std::make_shared<const std::vector<unsigned char>>(std::move(bytes)), file),
+                        QSize(box, box), Qt::black);
+                    thumbnail = made.image;
+                    size = made.pictureSize;
                 } else if (entry) {
                     const pictura::UprightThumbnail made
-                        = pictura::LoadUprightThumbnail(file, static_cast<int>(pictura::FlavorFor(box)));
+                        = pictura::MakeUprightThumbnail(pictura::Source::file(file),
+                                                        static_cast<int>(pictura::FlavorFor(box)), Qt::black);
                     pictura::ShownThumbnail(made, box, thumbnail, size);
                 } else {
-                    pictura::LoadThumbnail(file, box, box, thumbnail, size);
+                    const pictura::CellThumbnail made
+                        = pictura::MakeCellThumbnail(pictura::Source::file(file), QSize(box, box), Qt::black);
+                    thumbnail = made.image;
+                    size = made.pictureSize;
                 }
             } catch (const std::exception& e) {
                 std::cerr << e.what() << '\n';
@@ -72,8 +80,8 @@ int main(int argc, char** argv)
     }
     const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     const double perPicture = ms / (static_cast<double>(files.size()) * repeat);
-    std::cout << (memory ? "pictura LoadThumbnailFromMemory: "
-                  : entry ? "pictura cache entry and list thumbnail: " : "pictura LoadThumbnail: ") << perPicture << " ms per picture ("
+    std::cout << (memory ? "pictura cell thumbnail from memory: "
+                  : entry ? "pictura cache entry and list thumbnail: " : "pictura cell thumbnail: ") << perPicture << " ms per picture ("
               << files.size() * static_cast<std::size_t>(repeat) << " thumbnails, " << pixels
               << " thumbnail pixels)\n";
     return 0;

@@ -23,7 +23,7 @@
 #include "Appmessage.h"
 #include "Albumdb.h"
 #include "Imageex.h"
-#include "Picturename.h"
+#include "Pipeline.h"
 #include "Formbuilder.h"
 #include "StringTable.h"
 
@@ -309,7 +309,7 @@ void TAddPictureDlg::fillFileList()
     m_fileListBox->clear();
     const QStringList files = QDir(m_directory).entryList(QDir::Files, QDir::Name | QDir::IgnoreCase);
     for (const QString& name : files)
-        if (isPictureName(name))
+        if (isPictureName(name.toStdString()))
             m_fileListBox->addItem(name);
     m_fileListBox->setCurrentRow(-1);
 }

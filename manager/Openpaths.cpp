@@ -20,7 +20,7 @@
 #include "Albumdb.h"
 #include "Appmessage.h"
 #include "Picturelist.h"
-#include "Picturename.h"
+#include "Pipeline.h"
 #include "StringTable.h"
 #include "Systreeviewmain.h"
 
@@ -48,7 +48,7 @@ std::vector<std::string> picturesOfFolder(const QString& folder)
     });
     std::vector<std::string> pictures;
     for (const QFileInfo& entry : entries)
-        if (isPictureName(entry.fileName()))
+        if (isPictureName(entry.fileName().toStdString()))
             pictures.push_back(normalPath(entry.absoluteFilePath()));
     return pictures;
 }

@@ -54,7 +54,7 @@ public:
         next.id = item->path;
         next.caption = Caption::fromBytes(item->captionBlock);
         next.backgroundColor = static_cast<std::uint32_t>(item->backgroundColor);
-        next.decode = FileFrameDecoder(fs::path(item->path));
+        next.decode = ScreenFrameDecoder(fs::path(item->path));
         return true;
     }
 

@@ -1,46 +1,76 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Picture decoding on arbitrary bytes: full JPEG decode, the thumbnail path
-// (EXIF thumbnail or DCT-scaled decode) and the bitmap reader.
+// The picture pipeline on arbitrary bytes, whatever decoder their first
+// bytes choose: the facts, the whole picture, a cell's thumbnail (stored
+// thumbnail or reduced decode) and a show frame, from memory and a piece at
+// a time.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include <QImage>
 
-#include "Common.h"
 #include "FuzzOutcome.h"
+#include "Pipeline.h"
 
 namespace {
 
 // Runs one decoding step and notes "<step>: decodes" or its error's message.
 template <typename Decode>
-void step(const char* name, Decode decode)
+void step(const std::string& name, Decode decode)
 {
     try {
         decode();
-        pictura::fuzz::note(std::string(name) + ": decodes");
+        pictura::fuzz::note(name + ": decodes");
     } catch (const pictura::PictureError& e) {
-        pictura::fuzz::note(std::string(name) + ": " + e.what());
+        pictura::fuzz::note(name + ": " + e.what());
     }
+}
+
+void tryAll(const pictura::Source& source, bool small, const std::string& from)
+{
+    step(from + "facts", [&] { pictura::ReadPictureFacts(source); });
+    if (!small) {
+        pictura::fuzz::note(from + "large frame: not decoded");
+        return;
+    }
+    step(from + "picture", [&] { pictura::DecodePicture(source, WholePicture()); });
+    step(from + "thumbnail", [&] { pictura::MakeCellThumbnail(source, QSize(80, 80), Qt::black); });
+    step(from + "frame", [&] {
+        QImage buffer, bitmap;
+        QSize full;
+        pictura::ScreenFrameDecoder(source)(QSize(64, 48), pictura::ShowFitVisible, Qt::black, buffer, bitmap,
+                                            full);
+    });
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    auto bytes = std::make_shared<const std::vector<unsigned char>>(data, data + size);
+    const pictura::Source memory = pictura::Source::memory(bytes, "fuzz");
     // Large frames are legal and only cost time and memory; keep runs quick.
-    const QSize frame = pictura::JpegFrameSize(data, size);
-    const bool small = !frame.isValid() || (long long)frame.width() * frame.height() <= 4000000;
-    QImage bitmap;
-    QSize pictureSize;
-    if (small) {
-        step("picture", [&] { pictura::LoadPictureFromMemory(data, size, "fuzz.jpg", bitmap); });
-        step("thumbnail", [&] {
-            pictura::LoadThumbnailFromMemory(data, size, "fuzz.JPEG", 80, 80, bitmap, pictureSize);
-        });
-    } else {
-        pictura::fuzz::note("large frame: not decoded");
+    bool small = true;
+    try {
+        const QSize frame = pictura::picture::openDecoder(memory)->facts().size;
+        small = !frame.isValid() || (long long)frame.width() * frame.height() <= 4000000;
+    } catch (const pictura::PictureError&) {
     }
-    step("bitmap", [&] { pictura::LoadPictureFromMemory(data, size, "fuzz.bmp", bitmap); });
+    tryAll(memory, small, "");
+    // The same bytes with only their first 100 in memory.
+    const std::size_t head = std::min<std::size_t>(size, 100);
+    tryAll(pictura::Source::pieces(
+               std::make_shared<const std::vector<unsigned char>>(data, data + head), size,
+               [bytes](std::size_t offset, unsigned char* buffer, std::size_t count) {
+                   const std::size_t n = offset < bytes->size() ? std::min(count, bytes->size() - offset) : 0;
+                   std::memcpy(buffer, bytes->data() + offset, n);
+                   return n;
+               },
+               "fuzz pieces"),
+           small, "pieces ");
     return 0;
 }

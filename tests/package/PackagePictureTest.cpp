@@ -54,33 +54,34 @@ MemoryStream memoryOf(const std::string& bytes)
     return MemoryStream{std::vector<std::uint8_t>(bytes.begin(), bytes.end()), 0};
 }
 
+// The picture a package's bytes hold, whole.
+QImage decodedOf(const std::string& fileName, const MemoryStream& memory)
+{
+    return DecodePicture(PackagePictureBytes(fileName, memory), WholePicture()).bitmap;
+}
+
 } // namespace
 
-TEST(PackagePicture, TheExtensionChoosesTheDecoderInAnyLetterCase)
+// The bytes choose the decoder: the record's name only names the picture.
+TEST(PackagePicture, TheBytesChooseTheDecoderWhateverTheName)
 {
     const std::string jpeg = jpegBytes(9, 7);
     const std::string bmp = bmpBytes(5, 3);
-    struct Case { const char* name; bool isJpeg; };
-    const Case cases[] = {
-        {"a.jpg", true}, {"b.JPG", true}, {"c.JpEg", true}, {"d.jpeg", true}, {"e.x.JPEG", true},
-        {"f.bmp", false}, {"noextension", false}, {"g.jpg.bmp", false}, {"h.jpe", false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        QImage bitmap;
-        DecodePictureStream(c.name, bitmap, memoryOf(c.isJpeg ? jpeg : bmp));
-        EXPECT_EQ(bitmap.size(), c.isJpeg ? QSize(9, 7) : QSize(5, 3));
-        if (c.isJpeg) {
-            EXPECT_EQ(bitmap.format(), kPictureFormat);
-        }
-        // The same bytes under a name of the other kind do not decode, and the
-        // bitmap keeps what it held.
-        QImage kept = pattern(2, 2);
-        EXPECT_THROW(DecodePictureStream(c.name, kept, memoryOf(c.isJpeg ? bmp : jpeg)), PictureError);
-        EXPECT_EQ(kept.size(), QSize(2, 2));
+    const char* const names[] = {"a.jpg", "b.JPG", "c.JpEg", "d.jpeg", "e.x.JPEG",
+                                 "f.bmp", "noextension", "g.jpg.bmp", "h.jpe"};
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        const QImage fromJpeg = decodedOf(name, memoryOf(jpeg));
+        EXPECT_EQ(fromJpeg.size(), QSize(9, 7));
+        EXPECT_EQ(fromJpeg.format(), kPictureFormat);
+        EXPECT_EQ(decodedOf(name, memoryOf(bmp)).size(), QSize(5, 3));
     }
-    QImage empty;
-    EXPECT_THROW(DecodePictureStream("z.jpg", empty, MemoryStream{}), PictureError);
+    try {
+        decodedOf("z.jpg", MemoryStream{});
+        ADD_FAILURE() << "decoded";
+    } catch (const PictureError& e) {
+        EXPECT_NE(std::string(e.what()).find("z.jpg"), std::string::npos) << e.what();
+    }
 }
 
 TEST(PackagePicture, ReadsDecodedPicturesInOrderWithLoop)
@@ -91,20 +92,21 @@ TEST(PackagePicture, ReadsDecodedPicturesInOrderWithLoop)
     auto stream = PackageStream::fromBytes(bytes.data(), bytes.size());
     PackageHeader h;
     RewindPayload(*stream, 123, h);
-    QImage bitmap;
     MemoryStream m;
     PackagePictureRecord r;
     std::vector<QSize> sizes;
     for (int i = 0; i < 5; ++i) {
-        ASSERT_TRUE(DecodeNextPackagePicture(stream.get(), bitmap, m, true, 123, h, r));
-        sizes.push_back(bitmap.size());
+        ASSERT_TRUE(ReadNextPackagePictureBytes(stream.get(), m, true, 123, h, r));
+        sizes.push_back(decodedOf(r.fileName, m).size());
     }
     EXPECT_EQ(sizes, (std::vector<QSize>{{16, 8}, {4, 4}, {16, 8}, {4, 4}, {16, 8}}));
     // Loop off ends after the last picture.
     RewindPayload(*stream, 123, h);
     int count = 0;
-    while (DecodeNextPackagePicture(stream.get(), bitmap, m, false, 123, h, r))
+    while (ReadNextPackagePictureBytes(stream.get(), m, false, 123, h, r)) {
+        EXPECT_FALSE(decodedOf(r.fileName, m).isNull());
         ++count;
+    }
     EXPECT_EQ(count, 2);
 }
 

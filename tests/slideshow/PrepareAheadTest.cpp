@@ -62,7 +62,7 @@ public:
         next.caption.setAuthor("Ann");
         next.caption.setComment("Harbour at dawn");
         next.backgroundColor = 0x00204060;
-        next.decode = FileFrameDecoder(file);
+        next.decode = ScreenFrameDecoder(file);
         return true;
     }
 

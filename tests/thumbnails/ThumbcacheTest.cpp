@@ -287,13 +287,13 @@ TEST_F(ThumbcacheTest, TheCamerasThumbnailServesOnlyWhenItCoversTheBox)
     test::writeFile(bare, std::string(plain.begin(), plain.end()));
     test::writeFile(broken, "not a picture");
 
-    const std::optional<UprightThumbnail> served = LoadUprightExifThumbnail(camera, 80);
+    const std::optional<UprightThumbnail> served = StoredUprightThumbnail(Source::file(camera), 80, Qt::black);
     ASSERT_TRUE(served);
     EXPECT_TRUE(served->fromExif);
     EXPECT_EQ(served->image.size(), QSize(60, 80));
     EXPECT_EQ(served->head.storedSize, QSize(400, 300));
     EXPECT_EQ(served->head.orientation, 6);
-    EXPECT_EQ(served->image, LoadUprightThumbnail(camera, 80).image);
+    EXPECT_EQ(served->image, MakeUprightThumbnail(Source::file(camera), 80, Qt::black).image);
 
     struct Case {
         fs::path file;
@@ -301,7 +301,7 @@ TEST_F(ThumbcacheTest, TheCamerasThumbnailServesOnlyWhenItCoversTheBox)
     };
     for (const Case& c : {Case{camera, 200}, Case{bare, 80}, Case{broken, 80}, Case{picture, 80}}) {
         SCOPED_TRACE(c.file.filename().string() + " " + std::to_string(c.side));
-        EXPECT_FALSE(LoadUprightExifThumbnail(c.file, c.side));
+        EXPECT_FALSE(StoredUprightThumbnail(Source::file(c.file), c.side, Qt::black));
     }
 }
 

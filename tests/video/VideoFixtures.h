@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "Common.h"
+#include "Pipeline.h"
 #include "Makevideo.h"
 #include "TempDir.h"
 #include "Videoframe.h"
@@ -89,8 +90,7 @@ struct VideoFixture {
     QImage composed(int i, bool captions = true) const
     {
         const VideoPicture& p = album.pictures[static_cast<std::size_t>(i)];
-        QImage picture;
-        LoadPicture(p.path, picture);
+        const QImage picture = DecodePicture(Source::file(p.path), WholePicture()).bitmap;
         QImage frame(kW, kH, QImage::Format_RGB32);
         composeVideoFrame(frame, picture, picture.size(), p.caption, p.backgroundColor, ShowFitVisible, captions);
         return frame;

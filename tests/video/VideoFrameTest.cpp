@@ -183,8 +183,7 @@ TEST(VideoFrameTest, FineLinesSurviveTheReduction)
             EXPECT_GT(darkest, 100) << "line " << k;
         }
     }
-    QImage decoded;
-    LoadPicture(file, decoded);
+    const QImage decoded = DecodePicture(Source::file(file), WholePicture()).bitmap;
     const QImage smooth = decoded.scaled(320, 240, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     EXPECT_GE(psnr(frame, smooth), 45.0);
 }

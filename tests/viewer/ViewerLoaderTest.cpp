@@ -169,9 +169,11 @@ TEST_F(ViewerTest, LoaderMakesTheThumbnailOfThePictureBytesWhereverItsHeadEnds)
     for (std::size_t i = 0; i < std::size(pictures); ++i) {
         const auto& [name, bytes] = pictures[i];
         SCOPED_TRACE(name);
-        QImage whole;
-        QSize size;
-        LoadThumbnailFromMemory(bytes.data(), bytes.size(), name, kThumbnailBox, kThumbnailBox, whole, size);
+        const CellThumbnail made = MakeCellThumbnail(
+            Source::memory(std::make_shared<const std::vector<unsigned char>>(bytes.begin(), bytes.end()), name),
+            QSize(kThumbnailBox, kThumbnailBox), kListBackground);
+        const QImage& whole = made.image;
+        const QSize& size = made.pictureSize;
         EXPECT_EQ(items[i]->sizeText, std::to_string(size.width()) + " x " + std::to_string(size.height()));
         EXPECT_EQ(items[i]->thumbnail, whole);
     }

@@ -30,6 +30,7 @@
 
 #include "Commstr.h"
 #include "Common.h"
+#include "Pipeline.h"
 #include "JpegWriter.h"
 #include "LongPictures.h"
 #include "Main.h"

@@ -55,7 +55,7 @@ public:
         if (m_nameAsComment)
             next.caption.setComment(path.filename().string());
         next.backgroundColor = 0x00201010;
-        LoadPicture(path, next.picture);
+        next.picture = DecodePicture(Source::file(path), WholePicture()).bitmap;
         std::fprintf(stderr, "showtrial: %s\n", path.filename().string().c_str());
         return true;
     }
