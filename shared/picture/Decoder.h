@@ -32,6 +32,8 @@ using ByteReader = std::function<std::size_t(std::size_t offset, unsigned char* 
 // package stream). Cheap to copy; all copies share the bytes.
 class Source {
 public:
+    // Opens the file at once: throws PictureError naming it when it cannot
+    // be opened or is no regular file (a FIFO could keep a read waiting).
     static Source file(std::filesystem::path path);
     static Source memory(std::shared_ptr<const std::vector<unsigned char>> bytes, std::string name);
     // size bytes in all: head holds the first ones, read delivers any of them.
@@ -73,8 +75,8 @@ struct Facts {
     // decoder delivers: 1 when there is none, and for HEIF and AVIF, whose
     // container carries the turn (applied by the decoder).
     int orientation = 1;
-    // The EXIF block from its TIFF header on (as ReadExifBlock reads it);
-    // empty when there is none.
+    // The EXIF block as ReadExifBlock reads it: "Exif\0\0" followed by the
+    // TIFF header and the rest; empty when there is none.
     QByteArray exif;
     // The embedded ICC profile; empty when there is none. A decoder that
     // meets a colour description of another kind (HEIF's nclx) sets the
