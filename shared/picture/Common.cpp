@@ -18,7 +18,7 @@
 #include <QImageReader>
 #include <QPainter>
 
-#include "CommonJpeg.h"
+#include "Jpeglib.h"
 #include "Exif.h"
 #include "Files.h"
 #include "Orientation.h"

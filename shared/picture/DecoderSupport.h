@@ -15,7 +15,7 @@
 #include <QImage>
 #include <QSize>
 
-#include "CommonJpeg.h"
+#include "Jpeglib.h"
 #include "Decoder.h"
 
 namespace pictura::picture {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "CommonJpeg.h"
+#include "Jpeglib.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <algorithm>
 #include <cstring>
-#include <mutex>
+#include <cerrno>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "Common.h"
 #include "Decoder.h"
 
 namespace pictura::picture {
@@ -32,8 +33,11 @@ Source Source::file(std::filesystem::path path)
     state->name = path.string();
     state->fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     struct stat st {};
-    if (state->fd >= 0 && ::fstat(state->fd, &st) == 0 && S_ISREG(st.st_mode))
-        state->size = static_cast<std::size_t>(st.st_size);
+    if (state->fd < 0 || ::fstat(state->fd, &st) != 0 || !S_ISREG(st.st_mode))
+        throw PictureError("Cannot read the picture \"" + state->name + "\": "
+                           + (state->fd < 0 ? std::string(std::strerror(errno))
+                                            : std::string("it is no regular file")));
+    state->size = static_cast<std::size_t>(st.st_size);
     state->path = std::move(path);
     Source source;
     source.m_state = std::move(state);
