@@ -78,6 +78,82 @@ struct Reader {
     }
 };
 
+// The most tiles any grid item of the file is made of (its 'dimg'
+// references in the meta box's iref): read from the boxes themselves, as the
+// library decodes every tile it is given. 0 when there is no grid; -1 when
+// the boxes cannot be walked (the library then says what is wrong).
+long long largestGrid(const Source& source)
+{
+    auto be = [](const unsigned char* p, int n) {
+        std::uint64_t v = 0;
+        for (int i = 0; i < n; ++i)
+            v = (v << 8) | p[i];
+        return v;
+    };
+    // The top-level boxes, up to the meta box.
+    std::uint64_t at = 0;
+    const std::uint64_t end = source.size();
+    unsigned char head[16];
+    std::uint64_t metaStart = 0, metaEnd = 0;
+    for (int boxes = 0; at + 8 <= end && boxes < 64; ++boxes) {
+        if (source.read(at, head, 16) < 8)
+            return -1;
+        std::uint64_t size = be(head, 4);
+        std::uint64_t body = 8;
+        if (size == 1) {
+            if (at + 16 > end)
+                return -1;
+            size = be(head + 8, 8);
+            body = 16;
+        } else if (size == 0) {
+            size = end - at;
+        }
+        if (size < body || size > end - at)
+            return -1;
+        if (std::memcmp(head + 4, "meta", 4) == 0) {
+            metaStart = at + body + 4;  // after version and flags
+            metaEnd = at + size;
+            break;
+        }
+        at += size;
+    }
+    if (metaEnd == 0)
+        return -1;
+    // The meta box's children, up to its iref box.
+    constexpr std::uint64_t kMaxIref = std::uint64_t(4) << 20;
+    for (at = metaStart; at + 8 <= metaEnd;) {
+        if (source.read(at, head, 8) < 8)
+            return -1;
+        const std::uint64_t size = be(head, 4);
+        if (size < 8 || size > metaEnd - at)
+            return -1;
+        if (std::memcmp(head + 4, "iref", 4) != 0) {
+            at += size;
+            continue;
+        }
+        if (size < 12 || size > kMaxIref)
+            return -1;
+        std::vector<unsigned char> iref(static_cast<std::size_t>(size));
+        if (source.read(at, iref.data(), iref.size()) != iref.size())
+            return -1;
+        const int idBytes = iref[8] == 0 ? 2 : 4;
+        long long largest = 0;
+        for (std::size_t ref = 12; ref + 8 <= iref.size();) {
+            const std::size_t refSize = static_cast<std::size_t>(be(iref.data() + ref, 4));
+            if (refSize < 8 || refSize > iref.size() - ref)
+                return -1;
+            if (std::memcmp(iref.data() + ref + 4, "dimg", 4) == 0
+                && refSize >= 8 + std::size_t(idBytes) + 2)
+                largest = std::max<long long>(
+                    largest,
+                    static_cast<long long>(be(iref.data() + ref + 8 + idBytes, 2)));
+            ref += refSize;
+        }
+        return largest;
+    }
+    return 0;
+}
+
 // The colour space an nclx description names, as far as Qt knows its
 // primaries; an invalid one for sRGB (and for what it cannot tell).
 QColorSpace nclxColourSpace(const heif_color_profile_nclx& nclx)
@@ -138,6 +214,10 @@ public:
             fail("not enough memory");
         // The library refuses larger images itself, before it allocates.
         heif_context_set_maximum_image_size_limit(m_context.get(), kMaxPictureSide);
+        // Each tile costs a decoder's start: a few hundred bytes must not
+        // ask for ten thousand of them.
+        if (largestGrid(m_source) > kMaxGridTiles)
+            fail("the picture is made of too many tiles");
         check(heif_context_read_from_reader(m_context.get(), &m_readerApi, &m_reader, nullptr));
         heif_image_handle* handle = nullptr;
         check(heif_context_get_primary_image_handle(m_context.get(), &handle));
@@ -330,6 +410,9 @@ private:
     }
 
     static constexpr std::size_t kMaxIccBytes = std::size_t(4) << 20;
+    // A grid of 256 x 256 tiles at the pixel limit (kMaxPicturePixels) has
+    // 2048; phones write 48 to 192.
+    static constexpr long long kMaxGridTiles = 4096;
 
     Source m_source;
     Format m_format;

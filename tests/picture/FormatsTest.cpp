@@ -433,6 +433,67 @@ TEST(Formats, SmallFilesClaimingHugePicturesAreRefusedBeforeDecoding)
     }
 }
 
+namespace {
+
+std::uint32_t get32(const Bytes& bytes, std::size_t at)
+{
+    return (std::uint32_t(bytes[at]) << 24) | (std::uint32_t(bytes[at + 1]) << 16)
+           | (std::uint32_t(bytes[at + 2]) << 8) | bytes[at + 3];
+}
+
+// A small HEIC whose picture is a grid of `tiles` x `tiles` tiles, every one
+// the same coded tile: the encoder's one-tile grid (its crop of the padded
+// picture) with the grid's reference repeated. Relies on the encoder's
+// layout: the iref box last in the meta box, right before the picture data,
+// a version 1 iloc with 4-byte offsets and the tile's data in the file.
+Bytes heicGridOf(int tiles)
+{
+    Bytes bytes = sample::encodeHeif(pattern(48, 32));
+    const std::size_t iref = find(bytes, "iref") - 4;
+    const std::size_t dimg = iref + 12;
+    EXPECT_EQ(std::memcmp(bytes.data() + dimg + 4, "dimg", 4), 0);
+    const std::uint32_t count = static_cast<std::uint32_t>(tiles) * static_cast<std::uint32_t>(tiles);
+    const std::size_t grow = 2 * (count - 1);
+    const Bytes tile(bytes.begin() + static_cast<std::ptrdiff_t>(dimg + 12),
+                     bytes.begin() + static_cast<std::ptrdiff_t>(dimg + 14));
+    bytes[dimg + 10] = static_cast<unsigned char>(count >> 8);
+    bytes[dimg + 11] = static_cast<unsigned char>(count);
+    for (std::uint32_t i = 1; i < count; ++i)
+        bytes.insert(bytes.begin() + static_cast<std::ptrdiff_t>(dimg + 14), tile.begin(), tile.end());
+    put32(bytes, dimg, get32(bytes, dimg) + static_cast<std::uint32_t>(grow));
+    put32(bytes, iref, get32(bytes, iref) + static_cast<std::uint32_t>(grow));
+    const std::size_t meta = find(bytes, "meta") - 4;
+    put32(bytes, meta, get32(bytes, meta) + static_cast<std::uint32_t>(grow));
+    // iloc items: id, construction method, data reference, base offset,
+    // extent count, extent offset, extent length.
+    const std::size_t iloc = find(bytes, "iloc") - 4;
+    const unsigned items = (unsigned(bytes[iloc + 14]) << 8) | bytes[iloc + 15];
+    for (unsigned i = 0; i < items; ++i) {
+        const std::size_t item = iloc + 16 + 20 * i;
+        if ((bytes[item + 3] & 0x0f) == 0)
+            put32(bytes, item + 12, get32(bytes, item + 12) + static_cast<std::uint32_t>(grow));
+    }
+    const std::size_t grid = find(bytes, "idat") + 4;
+    bytes[grid + 2] = static_cast<unsigned char>(tiles - 1);
+    bytes[grid + 3] = static_cast<unsigned char>(tiles - 1);
+    return bytes;
+}
+
+} // namespace
+
+TEST(Formats, HeifGridOfTenThousandTilesIsRefused)
+{
+    // The crafted layout holds: a grid of 2 x 2 still decodes.
+    const auto small = openDecoder(memorySource(heicGridOf(2)));
+    EXPECT_EQ(small->decode({}).image.size(), QSize(48, 32));
+    try {
+        openDecoder(memorySource(heicGridOf(100), "tiles.heic"));
+        ADD_FAILURE() << "opened";
+    } catch (const PictureError& error) {
+        EXPECT_NE(std::string(error.what()).find("too many tiles"), std::string::npos) << error.what();
+    }
+}
+
 TEST(Formats, UnknownBytesAreRefusedNamingTheSource)
 {
     const Bytes bytes = {'G', 'I', 'F', '8', '9', 'a', 0, 0};
