@@ -23,6 +23,7 @@
 #include "Appmessage.h"
 #include "Albumdb.h"
 #include "Imageex.h"
+#include "Pipeline.h"
 #include "Formbuilder.h"
 #include "StringTable.h"
 
@@ -81,14 +82,6 @@ protected:
 QString text(int number)
 {
     return QString::fromUtf8(LoadStr(number));
-}
-
-// Picture files as the file list shows them: "*.jpg;*.jpeg" whatever the
-// letter case of the extension.
-bool isJpegName(const QString& name)
-{
-    return name.endsWith(QLatin1String(".jpg"), Qt::CaseInsensitive)
-        || name.endsWith(QLatin1String(".jpeg"), Qt::CaseInsensitive);
 }
 
 bool isVolume(const QStorageInfo& volume)
@@ -309,7 +302,7 @@ void TAddPictureDlg::fillFileList()
     m_fileListBox->clear();
     const QStringList files = QDir(m_directory).entryList(QDir::Files, QDir::Name | QDir::IgnoreCase);
     for (const QString& name : files)
-        if (isJpegName(name))
+        if (isPictureName(name.toStdString()))
             m_fileListBox->addItem(name);
     m_fileListBox->setCurrentRow(-1);
 }

@@ -25,6 +25,7 @@
 #include "Colorref.h"
 #include "Common.h"
 #include "Formbuilder.h"
+#include "Pipeline.h"
 #include "Preview.h"
 
 namespace pictura::manager {
@@ -451,7 +452,10 @@ void TEditCommentForm::ShowDemoImage()
     Panel1->show();
     QImage picture;
     try {
-        LoadPicture(m_item.path, picture);
+        picture = DecodePicture(Source::file(m_item.path),
+                                {.background = colorFromRef(static_cast<std::uint32_t>(m_item.backgroundColor)),
+                                 .forScreen = false})
+                      .bitmap;
     } catch (const std::exception& error) {
         ShowMessage(this, QString::fromUtf8(error.what()), platform::MsgIcon::Error);
         return;

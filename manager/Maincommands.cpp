@@ -48,6 +48,7 @@
 #include "Pictureproperty.h"
 #include "Paths.h"
 #include "Picturelist.h"
+#include "Pipeline.h"
 #include "Shell.h"
 #include "StringTable.h"
 
@@ -81,7 +82,7 @@ public:
         next.id = item->path;
         next.caption = Caption::fromBytes(item->captionBlock);
         next.backgroundColor = static_cast<std::uint32_t>(item->backgroundColor);
-        next.decode = FileFrameDecoder(fs::path(item->path));
+        next.decode = ScreenFrameDecoder(fs::path(item->path));
         return true;
     }
 

@@ -21,6 +21,7 @@
 #include "Appmessage.h"
 #include "Common.h"
 #include "Picturelist.h"
+#include "Pipeline.h"
 #include "StringTable.h"
 #include "Systreeviewmain.h"
 
@@ -48,7 +49,7 @@ std::vector<std::string> picturesOfFolder(const QString& folder)
     });
     std::vector<std::string> pictures;
     for (const QFileInfo& entry : entries)
-        if (isJpegName(entry.fileName().toStdString()))
+        if (isPictureName(entry.fileName().toStdString()))
             pictures.push_back(normalPath(entry.absoluteFilePath()));
     return pictures;
 }

@@ -11,7 +11,9 @@
 #include "Appmessage.h"
 #include "Albumini.h"
 #include "Caption.h"
+#include "Colorref.h"
 #include "Common.h"
+#include "Pipeline.h"
 #include "ShowWindow.h"
 
 namespace pictura::manager {
@@ -30,7 +32,10 @@ TPreviewForm::TPreviewForm(ListItemData& item, QWidget* owner)
     // Decoded once: a picture that cannot be decoded is reported once, not on
     // every repaint, and the preview still shows the caption.
     try {
-        LoadPicture(m_item.path, m_picture);
+        m_picture = DecodePicture(Source::file(m_item.path),
+                                  {.background = colorFromRef(static_cast<std::uint32_t>(m_item.backgroundColor)),
+                                   .forScreen = false})
+                        .bitmap;
     } catch (const std::exception& error) {
         m_picture = QImage();
         ShowMessage(owner, QString::fromUtf8(error.what()), platform::MsgIcon::Error);

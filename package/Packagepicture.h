@@ -1,58 +1,33 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// The pictures of a package as bitmaps: the package reader's bytes decoded by
-// the picture decoder, and the show's picture source over a package. Both
-// stubs read their pictures through here.
+// The pictures of a package: the package reader's bytes as sources of the
+// picture pipeline, and the show's picture source over a package. Both stubs
+// read their pictures through here.
 
 #include <cstdint>
 #include <memory>
 #include <string>
 
-#include "Common.h"
 #include "Packagereader.h"
+#include "Pipeline.h"
 #include "Slideshow.h"
-
-class QImage;
-class QSize;
 
 namespace pictura {
 
-// Decodes the bytes of `memory` (from its position on) into bitmap. The
-// record's file name chooses the decoder: an extension (from the last dot)
-// of ".jpg" or ".jpeg" in any letter case is decoded as JPEG into a 24-bit
-// bitmap; anything else, no extension included, is read as a Windows bitmap.
-// Throws PictureError when the bytes do not decode; bitmap is then unchanged.
-void DecodePictureStream(const std::string& fileName, QImage& bitmap, const MemoryStream& memory);
+// The picture bytes of `memory` (from its position on) as a picture source
+// named by the record's file name, holding its own copy of them: the
+// pipeline (Pipeline.h) decodes them, whatever their format.
+Source PackagePictureBytes(const std::string& fileName, const MemoryStream& memory);
 
-// The frame decoder of the picture bytes of `memory` (from its position on),
-// holding its own copy of them.
-FrameDecoder PackageFrameDecoder(const std::string& fileName, const MemoryStream& memory);
-
-// The thumbnail of the picture bytes of `memory` (from its position on) for
-// a box x box square and the picture's size as shown, the fast way
-// (LoadThumbnailFromMemory: the EXIF thumbnail, else a reduced decode).
-// Throws PictureError when the bytes do not decode.
-void PackageThumbnail(const std::string& fileName, const MemoryStream& memory, int box,
-                      QImage& thumbnail, QSize& pictureSize);
-
-// PackageThumbnail for a picture of which only the head was read
-// (ReadPackagePictureHead, then SkipPackagePictureRest): the camera's EXIF
-// thumbnail from the head when it serves, else a reduced decode that reads
-// the rest from the stream a piece at a time. A head found longer than what
-// was read is read on, to at most 512 KB; past that the picture is read whole
-// into memory. Never moves the stream, so it may run on any thread while the
-// stream reads on. Throws PictureError when the bytes cannot be read or do
-// not decode.
-void PackageThumbnailFromHead(const PackageStream& stream, const std::string& fileName,
-                              MemoryStream& memory, int box, QImage& thumbnail, QSize& pictureSize);
-
-// The next package picture (see the reader's ReadNextPackagePictureBytes for
-// the loop rules), decoded into bitmap. False when no picture could be read;
-// throws PictureError when the bytes read do not decode.
-bool DecodeNextPackagePicture(PackageStream* stream, QImage& bitmap, MemoryStream& memory, bool loop,
-                              std::int64_t payloadOffset, PackageHeader& header,
-                              PackagePictureRecord& record);
+// A picture of which only the head was read (ReadPackagePictureHead, then
+// SkipPackagePictureRest) as a picture source: the head from memory, the
+// rest read from the stream a piece at a time only when a decode needs it
+// (never when the thumbnail the file stores serves), so no memory holds the
+// picture whole. Never moves the stream, so it may be read on any thread
+// while the stream reads on; the stream must outlive the source.
+Source PackagePictureStream(const PackageStream& stream, const std::string& fileName,
+                            const MemoryStream& memory);
 
 // The show's pictures from a package, in package order from the stream's
 // position on: the viewer's show (loop as its settings say) and the screen

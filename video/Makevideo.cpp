@@ -16,10 +16,12 @@
 
 // Project
 #include "Albumdb.h"
+#include "Colorref.h"
 #include "Common.h"
 #include "Orientation.h"
 #include "Partfile.h"
 #include "Paths.h"
+#include "Pipeline.h"
 #include "Slideshow.h"
 #include "Switchpic.h"
 #include "Videoframe.h"
@@ -233,13 +235,15 @@ Composed composeSlot(const VideoAlbum& album, const Slot& slot, std::size_t inde
     out.slot = index;
     const VideoPicture& source = album.pictures[slot.picture];
     try {
-        const PictureHead head = ReadPictureHead(source.path);
-        const QSize full = OrientedSize(head.storedSize, ShownOrientation(head.orientation));
+        const Source file = Source::file(source.path);
+        const picture::Facts facts = ReadPictureFacts(file);
+        const QSize full = OrientedSize(facts.size, ShownOrientation(facts.orientation));
         const QRect placed = videoPlacement(options.width, options.height, full, options.scaleType);
         const double cover = decodeCover(options.quality);
         const QSize wanted(std::min<int>(full.width(), static_cast<int>(std::ceil(placed.width() * cover))),
                            std::min<int>(full.height(), static_cast<int>(std::ceil(placed.height() * cover))));
-        CoveringDecode decoded = DecodePictureCovering(source.path, wanted, &buffer);
+        CoveringDecode decoded = DecodePicture(
+            file, {.cover = wanted, .background = colorFromRef(source.backgroundColor), .reuse = &buffer});
         out.damaged = decoded.damaged;
         out.frame = QImage(options.width, options.height, kFrameFormat);
         if (out.frame.isNull())
@@ -339,7 +343,7 @@ std::vector<std::size_t> readablePictures(const VideoAlbum& album, std::vector<s
     std::vector<std::size_t> readable;
     for (std::size_t i = 0; i < album.pictures.size(); ++i) {
         try {
-            ReadPictureSize(album.pictures[i].path);
+            ReadPictureFacts(Source::file(album.pictures[i].path));
             readable.push_back(i);
         } catch (const std::exception& e) {
             problems.push_back(std::string("Skipped: ") + e.what());

@@ -57,8 +57,6 @@ constexpr int kImageSide = 102;
 constexpr int kSpacingX = kImageSide + 10;
 constexpr int kSpacingY = kImageSide + 25;
 constexpr int kFrameSide = kImageSide + 2;
-// List background: 0xEFDBBF as a 0x00BBGGRR value.
-const QColor kListBackground(191, 219, 239);
 constexpr int kDataRole = Qt::UserRole;
 
 QString fromUtf8(const std::string& text)

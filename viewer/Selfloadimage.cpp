@@ -18,6 +18,7 @@
 #include "Common.h"
 #include "Packagepicture.h"
 #include "Packagereader.h"
+#include "Pipeline.h"
 
 namespace pictura::viewer {
 
@@ -52,8 +53,11 @@ void makeListEntry(const PackageStream& stream, ListItemData& item, const std::s
     QImage thumbnail;
     QSize pictureSize;
     try {
-        PackageThumbnailFromHead(stream, fileName, picture, static_cast<int>(kThumbnailBox * ratio + 0.5),
-                                 thumbnail, pictureSize);
+        const int box = static_cast<int>(kThumbnailBox * ratio + 0.5);
+        CellThumbnail made = MakeCellThumbnail(PackagePictureStream(stream, fileName, picture),
+                                               QSize(box, box), kListBackground);
+        thumbnail = std::move(made.image);
+        pictureSize = made.pictureSize;
     } catch (const std::exception&) {
         return;
     }

@@ -16,6 +16,7 @@
 #include <thread>
 
 #include <QEvent>
+#include <QColor>
 #include <QImage>
 #include <QSize>
 
@@ -32,6 +33,9 @@ namespace pictura::viewer {
 
 // The thumbnail box: pictures are reduced to fit it, never enlarged.
 inline constexpr int kThumbnailBox = 100;
+// The list's background, 0xEFDBBF as a 0x00BBGGRR value: what a picture's
+// transparent parts are composed over in its thumbnail.
+inline const QColor kListBackground(191, 219, 239);
 
 // One picture of the list.
 struct ListItemData {

@@ -10,8 +10,6 @@
 #include <optional>
 #include <vector>
 
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <jpeglib.h>
 #include <jerror.h>
@@ -82,16 +80,15 @@ struct ErrorManager {
     bool damaged;  // a warning about the compressed data
 };
 
-// Bytes read a piece at a time, from a file (by position, whatever its
-// stream buffers) or on demand (Source::read): the decoder works on a buffer
+// Bytes read a piece at a time through Source::read (a file by position,
+// whatever its stream buffers, or on demand): the decoder works on a buffer
 // that stays in the processor's cache, and one large enough that its fast
 // path, which needs some hundreds of bytes at hand, is almost always taken
 // (about a tenth fewer instructions per picture than through the library's
 // 4 KB file buffer).
 struct PieceSource {
     jpeg_source_mgr pub;
-    const PieceReader* read;
-    int fd;               // when no reader: the file's descriptor
+    const Source* source;
     std::size_t total;    // bytes in all
     std::size_t offset;   // of the next piece
     JOCTET piece[65536];
@@ -108,15 +105,10 @@ struct Decoder {
     bool cmyk;
 };
 
-// The length of the compressed data: the buffer, or the whole file.
+// The length of the compressed data.
 long long sourceBytes(const Source& source)
 {
-    if (!source.file)
-        return static_cast<long long>(source.size);
-    struct stat st {};
-    if (::fstat(::fileno(source.file), &st) != 0)
-        return 0;
-    return static_cast<long long>(st.st_size);
+    return static_cast<long long>(source.size());
 }
 
 void initPieces(j_decompress_ptr) {}
@@ -124,20 +116,7 @@ void termPieces(j_decompress_ptr) {}
 
 std::size_t readPiece(PieceSource& s, std::size_t count)
 {
-    if (s.read) {
-        try {
-            return (*s.read)(s.offset, s.piece, count);
-        } catch (...) {
-            return 0;
-        }
-    }
-    for (;;) {
-        const ssize_t n = ::pread(s.fd, s.piece, count, static_cast<off_t>(s.offset));
-        if (n >= 0)
-            return static_cast<std::size_t>(n);
-        if (errno != EINTR)
-            return 0;
-    }
+    return s.source->read(s.offset, s.piece, count);
 }
 
 boolean fillPiece(j_decompress_ptr cinfo)
@@ -180,8 +159,7 @@ void skipPieces(j_decompress_ptr cinfo, long count)
 void readInPieces(Decoder& d, const Source& source)
 {
     PieceSource& s = d.pieces;
-    s.read = source.read;
-    s.fd = source.file ? ::fileno(source.file) : -1;
+    s.source = &source;
     s.total = static_cast<std::size_t>(std::max(sourceBytes(source), 0LL));
     s.offset = 0;
     s.pub.init_source = initPieces;
@@ -252,10 +230,10 @@ bool readHeader(Decoder& d, const Source& source, int scaleNum, bool fast)
     d.created = true;
     d.cinfo.mem->max_memory_to_use = kMaxDecoderMemory;
     d.cinfo.progress = &d.progress;
-    if (source.file || source.read)
-        readInPieces(d, source);
+    if (source.data())
+        jpeg_mem_src(&d.cinfo, source.data(), static_cast<unsigned long>(source.size()));
     else
-        jpeg_mem_src(&d.cinfo, source.data, static_cast<unsigned long>(source.size));
+        readInPieces(d, source);
     jpeg_read_header(&d.cinfo, TRUE);
     d.cmyk = d.cinfo.jpeg_color_space == JCS_CMYK || d.cinfo.jpeg_color_space == JCS_YCCK;
     d.cinfo.out_color_space = d.cmyk ? JCS_CMYK : JCS_RGB;
@@ -409,12 +387,6 @@ std::size_t fitScreenAllowance(Decoder& d, const std::string& name)
     return need;
 }
 
-void rewind(const Source& source)
-{
-    if (source.file)
-        std::rewind(source.file);
-}
-
 } // namespace
 
 ScreenDecodeShare::ScreenDecodeShare(std::size_t bytes) : m_bytes(bytes)
@@ -482,7 +454,6 @@ QImage decodeCovering(const Source& source, QSize target, const std::string& nam
                       QSize* fullSize, bool fast, QImage* reuse, bool* damaged)
 {
     const QSize full = readSize(source, name);
-    rewind(source);
     // The output side for scale n/8 is ceil(side * n / 8).
     auto covers = [&](int n) {
         const long long w = (static_cast<long long>(full.width()) * n + 7) / 8;

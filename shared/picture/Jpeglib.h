@@ -1,27 +1,23 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// Internal to pictura_common: the one place that talks to libjpeg-turbo.
+// Internal to pictura_picture: the one place that talks to libjpeg-turbo
+// (the JPEG decoder's pixels).
 
 #include <cstddef>
-#include <cstdio>
 #include <string>
 
 #include <QImage>
 #include <QSize>
 
 #include "Common.h"
+#include "Decoder.h"
 
 namespace pictura::jpeg {
 
-// Where the compressed bytes come from: an open file, a memory buffer, or
-// size bytes read on demand in small pieces.
-struct Source {
-    std::FILE* file = nullptr;
-    const unsigned char* data = nullptr;
-    std::size_t size = 0;
-    const PieceReader* read = nullptr;
-};
+// The compressed bytes: a memory buffer is handed to the library whole, any
+// other source is read a piece at a time.
+using Source = picture::Source;
 
 // The frame size from the JPEG header, without decoding any pixels.
 // Throws PictureError naming `name` when the header cannot be read.

@@ -60,8 +60,8 @@ QImage composeShowFrame(ShowPicture& picture, const ShowSettings& settings, QSiz
                         QSize screenSize, QImage& decodeBuffer)
 {
     if (picture.decode)
-        picture.decode(frameSize, settings.ShowPictureType, decodeBuffer, picture.picture,
-                       picture.fullSize);
+        picture.decode(frameSize, settings.ShowPictureType, colorFromRef(picture.backgroundColor),
+                       decodeBuffer, picture.picture, picture.fullSize);
     QImage frame(frameSize, kFrameFormat);
     ComposeFrame(frame, picture, settings);
     // Let go of the decoded pixels, so the next decode reuses their memory.

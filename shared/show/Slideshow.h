@@ -30,6 +30,7 @@
 
 #include "Caption.h"
 #include "Common.h"
+#include "Pipeline.h"
 #include "Windowmessage.h"
 
 namespace pictura {
@@ -69,8 +70,9 @@ struct ShowPicture {
     std::string id;              // names the picture (a path, a record); see FetchShowPicture
     QImage picture;              // the decoded picture (possibly reduced, see fullSize)
     QSize fullSize;              // the picture's full size as shown; empty: picture's size
-    // When set, decodes picture and fullSize for the frame instead; runs on
-    // the worker thread, so it may touch nothing but what it holds.
+    // When set, decodes picture and fullSize for the frame instead (over
+    // backgroundColor); runs on the worker thread, so it may touch nothing
+    // but what it holds.
     FrameDecoder decode;
     Caption caption;
     std::uint32_t backgroundColor = 0; // 0x00BBGGRR, fills the frame around the picture

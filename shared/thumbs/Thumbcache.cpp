@@ -345,6 +345,13 @@ std::string FileUri(const fs::path& path)
     return uri;
 }
 
+ThumbnailCache::Maker ThumbnailCache::FileThumbnailMaker()
+{
+    return [](const fs::path& path, int side) {
+        return MakeUprightThumbnail(Source::file(path), side, kCellBackground);
+    };
+}
+
 ThumbnailCache::ThumbnailCache(fs::path root, Maker maker, Store store, Writing writing)
     : m_root(std::move(root)), m_maker(std::move(maker)), m_store(store), m_writing(writing)
 {
@@ -412,7 +419,7 @@ ThumbnailCache::Result ThumbnailCache::get(const fs::path& file, ThumbFlavor fla
         try {
             // An entry another program wrote does not say how the picture
             // is stored; its head does.
-            result.thumbnail.head = complete ? head : ReadPictureHead(file);
+            result.thumbnail.head = complete ? head : HeadOf(ReadPictureFacts(Source::file(file)));
             result.thumbnail.image = image.convertToFormat(kPictureFormat);
             result.outcome = Outcome::Cached;
             return result;

@@ -23,6 +23,7 @@
 #include <QSize>
 
 #include "Common.h"
+#include "Pipeline.h"
 
 namespace pictura {
 
@@ -44,10 +45,18 @@ const char* FlavorName(ThumbFlavor flavor);
 // every byte but letters, digits and !$&'()*+,-./:=@_~ written as %XX.
 std::string FileUri(const std::filesystem::path& path);
 
+// The colour a picture's transparent parts are composed over in a
+// thumbnail: the lists' base colour.
+inline const QColor kCellBackground = QColor(Qt::white);
+
 class ThumbnailCache {
 public:
     // Makes an entry's thumbnail for a side x side box.
     using Maker = std::function<UprightThumbnail(const std::filesystem::path& path, int side)>;
+
+    // The pipeline's upright thumbnail of the picture file, over
+    // kCellBackground.
+    static Maker FileThumbnailMaker();
 
     // What is written: every thumbnail made, or only those that needed the
     // picture decoded (a camera's EXIF thumbnail is read as fast as an
@@ -62,7 +71,7 @@ public:
 
     // The cache in root (the thumbnails folder); entries are made by maker.
     explicit ThumbnailCache(std::filesystem::path root = DefaultRoot(),
-                            Maker maker = LoadUprightThumbnail, Store store = Store::Everything,
+                            Maker maker = FileThumbnailMaker(), Store store = Store::Everything,
                             Writing writing = Writing::Now);
 
     // Waits until the entries waiting for the background writer are

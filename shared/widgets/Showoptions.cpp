@@ -16,6 +16,7 @@
 #include "Error.h"
 #include "Formbuilder.h"
 #include "MessageBox.h"
+#include "RegistryKey.h"
 
 namespace pictura {
 

@@ -15,6 +15,10 @@ class QRadioButton;
 class QSlider;
 class QVBoxLayout;
 
+namespace pictura::platform {
+class RegistryKey;
+}
+
 namespace pictura {
 
 // The captions of the show options, in the language of the program.

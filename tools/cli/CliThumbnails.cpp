@@ -20,7 +20,7 @@ namespace pictura::cli {
 
 namespace {
 
-// The pictures a folder holds, as the manager lists them (JPEG files by
+// The pictures a folder holds, as the manager lists them (picture files by
 // name), with those of its subfolders, in name order.
 void collectFolder(const fs::path& folder, std::vector<fs::path>& pictures)
 {
@@ -28,7 +28,7 @@ void collectFolder(const fs::path& folder, std::vector<fs::path>& pictures)
     std::error_code error;
     for (fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, error), end;
          !error && it != end; it.increment(error)) {
-        if (it->is_regular_file(error) && isJpegName(it->path().filename().string()))
+        if (it->is_regular_file(error) && isPictureName(it->path().filename().string()))
             found.push_back(it->path());
     }
     if (error)
