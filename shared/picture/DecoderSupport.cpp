@@ -12,6 +12,12 @@
 
 namespace pictura::picture {
 
+namespace {
+
+constexpr int kMaxExifThumbnailSide = 1024;
+
+} // namespace
+
 void failDecode(const char* kind, const Source& source, const std::string& reason)
 {
     throw PictureError("Cannot decode the " + std::string(kind) + " picture \"" + source.name()
@@ -97,9 +103,14 @@ QImage exifThumbnail(const QByteArray& exif)
     if (info.thumbnail.empty())
         return {};
     try {
-        QImage thumbnail;
-        DecodeJpegBuffer(info.thumbnail.data(), info.thumbnail.size(), thumbnail, "EXIF thumbnail");
-        return thumbnail;
+        const Source thumb = Source::memory(
+            std::make_shared<const std::vector<unsigned char>>(std::move(info.thumbnail)),
+            "EXIF thumbnail");
+        // A camera's thumbnail is small; a large one is no thumbnail.
+        const QSize size = jpeg::readSize(thumb, thumb.name());
+        if (size.width() > kMaxExifThumbnailSide || size.height() > kMaxExifThumbnailSide)
+            return {};
+        return jpeg::decode(thumb, 8, false, thumb.name());
     } catch (const PictureError&) {
         return {};
     }
