@@ -12,6 +12,7 @@
 #include "Common.h"
 #include "JpegWriter.h"
 #include "Orientation.h"
+#include "PipelineCalls.h"
 #include "Slideshow.h"
 #include "TempDir.h"
 
@@ -118,21 +119,21 @@ protected:
             const auto path = write(*bytes);
             QImage thumb;
             QSize size;
-            LoadThumbnail(path, 16, 16, thumb, size);
+            test::loadThumbnail(path, 16, thumb, size);
             EXPECT_EQ(size, shown);  // the size text as shown
             ASSERT_EQ(thumb.size(), thumbShown);
             EXPECT_EQ(topCorners(thumb, thumb.rect()), corners);
 
             QImage memoryThumb;
             QSize memorySize;
-            LoadThumbnailFromMemory(bytes->data(), bytes->size(), "phone.jpg", 16, 16, memoryThumb,
+            test::loadThumbnail(bytes->data(), bytes->size(), "phone.jpg", 16, memoryThumb,
                                     memorySize);
             EXPECT_EQ(memorySize, shown);
             EXPECT_EQ(memoryThumb, thumb);
 
             // The browse and add-pictures preview: thumbnail or picture, as shown.
             QImage preview;
-            LoadPicture(path, preview, size);
+            test::loadPicture(path, preview, size);
             EXPECT_EQ(size, shown);
             EXPECT_EQ(topCorners(preview, preview.rect()), corners);
         }
@@ -140,11 +141,11 @@ protected:
         // The show and the comment editor: the whole picture, then the frame.
         const auto path = write(withoutThumb);
         QImage picture;
-        LoadPicture(path, picture);
+        test::loadPicture(path, picture);
         ASSERT_EQ(picture.size(), shown);
         EXPECT_EQ(topCorners(picture, picture.rect()), corners);
         QImage packaged;
-        LoadPictureFromMemory(withoutThumb.data(), withoutThumb.size(), "phone.JPG", packaged);
+        test::loadPicture(withoutThumb.data(), withoutThumb.size(), "phone.JPG", packaged);
         EXPECT_EQ(packaged, picture);
 
         ShowPicture show;
@@ -161,7 +162,7 @@ protected:
         // as the show places the whole picture.
         ShowPicture reduced;
         QImage buffer;
-        FileFrameDecoder(path)(QSize(40, 20), ShowFitVisible, buffer, reduced.picture, reduced.fullSize);
+        ScreenFrameDecoder(path)(QSize(40, 20), ShowFitVisible, Qt::black, buffer, reduced.picture, reduced.fullSize);
         EXPECT_EQ(reduced.fullSize, shown);
         QImage small(40, 20, QImage::Format_RGB32);
         ComposeFrame(small, reduced, settings);
