@@ -15,9 +15,11 @@
 #include <QTransform>
 
 #include "Common.h"
+#include "Exif.h"
 #include "FormatWriter.h"
 #include "JpegWriter.h"
 #include "Orientation.h"
+#include "PictureExif.h"
 #include "Pipeline.h"
 #include "TempDir.h"
 
@@ -181,6 +183,21 @@ TEST_P(PhonePictures, DamagedFileIsRefusedNamingIt)
             EXPECT_NE(std::string(error.what()).find("photo-"), std::string::npos) << error.what();
         }
     }
+}
+
+TEST_P(PhonePictures, ExifRowsComeFromTheFormatsOwnBlock)
+{
+    const Source source = write(phonePicture(GetParam().kind, pattern(64, 48)));
+    ExifInfo info;
+    ASSERT_EQ(ReadPictureExif(source.path(), info), 0);
+    bool make = false;
+    for (const ExifRow& row : info.rows)
+        make = make || (row.tag == 0x010f && row.value == "Phonemaker");
+    EXPECT_TRUE(make);
+    EXPECT_EQ(info.orientation, 6);
+    // No size in the EXIF data: the picture's own (HEIF's after its turn).
+    EXPECT_EQ(QSize(info.pixelWidth, info.pixelHeight),
+              heif(GetParam().kind) ? QSize(48, 64) : QSize(64, 48));
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, PhonePictures, ::testing::ValuesIn(kCases), caseName);
