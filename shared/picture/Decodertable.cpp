@@ -2,6 +2,7 @@
 // The decoders, one per format. A new format adds its open function and its
 // entry here.
 #include "Decoder.h"
+#include "FormatDecoders.h"
 
 namespace pictura::picture {
 
@@ -13,6 +14,10 @@ const std::vector<DecoderEntry>& decoderTable()
     static const std::vector<DecoderEntry> table = {
         {Format::Jpeg, openJpegDecoder},
         {Format::Bmp, openBmpDecoder},
+        {Format::Heif, openHeifDecoder},
+        {Format::Avif, openHeifDecoder},
+        {Format::Webp, openWebpDecoder},
+        {Format::Png, openPngDecoder},
     };
     return table;
 }

@@ -188,7 +188,8 @@ bool isPictureName(std::string_view fileName)
     std::string ext(fileName.substr(dot));
     std::transform(ext.begin(), ext.end(), ext.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    static const char* const kExtensions[] = {".jpg", ".jpeg"};
+    static const char* const kExtensions[] = {".jpg", ".jpeg", ".heic", ".heif", ".hif",
+                                              ".avif", ".webp", ".png"};
     return std::find(std::begin(kExtensions), std::end(kExtensions), ext) != std::end(kExtensions);
 }
 

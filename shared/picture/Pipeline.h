@@ -30,7 +30,8 @@ namespace pictura {
 using picture::Source;
 
 // True when the file name's extension (from the last "." of the name on) is
-// one the programs list picture files by (".jpg", ".jpeg"), in any letter
+// one the programs list picture files by (".jpg", ".jpeg", ".heic", ".heif",
+// ".hif", ".avif", ".webp", ".png"), in any letter
 // case. Which decoder reads a picture is known from its bytes, not its name.
 bool isPictureName(std::string_view fileName);
 

@@ -7,6 +7,7 @@
 
 #include "Colorref.h"
 #include "Exif.h"
+#include "PictureExif.h"
 
 namespace pictura {
 
@@ -29,7 +30,7 @@ void ShowExifRows(QTableWidget& table, const std::filesystem::path& picture, Exi
 {
     table.setRowCount(0);
     ExifInfo info;
-    if (ReadExif(picture, info) != 0)
+    if (ReadPictureExif(picture, info) != 0)
         return;
     const QColor infoBackground = QToolTip::palette().color(QPalette::ToolTipBase);
     const std::vector<ExifRow>& rows = GetExifRows(info);

@@ -7,6 +7,7 @@
 #include "Error.h"
 #include "Exif.h"
 #include "Files.h"
+#include "PictureExif.h"
 
 namespace pictura::cli {
 
@@ -33,7 +34,7 @@ int exifCommand(Context& context)
     }
 
     ExifInfo info;
-    if (const int result = ReadExif(stream.get(), info); result != 0)
+    if (const int result = ReadPictureExif(file, info); result != 0)
         throw Error("Cannot read the EXIF data of \"" + file.string()
                     + "\": out of memory (code " + std::to_string(result) + ")");
     for (const ExifRow& row : GetExifRows(info))

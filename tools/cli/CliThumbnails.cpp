@@ -107,7 +107,7 @@ std::vector<Command> thumbnailCommands()
 {
     return {
         {"thumbnails", "[--large] PATH...  make the desktop's shared thumbnails of pictures and "
-                       "of the JPEG pictures in folders (and their subfolders), printing cached, "
+                       "of the pictures (JPEG, HEIC, AVIF, WebP, PNG) in folders (and their subfolders), printing cached, "
                        "made or failed with each",
          thumbnailsCommand},
     };

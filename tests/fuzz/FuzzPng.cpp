@@ -1,0 +1,13 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The PNG decoder on arbitrary bytes, through the picture decoder
+// interface. Inputs of other formats are passed over, so runs stay on this
+// decoder.
+#include "FuzzDecoders.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const auto format = pictura::picture::sniffFormat(data, size);
+    if (format == pictura::picture::Format::Png)
+        pictura::fuzz::decodeThroughInterface(data, size, "fuzz.png");
+    return 0;
+}
