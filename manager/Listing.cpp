@@ -14,7 +14,7 @@
 #include "Appmessage.h"
 #include "Paths.h"
 #include "Picturelist.h"
-#include "Picturename.h"
+#include "Pipeline.h"
 #include "StringTable.h"
 
 namespace fs = std::filesystem;
@@ -28,16 +28,17 @@ QString str(int number)
     return QString::fromUtf8(LoadStr(number));
 }
 
-// The picture names of a folder's entries with one extension, in the file
-// list's order (numbers by value, letter case ignored).
-std::vector<QString> picturesWith(const QFileInfoList& entries, PictureExtension extension)
+// The picture names of a folder's entries with one extension (its index in
+// pictureExtensions()), in the file list's order (numbers by value, letter
+// case ignored).
+std::vector<QString> picturesWith(const QFileInfoList& entries, int extension)
 {
     QCollator collator;
     collator.setNumericMode(true);
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     std::vector<QString> names;
     for (const QFileInfo& entry : entries)
-        if (entry.isFile() && pictureExtension(entry.fileName()) == extension)
+        if (entry.isFile() && pictureExtensionIndex(entry.fileName().toStdString()) == extension)
             names.push_back(entry.fileName());
     std::sort(names.begin(), names.end(),
               [&](const QString& a, const QString& b) { return collator.compare(a, b) < 0; });
@@ -99,7 +100,7 @@ void Listing::listFolder(std::string path)
     const QFileInfoList entries =
         QDir(QString::fromStdString(path)).entryInfoList(QDir::Files | QDir::NoDotAndDotDot);
     m_view->setUpdatesEnabled(false);
-    for (const PictureExtension extension : {PictureExtension::Jpg, PictureExtension::Jpeg})
+    for (int extension = 0; extension < static_cast<int>(pictureExtensions().size()); ++extension)
         for (const QString& name : picturesWith(entries, extension))
             addPicture(path + name.toStdString(), nullptr);
     m_view->setUpdatesEnabled(true);

@@ -868,6 +868,10 @@ The album gets the folder&apos;s name and its JPEG pictures in name order.</sour
         <translation>此文件夹中没有 JPEG 图片：
 %1</translation>
     </message>
+    <message>
+        <source>%1 cannot make videos: %2</source>
+        <translation>%1 无法制作视频：%2</translation>
+    </message>
 </context>
 <context>
     <name>pictura::manager::TNewAlbumDlg</name>

@@ -177,20 +177,33 @@ bool cellFromStored(Decoder& decoder, const Facts& facts, int orientation, QSize
 
 } // namespace
 
-bool isPictureName(std::string_view fileName)
+const std::vector<std::string_view>& pictureExtensions()
+{
+    static const std::vector<std::string_view> extensions{".jpg", ".jpeg", ".heic", ".heif", ".hif",
+                                                          ".avif", ".webp", ".png"};
+    return extensions;
+}
+
+int pictureExtensionIndex(std::string_view fileName)
 {
     const std::size_t slash = fileName.find_last_of('/');
     if (slash != std::string_view::npos)
         fileName.remove_prefix(slash + 1);
     const std::size_t dot = fileName.find_last_of('.');
-    if (dot == std::string_view::npos)
-        return false;
+    // A name that is only an extension (".jpg") names no picture.
+    if (dot == std::string_view::npos || dot == 0)
+        return -1;
     std::string ext(fileName.substr(dot));
     std::transform(ext.begin(), ext.end(), ext.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    static const char* const kExtensions[] = {".jpg", ".jpeg", ".heic", ".heif", ".hif",
-                                              ".avif", ".webp", ".png"};
-    return std::find(std::begin(kExtensions), std::end(kExtensions), ext) != std::end(kExtensions);
+    const auto& extensions = pictureExtensions();
+    const auto found = std::find(extensions.begin(), extensions.end(), ext);
+    return found == extensions.end() ? -1 : static_cast<int>(found - extensions.begin());
+}
+
+bool isPictureName(std::string_view fileName)
+{
+    return pictureExtensionIndex(fileName) >= 0;
 }
 
 picture::Facts ReadPictureFacts(const Source& source)

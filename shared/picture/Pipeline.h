@@ -17,6 +17,7 @@
 #include <functional>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include <QColor>
 #include <QImage>
@@ -34,6 +35,12 @@ using picture::Source;
 // ".hif", ".avif", ".webp", ".png"), in any letter
 // case. Which decoder reads a picture is known from its bytes, not its name.
 bool isPictureName(std::string_view fileName);
+// The extensions isPictureName knows, in the order a folder's pictures are
+// listed by: all pictures of the first extension, then those of the next.
+const std::vector<std::string_view>& pictureExtensions();
+// The index in pictureExtensions() of the file name's extension; -1 when
+// the name is no picture's (a name that is only an extension included).
+int pictureExtensionIndex(std::string_view fileName);
 
 // The EXIF facts: what a picture's head says, read without decoding pixels.
 // The size is as stored and checked against the size limits, the

@@ -37,7 +37,7 @@ void tryAll(const pictura::Source& source, bool small, const std::string& from)
         pictura::fuzz::note(from + "large frame: not decoded");
         return;
     }
-    step(from + "picture", [&] { pictura::DecodePicture(source, WholePicture()); });
+    step(from + "picture", [&] { pictura::DecodePicture(source, pictura::WholePicture()); });
     step(from + "thumbnail", [&] { pictura::MakeCellThumbnail(source, QSize(80, 80), Qt::black); });
     step(from + "frame", [&] {
         QImage buffer, bitmap;

@@ -47,8 +47,13 @@ TEST_F(LoadPictureTest, TheBytesChooseTheDecoderWhateverTheName)
     // Listed by name: the JPEG extensions in any letter case, nothing else.
     for (const char* name : {"a.jpg", "b.JPG", "c.Jpg", "d.JPEG", "e.jpeg", "f.x.JpEg", "folder.bmp/picture.jpg"})
         EXPECT_TRUE(isPictureName(name)) << name;
-    for (const char* name : {"g.jpe", "h.bmp", "noextension", "i.jpg.bak", "j.jpgx", "folder.jpg/picture"})
+    for (const char* name : {"g.jpe", "h.bmp", "noextension", "i.jpg.bak", "j.jpgx", "folder.jpg/picture", ".jpg",
+                             "jpg", ""})
         EXPECT_FALSE(isPictureName(name)) << name;
+    // A folder lists all ".jpg" pictures first, then all ".jpeg" ones.
+    EXPECT_EQ(pictureExtensionIndex("IMG_1000.JPG"), 0);
+    EXPECT_EQ(pictureExtensionIndex("Flower.JpEg"), 1);
+    EXPECT_GT(pictureExtensionIndex("shot.png"), 1);
 }
 
 TEST(SniffFormat, KnowsEachFormatByItsFirstBytes)
