@@ -25,7 +25,7 @@ void tryAll(const pictura::Source& source, bool small)
     if (!small)
         return;
     try {
-        pictura::DecodePicture(source, WholePicture());
+        pictura::DecodePicture(source, pictura::WholePicture());
     } catch (const pictura::PictureError&) {
     }
     try {
