@@ -170,7 +170,7 @@ public:
     {
         const int index = m_next++ % 3;
         next.id = "picture" + std::to_string(index);
-        next.decode = [index](QSize, int, QImage&, QImage& bitmap, QSize& fullSize) {
+        next.decode = [index](QSize, int, const QColor&, QImage&, QImage& bitmap, QSize& fullSize) {
             if (index == 1)
                 throw PictureError("Cannot decode picture1");
             bitmap = QImage(40, 30, kPictureFormat);
