@@ -15,10 +15,11 @@
 #include <QImage>
 
 // Project
+#include "Colorref.h"
 #include "Common.h"
-#include "Pipeline.h"
 #include "Orientation.h"
 #include "Partfile.h"
+#include "Pipeline.h"
 #include "Slideshow.h"
 #include "Switchpic.h"
 #include "Videoframe.h"

@@ -8,13 +8,17 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "Common.h"
 #include "Decoder.h"
+#include "FuzzOutcome.h"
 
 namespace pictura::fuzz {
 
+// Notes what the input came to: its size and whether it carries a stored
+// thumbnail, how far it decodes, or the message of the refusal.
 inline void decodeThroughInterface(const std::uint8_t* data, std::size_t size, const char* name)
 {
     using namespace pictura::picture;
@@ -22,16 +26,20 @@ inline void decodeThroughInterface(const std::uint8_t* data, std::size_t size, c
     try {
         const auto decoder = openDecoder(Source::memory(bytes, name));
         const Facts facts = decoder->facts();
-        decoder->storedThumbnail();
+        note("facts: " + std::to_string(facts.size.width()) + " x " + std::to_string(facts.size.height()));
+        note(decoder->storedThumbnail().isNull() ? "no stored thumbnail" : "stored thumbnail");
         // Large pictures are legal and only cost time; keep runs quick.
-        if (static_cast<long long>(facts.size.width()) * facts.size.height() > 4000000)
+        if (static_cast<long long>(facts.size.width()) * facts.size.height() > 4000000) {
+            note("large picture: not decoded");
             return;
+        }
         DecodeRequest reduced;
         reduced.cover = QSize(40, 40);
         reduced.fast = true;
-        decoder->decode(reduced);
-        decoder->decode({});
-    } catch (const PictureError&) {
+        note(decoder->decode(reduced).damaged ? "reduced: damaged" : "reduced: decodes");
+        note(decoder->decode({}).damaged ? "whole: damaged" : "whole: decodes");
+    } catch (const PictureError& e) {
+        note(e.what());
     }
 }
 

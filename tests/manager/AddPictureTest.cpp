@@ -42,7 +42,7 @@ public:
         writeJpeg(m_pics / "a.jpg", 40, 30, Qt::darkCyan);
         writeJpeg(m_pics / "B.JPG", 30, 40, Qt::darkCyan);
         writeJpeg(m_pics / "c.jpeg", 20, 20, Qt::darkCyan);
-        writeJpeg(m_pics / "d.png", 20, 20, Qt::darkCyan);
+        writeJpeg(m_pics / "d.gif", 20, 20, Qt::darkCyan);
         test::writeFile(m_pics / "notes.txt", "x");
         writeJpeg(m_pics / "sub" / "e.Jpeg", 16, 16, Qt::darkCyan);
         m_oldSettingsFile = settingsFile();
@@ -141,7 +141,7 @@ TEST_F(AddPictureTest, OpensWithCaptionFileMaskAndButtonStates)
     m_dialog->adjustSize();
     for (QAbstractButton* b : m_dialog->findChildren<QAbstractButton*>())
         EXPECT_GE(b->width(), b->minimumSizeHint().width()) << b->objectName().toStdString();
-    EXPECT_EQ(texts(files()), (QStringList{"a.jpg", "B.JPG", "c.jpeg"})) << "jpg and jpeg in any letter case only";
+    EXPECT_EQ(texts(files()), (QStringList{"a.jpg", "B.JPG", "c.jpeg"})) << "picture extensions in any letter case only";
     EXPECT_FALSE(enabled("Remove"));
     EXPECT_FALSE(enabled("Clear"));
     EXPECT_FALSE(enabled("Select")) << "a folder was chosen";

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -243,10 +244,10 @@ TEST_F(WindowTest, SelectingAFolderKeepsTheListAndDisablesAlbumCommands)
     EXPECT_TRUE(m_window->commandWanted("menuSlideshow")) << "the list still holds pictures";
 }
 
-TEST_F(WindowTest, BrowsingListsJpegFilesInAnyLetterCaseOnly)
+TEST_F(WindowTest, BrowsingListsPictureFilesInAnyLetterCaseOnly)
 {
     test::TempDir folder;
-    for (const char* name : {"b.jpg", "A.JPG", "c.jpeg", "D.JPEG", "e.png", "f.jpe", "g.jpg.txt", ".hidden.jpg"})
+    for (const char* name : {"b.jpg", "A.JPG", "c.jpeg", "D.JPEG", "e.PNG", "f.jpe", "g.jpg.txt", ".hidden.jpg", "h.gif"})
         writeJpeg(folder / name, 20, 20, Qt::yellow);
     fs::create_directories(folder / "dir.jpg");
     open();
@@ -255,7 +256,9 @@ TEST_F(WindowTest, BrowsingListsJpegFilesInAnyLetterCaseOnly)
     m_window->ListFolder(folder.str());
     m_window->UpdateCommandStates();  // as the browse selection does after listing
     waitForLoaders(2);
-    EXPECT_EQ(listedNames(), (std::vector<std::string>{"A.JPG", "b.jpg", "c.jpeg", "D.JPEG"}));
+    // All ".jpg" pictures, then all ".jpeg" ones, then the other extensions';
+    // a picture is read by its bytes, whatever its extension.
+    EXPECT_EQ(listedNames(), (std::vector<std::string>{"A.JPG", "b.jpg", "c.jpeg", "D.JPEG", "e.PNG"}));
     EXPECT_EQ(TMainFrm::itemData(child<QListWidget>("AlbumLV")->item(0))->pictureId, 0);
     EXPECT_TRUE(m_messages.empty());
     EXPECT_FALSE(m_window->commandWanted("tbSlideShow"));
@@ -500,7 +503,9 @@ TEST_F(WindowTest, DeletingAPictureLeavesNothingSelectedAndMakesNoThumbnailTwice
     // Delete again (and Enter on the question): nothing is asked, nothing goes.
     child<QAction>("menuDeletepicture")->trigger();
     EXPECT_EQ(list->count(), 1);
+    // Two workers make thumbnails at once, so only the set is fixed.
     std::lock_guard lock(madeLock);
+    std::sort(made.begin(), made.end());
     EXPECT_EQ(made, (std::vector<std::string>{"flower.jpg", "sample.jpg"}));
 }
 
@@ -560,7 +565,7 @@ TEST_F(WindowTest, AnOpenedFolderBecomesAnAlbumOfItsPicturesInNameOrderWhenTheOf
     fs::create_directories(folder / "Summer 2026/sub");
     for (const char* name : {"c.jpg", "A.JPG", "b.jpeg", "sub/d.jpg"})
         writeJpeg(folder / "Summer 2026" / name, 20, 20, Qt::yellow);
-    writeJpeg(folder / "Summer 2026/notes.png", 20, 20, Qt::yellow);
+    writeJpeg(folder / "Summer 2026/notes.gif", 20, 20, Qt::yellow);
     fs::create_directories(folder / "empty");
     open();
     waitForLoaders(1);

@@ -364,7 +364,7 @@ TEST_F(InputBounds, HugePicturesAreShownReducedOrRefusedWithinTheirMemory)
                 QImage buffer, bitmap;
                 QSize full;
                 try {
-                    next.decode(QSize(1920, 1080), mode, buffer, bitmap, full);
+                    next.decode(QSize(1920, 1080), mode, Qt::black, buffer, bitmap, full);
                     QImage frame(1920, 1080, kPictureFormat);
                     frame.fill(Qt::black);
                     QPainter painter(&frame);

@@ -145,7 +145,7 @@ TEST(SaverShow, PackagePicturesLoopWithoutEnd)
         ASSERT_TRUE(source.fetch(picture));
         ASSERT_TRUE(picture.decode);
         QImage buffer;
-        picture.decode(QSize(640, 480), ShowFitVisible, buffer, picture.picture, picture.fullSize);
+        picture.decode(QSize(640, 480), ShowFitVisible, Qt::black, buffer, picture.picture, picture.fullSize);
         EXPECT_EQ(picture.picture.pixel(0, 0) & 0xFFFFFF, color & 0xFFFFFF);
     }
 
@@ -274,7 +274,7 @@ TEST(SaverShow, PreviewIsSilentUntouchableAndAReducedFrame)
         ASSERT_TRUE(PackagePictureSource(again.get(), kOffset, true).fetch(picture));
     }
     QImage buffer;
-    picture.decode(QSize(640, 480), settings.ShowPictureType, buffer, picture.picture, picture.fullSize);
+    picture.decode(QSize(640, 480), settings.ShowPictureType, Qt::black, buffer, picture.picture, picture.fullSize);
     QImage full(640, 480, QImage::Format_RGB32);
     ComposeFrame(full, picture, settings);
     const QImage expected = full.scaled(160, 120, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
