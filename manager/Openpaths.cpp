@@ -35,7 +35,7 @@ std::string normalPath(const QString& path)
     return fs::path(QFileInfo(path).absoluteFilePath().toStdString()).lexically_normal().string();
 }
 
-// The JPEG pictures of a folder (not of its sub-folders), in name order as
+// The pictures of a folder (not of its sub-folders), in name order as
 // the file list sorts them.
 std::vector<std::string> picturesOfFolder(const QString& folder)
 {
@@ -63,7 +63,7 @@ void TMainFrm::OpenPaths(const QStringList& paths)
     if (first.isDir()) {
         const QString folder = QDir::cleanPath(first.absoluteFilePath());
         const QString question = tr("Make an album of this folder?\n\n%1\n\nThe album gets the folder's name "
-                                    "and its JPEG pictures in name order.")
+                                    "and its pictures in name order.")
                                      .arg(QDir::toNativeSeparators(folder));
         if (ShowMessage(this, question, platform::MsgIcon::Question, platform::MsgButtons::YesNo,
                         platform::MsgResult::Yes)
@@ -108,7 +108,7 @@ std::int32_t TMainFrm::MakeAlbumOfFolder(const QString& folder)
 {
     const std::vector<std::string> pictures = picturesOfFolder(folder);
     if (pictures.empty()) {
-        ShowMessage(this, tr("There are no JPEG pictures in this folder:\n%1").arg(QDir::toNativeSeparators(folder)),
+        ShowMessage(this, tr("There are no pictures in this folder:\n%1").arg(QDir::toNativeSeparators(folder)),
                     platform::MsgIcon::Information);
         return 0;
     }

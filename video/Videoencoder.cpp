@@ -25,68 +25,13 @@ extern "C" {
 }
 
 // Project
+#include "Videocodecs.h"
 #include "Videomusic.h"
 #include "Videoutil.h"
 
 namespace pictura::video {
 
 namespace {
-
-// The codecs of each container, by encoder name, and what the user is told
-// when this system's FFmpeg lacks one.
-struct ContainerCodecs {
-    const char* muxer;
-    const char* video;
-    const char* videoLabel;
-    const char* audio;
-    const char* audioLabel;
-};
-
-ContainerCodecs codecsOf(VideoContainer container)
-{
-    if (container == VideoContainer::WebM)
-        return {"webm", "libvpx-vp9", "VP9 (libvpx-vp9)", "libopus", "Opus (libopus)"};
-    return {"mp4", "libx264", "H.264 (libx264)", "aac", "AAC"};
-}
-
-const AVCodec* findEncoder(const char* name, const char* label)
-{
-    const AVCodec* codec = avcodec_find_encoder_by_name(name);
-    if (!codec)
-        throw Error(std::string("The ") + label
-                    + " encoder is missing from this system's FFmpeg libraries.");
-    return codec;
-}
-
-// The first sample format of the encoder that the sound track can be given
-// in: 32-bit float, planar or interleaved, else 16-bit integers.
-AVSampleFormat sampleFormatFor(const AVCodec* codec)
-{
-    const AVSampleFormat wanted[] = {AV_SAMPLE_FMT_FLTP, AV_SAMPLE_FMT_FLT, AV_SAMPLE_FMT_S16};
-    if (!codec->sample_fmts)
-        return AV_SAMPLE_FMT_FLTP;
-    for (AVSampleFormat format : wanted)
-        for (const AVSampleFormat* f = codec->sample_fmts; *f != AV_SAMPLE_FMT_NONE; ++f)
-            if (*f == format)
-                return format;
-    return AV_SAMPLE_FMT_NONE;
-}
-
-// libvpx's tile columns (as a power of two) for a frame width: as many as
-// it allows, each at least 256 pixels wide, at most 4 (16 columns gain
-// nothing on the machines this runs on).
-int vp9TileColumnsLog2(int width)
-{
-    int log2 = 0;
-    while (log2 < 4 && (width >> (log2 + 1)) >= 256)
-        ++log2;
-    return log2;
-}
-
-int encoderThreads()
-{
-    return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 16u));
-}
 
 struct FrameFree {
     void operator()(AVFrame* frame) const { av_frame_free(&frame); }

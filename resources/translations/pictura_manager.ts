@@ -850,7 +850,7 @@ and opens in any web browser.</source>
 
 %1
 
-The album gets the folder&apos;s name and its JPEG pictures in name order.</source>
+The album gets the folder&apos;s name and its pictures in name order.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -858,7 +858,7 @@ The album gets the folder&apos;s name and its JPEG pictures in name order.</sour
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>There are no JPEG pictures in this folder:
+        <source>There are no pictures in this folder:
 %1</source>
         <translation type="unfinished"></translation>
     </message>

@@ -851,21 +851,21 @@ and opens in any web browser.</source>
 
 %1
 
-The album gets the folder&apos;s name and its JPEG pictures in name order.</source>
+The album gets the folder&apos;s name and its pictures in name order.</source>
         <translation>要用这个文件夹制作影集吗？
 
 %1
 
-影集以文件夹命名，按名称顺序包含其中的 JPEG 图片。</translation>
+影集以文件夹命名，按名称顺序包含其中的图片。</translation>
     </message>
     <message>
         <source>File not found: %1</source>
         <translation>文件未找到：%1</translation>
     </message>
     <message>
-        <source>There are no JPEG pictures in this folder:
+        <source>There are no pictures in this folder:
 %1</source>
-        <translation>此文件夹中没有 JPEG 图片：
+        <translation>此文件夹中没有图片：
 %1</translation>
     </message>
     <message>
