@@ -14,6 +14,8 @@ namespace pictura::picture {
 
 namespace {
 
+// Cameras embed thumbnails of about 160 x 120; an embedded picture larger
+// than this is no thumbnail (it can be a decompression bomb) and is ignored.
 constexpr int kMaxExifThumbnailSide = 1024;
 
 } // namespace
@@ -100,12 +102,16 @@ QImage exifThumbnail(const QByteArray& exif)
     ExifInfo info;
     ReadExifBlock(reinterpret_cast<const unsigned char*>(exif.constData()),
                   static_cast<std::size_t>(exif.size()), info, ExifParts::PictureFacts);
-    if (info.thumbnail.empty())
+    return decodeExifThumbnail(std::move(info.thumbnail), "EXIF thumbnail");
+}
+
+QImage decodeExifThumbnail(std::vector<unsigned char> jpegBytes, const std::string& name)
+{
+    if (jpegBytes.empty())
         return {};
     try {
-        const Source thumb = Source::memory(
-            std::make_shared<const std::vector<unsigned char>>(std::move(info.thumbnail)),
-            "EXIF thumbnail");
+        const Source thumb =
+            Source::memory(std::make_shared<const std::vector<unsigned char>>(std::move(jpegBytes)), name);
         // A camera's thumbnail is small; a large one is no thumbnail.
         const QSize size = jpeg::readSize(thumb, thumb.name());
         if (size.width() > kMaxExifThumbnailSide || size.height() > kMaxExifThumbnailSide)

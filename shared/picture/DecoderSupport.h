@@ -60,6 +60,9 @@ int exifOrientation(const QByteArray& exif);
 // The camera's JPEG thumbnail in the EXIF block, decoded as stored; a null
 // image when there is none or it cannot be read.
 QImage exifThumbnail(const QByteArray& exif);
+// A camera's JPEG thumbnail decoded as stored (named `name` in messages);
+// a null image when it is missing, damaged or too large to be a thumbnail.
+QImage decodeExifThumbnail(std::vector<unsigned char> jpegBytes, const std::string& name);
 
 // The colour space an ICC profile describes; an invalid one for an empty or
 // unreadable profile.

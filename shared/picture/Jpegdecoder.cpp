@@ -11,6 +11,7 @@
 
 #include "Common.h"
 #include "Decoder.h"
+#include "DecoderSupport.h"
 #include "Exif.h"
 #include "Jpeglib.h"
 #include "Orientation.h"
@@ -18,10 +19,6 @@
 namespace pictura::picture {
 
 namespace {
-
-// Cameras embed thumbnails of about 160 x 120; an embedded picture larger
-// than this is no thumbnail (it can be a decompression bomb) and is ignored.
-constexpr int kMaxExifThumbnailSide = 1024;
 
 // What the segments before the picture data hold.
 struct Head {
@@ -137,19 +134,7 @@ public:
     QImage storedThumbnail() override
     {
         facts();
-        if (m_exif.thumbnail.empty())
-            return {};
-        try {
-            const Source thumb = Source::memory(
-                std::make_shared<const std::vector<unsigned char>>(m_exif.thumbnail),
-                m_source.name() + " (EXIF thumbnail)");
-            const QSize size = jpeg::readSize(thumb, thumb.name());
-            if (size.width() > kMaxExifThumbnailSide || size.height() > kMaxExifThumbnailSide)
-                return {};
-            return jpeg::decode(thumb, 8, false, thumb.name());
-        } catch (const PictureError&) {
-            return {};
-        }
+        return decodeExifThumbnail(m_exif.thumbnail, m_source.name() + " (EXIF thumbnail)");
     }
 
     Decoded decode(const DecodeRequest& request) override
