@@ -96,6 +96,33 @@ TVideoCfgDlg::TVideoCfgDlg(MakeVideoConfig& config, bool hasMusic, QSize screenS
     const auto rate = std::find(m_rates.begin(), m_rates.end(), o.fps);
     cbFps->setCurrentIndex(rate == m_rates.end() ? 3 : static_cast<int>(rate - m_rates.begin()));
 
+    buildTiming(o);
+
+    cbScaleType = form::named(new QComboBox(this), "cbScaleType");
+    cbScaleType->addItems({tr("Original size"), tr("Full screen"), tr("Fit visible")});
+    cbScaleType->setCurrentIndex(std::clamp(o.scaleType, 0, 2));
+
+    cbQuality = form::named(new QComboBox(this), "cbQuality");
+    cbQuality->addItems({tr("Standard (smaller file)"), tr("High")});
+    cbQuality->setCurrentIndex(o.quality == video::VideoQuality::High ? 1 : 0);
+
+    cbCaptions = form::named(new QCheckBox(tr("Show &comments"), this), "cbCaptions");
+    cbCaptions->setChecked(o.captions);
+    cbMusic = form::named(new QCheckBox(tr("Background &music"), this), "cbMusic");
+    cbMusic->setEnabled(hasMusic);
+    cbMusic->setChecked(hasMusic && o.music);
+
+    layOutForm(fileRow);
+
+    connect(btnBrowse, &QPushButton::clicked, this, &TVideoCfgDlg::btnBrowseClick);
+    connect(btnOK, &QPushButton::clicked, this, &TVideoCfgDlg::btnOKClick);
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+// The seconds per picture, the transition and the transition's length (only
+// transitions take time).
+void TVideoCfgDlg::buildTiming(const video::VideoOptions& o)
+{
     seSeconds = form::named(new QDoubleSpinBox(this), "seSeconds");
     seSeconds->setRange(0.5, 60);
     seSeconds->setDecimals(1);
@@ -122,21 +149,11 @@ TVideoCfgDlg::TVideoCfgDlg(MakeVideoConfig& config, bool hasMusic, QSize screenS
     };
     connect(cbTransition, &QComboBox::currentIndexChanged, this, showTransitionTime);
     showTransitionTime();
+}
 
-    cbScaleType = form::named(new QComboBox(this), "cbScaleType");
-    cbScaleType->addItems({tr("Original size"), tr("Full screen"), tr("Fit visible")});
-    cbScaleType->setCurrentIndex(std::clamp(o.scaleType, 0, 2));
-
-    cbQuality = form::named(new QComboBox(this), "cbQuality");
-    cbQuality->addItems({tr("Standard (smaller file)"), tr("High")});
-    cbQuality->setCurrentIndex(o.quality == video::VideoQuality::High ? 1 : 0);
-
-    cbCaptions = form::named(new QCheckBox(tr("Show &comments"), this), "cbCaptions");
-    cbCaptions->setChecked(o.captions);
-    cbMusic = form::named(new QCheckBox(tr("Background &music"), this), "cbMusic");
-    cbMusic->setEnabled(hasMusic);
-    cbMusic->setChecked(hasMusic && o.music);
-
+// The captioned rows of the controls and the buttons under them.
+void TVideoCfgDlg::layOutForm(QHBoxLayout* fileRow)
+{
     QFormLayout* rows = form::captionForm();
     auto* fileLabel = new QLabel(tr("&File:"), this);
     fileLabel->setBuddy(leFile);
@@ -157,10 +174,6 @@ TVideoCfgDlg::TVideoCfgDlg(MakeVideoConfig& config, bool hasMusic, QSize screenS
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(rows);
     layout->addLayout(form::buttonRow({btnOK, btnCancel}));
-
-    connect(btnBrowse, &QPushButton::clicked, this, &TVideoCfgDlg::btnBrowseClick);
-    connect(btnOK, &QPushButton::clicked, this, &TVideoCfgDlg::btnOKClick);
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void TVideoCfgDlg::btnBrowseClick()

@@ -18,6 +18,7 @@ class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
 class QLabel;
+class QHBoxLayout;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
@@ -63,6 +64,9 @@ public:
     QPushButton* btnCancel;
 
 private:
+    void buildTiming(const video::VideoOptions& o);
+    void layOutForm(QHBoxLayout* fileRow);
+
     MakeVideoConfig& m_config;
     std::vector<QSize> m_sizes;
     std::vector<video::FrameRate> m_rates;
