@@ -4,7 +4,9 @@
 // checked before the reader allocates anything, and the EXIF block (eXIf)
 // and the ICC profile (iCCP) are read without decoding pixels.
 #include <algorithm>
+#include <cctype>
 #include <cstring>
+#include <string>
 
 #include <zlib.h>
 
@@ -128,8 +130,18 @@ private:
         while (at + 12 <= m_size) {
             const std::size_t length = be32(m_data + at);
             const unsigned char* type = m_data + at + 4;
-            if (length > m_size - at - 12)
-                break;
+            if (length > m_size - at - 12) {
+                // The picture data of a file cut short decodes as far as it
+                // goes; any other chunk would make the PNG library allocate
+                // its stated length before finding the end.
+                if (std::memcmp(type, "IDAT", 4) == 0)
+                    break;
+                std::string name(reinterpret_cast<const char*>(type), 4);
+                for (char& c : name)
+                    if (!std::isalpha(static_cast<unsigned char>(c)))
+                        c = '?';
+                failDecode(kKind, m_source, "the file ends inside its " + name + " chunk");
+            }
             const unsigned char* body = m_data + at + 8;
             if (std::memcmp(type, "tRNS", 4) == 0)
                 transparency = true;
