@@ -8,6 +8,8 @@
 #include <cstring>
 #include <thread>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "Albuminternal.h"
 
@@ -232,13 +234,30 @@ void AlbumDB::loadCounts()
     // whether the block it writes meets another album's block.
     const long long size = m_file.size();
     m_counts.assign(m_nodes.size(), 0);
+    std::vector<std::pair<long long, std::size_t>> wanted; // count's offset, node
     for (std::size_t i = 0; i < m_nodes.size(); ++i) {
         const NodeEntry& e = m_nodes[i];
         if (e.isFree() || !e.isAlbum() || e.recordOffset < 0 || e.recordOffset + static_cast<long long>(kAlbumRecordSize) > size)
             continue;
-        std::array<std::uint8_t, 4> count{};
-        m_file.read(e.recordOffset + album_field::PictureCount, count.data(), count.size());
-        m_counts[i] = std::max(0, getI32(count.data()));
+        wanted.emplace_back(e.recordOffset + album_field::PictureCount, i);
+    }
+    // In file order, with one read for every run of counts that lies within
+    // a window of the file (albums made one after another lie close
+    // together), never reading further than the last count of the run.
+    std::sort(wanted.begin(), wanted.end());
+    constexpr long long kWindow = 256 * 1024;
+    constexpr long long kCountBytes = 4;
+    std::vector<std::uint8_t> window;
+    for (std::size_t first = 0; first < wanted.size();) {
+        const long long start = wanted[first].first;
+        std::size_t last = first;
+        while (last + 1 < wanted.size() && wanted[last + 1].first + kCountBytes - start <= kWindow)
+            ++last;
+        window.resize(static_cast<std::size_t>(wanted[last].first + kCountBytes - start));
+        m_file.read(start, window.data(), window.size());
+        for (std::size_t k = first; k <= last; ++k)
+            m_counts[wanted[k].second] = std::max(0, getI32(window.data() + (wanted[k].first - start)));
+        first = last + 1;
     }
 }
 

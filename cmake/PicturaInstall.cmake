@@ -2,7 +2,8 @@
 # cmake --install lays the suite out as a distribution does: the programs
 # and the stubs in <prefix>/lib/pictura (the programs find their folder
 # through /proc/self/exe, so the links in <prefix>/bin resolve to it) with
-# the video plugin pictura-video.so, which they load from there, the
+# the plugins pictura-video.so and pictura-cli-pictures.so, which they load
+# from there, the
 # architecture-independent data (sample pictures, manual) in
 # <prefix>/share/pictura, where the programs look for it when it is not
 # beside them (platform::resourceFolder), plus what the desktop needs: the
@@ -13,11 +14,11 @@ set(PICTURA_DATA_INSTALL_DIR share/pictura)
 
 # Everything the installation takes from the build (the development tools
 # stay out): the Debian package builds this target only.
-add_custom_target(pictura_installed DEPENDS pictura pictura-cli pictura-video runshow saveshow
+add_custom_target(pictura_installed DEPENDS pictura pictura-cli pictura-cli-pictures pictura-video runshow saveshow
                   pictura_samples pictura_manual pictura_desktop_files)
 
 install(TARGETS pictura pictura-cli RUNTIME DESTINATION ${PICTURA_INSTALL_DIR})
-install(TARGETS pictura-video LIBRARY DESTINATION ${PICTURA_INSTALL_DIR})
+install(TARGETS pictura-video pictura-cli-pictures LIBRARY DESTINATION ${PICTURA_INSTALL_DIR})
 
 # The stubs are the padded files the build leaves in build/bin, not the
 # linker's output: install them byte for byte (nothing may strip them later:

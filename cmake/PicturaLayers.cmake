@@ -10,6 +10,8 @@
 #   - The stubs (viewer/, saver/ and the player/ they share) reach neither the
 #     catalogue, the package writer, the manager nor video/, and neither stub
 #     reaches the other's folder; player/ reaches neither stub.
+#   - pictura-cli stays on Qt Core (its picture commands are a plugin), and
+#     so do the catalogue, the package writer and the caption block.
 
 # pictura_targets_in(<out> <folders...>): the targets defined in the folders
 # (relative to the source root) and the folders below them.
@@ -83,5 +85,10 @@ function(pictura_check_layers)
   endforeach()
   foreach(target IN LISTS player)
     pictura_links_none_of(${target} ${manager_side} pictura_package_writer ${viewer} ${saver})
+  endforeach()
+
+  # Qt Gui, and the libraries that bring it, at the command line's start.
+  foreach(target pictura-cli pictura_catalogue pictura_package_writer pictura_caption pictura_video)
+    pictura_links_none_of(${target} Qt6::Gui)
   endforeach()
 endfunction()

@@ -22,6 +22,7 @@
 #include <QVBoxLayout>
 
 #include "Appmessage.h"
+#include "Captiondraw.h"
 #include "Colorref.h"
 #include "Common.h"
 #include "Formbuilder.h"

@@ -11,6 +11,7 @@
 #include "Appmessage.h"
 #include "Albumini.h"
 #include "Caption.h"
+#include "Captiondraw.h"
 #include "Colorref.h"
 #include "Common.h"
 #include "Pipeline.h"

@@ -21,7 +21,8 @@
 // Work runs as a pipeline: a second thread decodes and composes the next
 // pictures (two frames ahead at most, one above 1080p) while the calling thread draws the
 // transitions and feeds the encoder, which has threads of its own.
-// Composition draws text: a QGuiApplication must exist.
+// Composition draws text: a QGuiApplication must exist (the plugin's entry
+// makes one for a caller that has no application object).
 
 #include <atomic>
 #include <cstdint>

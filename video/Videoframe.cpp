@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Videoframe.h"
+#include "Captiondraw.h"
 
 // Standard library
 #include <algorithm>

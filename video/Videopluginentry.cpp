@@ -6,6 +6,10 @@
 // Standard library
 #include <cstring>
 #include <exception>
+#include <memory>
+
+// Qt
+#include <QGuiApplication>
 
 namespace pictura::video {
 
@@ -18,6 +22,18 @@ public:
               VideoResult& result, std::string& failure) const noexcept override
     {
         try {
+            // Captions are drawn with Qt's fonts, which need an application
+            // object. A program without one (the command line) gets one for
+            // the video's time; no window is shown, so no display is needed.
+            std::unique_ptr<QGuiApplication> app;
+            if (!QCoreApplication::instance()) {
+                if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+                    qputenv("QT_QPA_PLATFORM", "offscreen");
+                static int argc = 1;
+                static char name[] = "pictura-video";
+                static char* argv[] = {name, nullptr};
+                app = std::make_unique<QGuiApplication>(argc, argv);
+            }
             result = MakeVideo(album, options, target, cancel, progress);
             return true;
         } catch (const std::exception& e) {

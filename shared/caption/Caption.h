@@ -3,8 +3,8 @@
 
 // The caption block: a picture's author, comment and the style in which the
 // comment is drawn over the picture in the show. The block is 600 bytes in the
-// catalogue and in packages; this unit reads and writes it byte for byte and
-// draws the caption.
+// catalogue and in packages; this unit reads and writes it byte for byte
+// (Qt Core only: the drawing is the show's, Captiondraw.h).
 
 #include <array>
 #include <cstddef>
@@ -13,13 +13,9 @@
 #include <string>
 #include <string_view>
 
-#include <QRect>
-
 #include "Recordfields.h"
 
-class QFont;
 class QString;
-class QPainter;
 
 namespace pictura {
 
@@ -130,26 +126,5 @@ QString shownText(const std::string& stored);
 // The font record the comment editor writes into an unstyled block.
 LogFont defaultCaptionFont();
 inline constexpr std::uint32_t kDefaultCaptionColor = 0x00FFFFFF;
-
-// The font to draw a caption with: pixel size from the height (a record that
-// was never styled gets the editor's 19 pixels), weight, italic, underline,
-// strike-out and face name.
-QFont captionFont(const LogFont& font);
-
-// Where DrawCaption puts the comment on a W x H area: the comment is measured
-// with word breaking at W / 2 and placed in the block's corner, touching the
-// left, top and bottom edges and keeping 10 pixels from the right edge. An
-// empty comment gives an empty rectangle.
-QRect captionRect(const Caption& block, int W, int H);
-
-// Draws the comment of the block over whatever the painter's device holds,
-// with a transparent background, in the block's font and text colour. "&" is
-// drawn as itself; an empty comment draws nothing.
-void DrawCaption(QPainter& dc, const Caption& block, int W, int H);
-// The same for a block kept as raw bytes.
-inline void DrawCaption(QPainter& dc, const CaptionBlock& block, int W, int H)
-{
-    DrawCaption(dc, Caption::fromBytes(block), W, H);
-}
 
 } // namespace pictura

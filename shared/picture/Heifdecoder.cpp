@@ -7,9 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <mutex>
-
-#include <libheif/heif.h>
+#include <string>
 
 #include <QColorSpace>
 #include <QPointF>
@@ -19,28 +17,30 @@
 #include "Exif.h"
 #include "DecoderSupport.h"
 #include "FormatDecoders.h"
+#include "Heiflib.h"
 
 namespace pictura::picture {
 
 namespace {
 
-void initLibrary()
+// The library's functions; called only once a decoder has opened it.
+const HeifLibrary& api()
 {
-    static std::once_flag once;
-    std::call_once(once, [] { heif_init(nullptr); });
+    std::string unused;
+    return *heifLibrary(unused);
 }
 
 struct ContextDeleter {
-    void operator()(heif_context* c) const { heif_context_free(c); }
+    void operator()(heif_context* c) const { api().heif_context_free(c); }
 };
 struct HandleDeleter {
-    void operator()(heif_image_handle* h) const { heif_image_handle_release(h); }
+    void operator()(heif_image_handle* h) const { api().heif_image_handle_release(h); }
 };
 struct ImageDeleter {
-    void operator()(heif_image* i) const { heif_image_release(i); }
+    void operator()(heif_image* i) const { api().heif_image_release(i); }
 };
 struct OptionsDeleter {
-    void operator()(heif_decoding_options* o) const { heif_decoding_options_free(o); }
+    void operator()(heif_decoding_options* o) const { api().heif_decoding_options_free(o); }
 };
 using HandlePtr = std::unique_ptr<heif_image_handle, HandleDeleter>;
 using ImagePtr = std::unique_ptr<heif_image, ImageDeleter>;
@@ -201,7 +201,9 @@ public:
     explicit HeifDecoder(const Source& source, Format format)
         : m_source(source), m_format(format), m_kind(format == Format::Avif ? "AVIF" : "HEIF")
     {
-        initLibrary();
+        std::string why;
+        if (!heifLibrary(why))
+            fail(why);
         m_reader.source = &m_source;
         m_readerApi.reader_api_version = 1;
         m_readerApi.get_position = &Reader::getPosition;
@@ -209,18 +211,18 @@ public:
         m_readerApi.seek = &Reader::seek;
         m_readerApi.wait_for_file_size = &Reader::waitForFileSize;
 
-        m_context.reset(heif_context_alloc());
+        m_context.reset(api().heif_context_alloc());
         if (!m_context)
             fail("not enough memory");
         // The library refuses larger images itself, before it allocates.
-        heif_context_set_maximum_image_size_limit(m_context.get(), kMaxPictureSide);
+        api().heif_context_set_maximum_image_size_limit(m_context.get(), kMaxPictureSide);
         // Each tile costs a decoder's start: a few hundred bytes must not
         // ask for ten thousand of them.
         if (largestGrid(m_source) > kMaxGridTiles)
             fail("the picture is made of too many tiles");
-        check(heif_context_read_from_reader(m_context.get(), &m_readerApi, &m_reader, nullptr));
+        check(api().heif_context_read_from_reader(m_context.get(), &m_readerApi, &m_reader, nullptr));
         heif_image_handle* handle = nullptr;
-        check(heif_context_get_primary_image_handle(m_context.get(), &handle));
+        check(api().heif_context_get_primary_image_handle(m_context.get(), &handle));
         m_handle.reset(handle);
         readFacts();
     }
@@ -229,12 +231,12 @@ public:
 
     QImage storedThumbnail() override
     {
-        const int count = heif_image_handle_get_number_of_thumbnails(m_handle.get());
+        const int count = api().heif_image_handle_get_number_of_thumbnails(m_handle.get());
         if (count > 0) {
             heif_item_id id = 0;
-            heif_image_handle_get_list_of_thumbnail_IDs(m_handle.get(), &id, 1);
+            api().heif_image_handle_get_list_of_thumbnail_IDs(m_handle.get(), &id, 1);
             heif_image_handle* thumb = nullptr;
-            if (heif_image_handle_get_thumbnail(m_handle.get(), id, &thumb).code == heif_error_Ok) {
+            if (api().heif_image_handle_get_thumbnail(m_handle.get(), id, &thumb).code == heif_error_Ok) {
                 HandlePtr owner(thumb);
                 try {
                     return decodeHandle(thumb, false).image;
@@ -288,20 +290,20 @@ private:
     // bits, at most 4:4:4), the converted interleaved picture, the alpha plane.
     static std::size_t decodeBytes(const heif_image_handle* handle)
     {
-        const std::size_t pixels = static_cast<std::size_t>(heif_image_handle_get_width(handle))
-                                   * static_cast<std::size_t>(heif_image_handle_get_height(handle));
-        const bool deep = heif_image_handle_get_luma_bits_per_pixel(handle) > 8;
-        const bool alpha = heif_image_handle_has_alpha_channel(handle) != 0;
+        const std::size_t pixels = static_cast<std::size_t>(api().heif_image_handle_get_width(handle))
+                                   * static_cast<std::size_t>(api().heif_image_handle_get_height(handle));
+        const bool deep = api().heif_image_handle_get_luma_bits_per_pixel(handle) > 8;
+        const bool alpha = api().heif_image_handle_has_alpha_channel(handle) != 0;
         return pixels * ((deep ? 6 : 3) + (alpha ? 4 : 3) + (alpha ? (deep ? 2 : 1) : 0));
     }
 
     void checkHandle(const heif_image_handle* handle) const
     {
-        const QSize size(heif_image_handle_get_width(handle), heif_image_handle_get_height(handle));
+        const QSize size(api().heif_image_handle_get_width(handle), api().heif_image_handle_get_height(handle));
         checkPictureSize(m_kind, m_source, size, decodeBytes(handle));
         // The stored size before the turn counts as much.
-        const QSize stored(heif_image_handle_get_ispe_width(handle),
-                           heif_image_handle_get_ispe_height(handle));
+        const QSize stored(api().heif_image_handle_get_ispe_width(handle),
+                           api().heif_image_handle_get_ispe_height(handle));
         if (stored.width() > 0 && stored.height() > 0)
             checkPictureSize(m_kind, m_source, stored, decodeBytes(handle));
     }
@@ -310,31 +312,31 @@ private:
     {
         const heif_image_handle* h = m_handle.get();
         m_facts.format = m_format;
-        m_facts.size = QSize(heif_image_handle_get_width(h), heif_image_handle_get_height(h));
+        m_facts.size = QSize(api().heif_image_handle_get_width(h), api().heif_image_handle_get_height(h));
         checkHandle(h);
-        m_facts.hasAlpha = heif_image_handle_has_alpha_channel(h) != 0;
+        m_facts.hasAlpha = api().heif_image_handle_has_alpha_channel(h) != 0;
         m_facts.orientation = 1;
 
-        const std::size_t iccSize = heif_image_handle_get_raw_color_profile_size(h);
+        const std::size_t iccSize = api().heif_image_handle_get_raw_color_profile_size(h);
         if (iccSize > 0 && iccSize <= kMaxIccBytes) {
             QByteArray icc(static_cast<qsizetype>(iccSize), '\0');
-            if (heif_image_handle_get_raw_color_profile(h, icc.data()).code == heif_error_Ok)
+            if (api().heif_image_handle_get_raw_color_profile(h, icc.data()).code == heif_error_Ok)
                 m_facts.icc = icc;
         }
         if (m_facts.icc.isEmpty()) {
             heif_color_profile_nclx* nclx = nullptr;
-            if (heif_image_handle_get_nclx_color_profile(h, &nclx).code == heif_error_Ok && nclx) {
+            if (api().heif_image_handle_get_nclx_color_profile(h, &nclx).code == heif_error_Ok && nclx) {
                 m_nclx = nclxColourSpace(*nclx);
-                heif_nclx_color_profile_free(nclx);
+                api().heif_nclx_color_profile_free(nclx);
             }
         }
 
         heif_item_id exifId = 0;
-        if (heif_image_handle_get_list_of_metadata_block_IDs(h, "Exif", &exifId, 1) == 1) {
-            const std::size_t size = heif_image_handle_get_metadata_size(h, exifId);
+        if (api().heif_image_handle_get_list_of_metadata_block_IDs(h, "Exif", &exifId, 1) == 1) {
+            const std::size_t size = api().heif_image_handle_get_metadata_size(h, exifId);
             if (size >= 4 && size <= pictura::kMaxExifBlock) {
                 std::vector<unsigned char> block(size);
-                if (heif_image_handle_get_metadata(h, exifId, block.data()).code == heif_error_Ok) {
+                if (api().heif_image_handle_get_metadata(h, exifId, block.data()).code == heif_error_Ok) {
                     // The item starts with the offset of the TIFF header
                     // from the end of these 4 bytes.
                     const std::size_t offset = (std::size_t(block[0]) << 24)
@@ -359,22 +361,22 @@ private:
     Pixels decodeHandle(heif_image_handle* handle, bool main) const
     {
         checkHandle(handle);
-        const bool alpha = heif_image_handle_has_alpha_channel(handle) != 0;
-        std::unique_ptr<heif_decoding_options, OptionsDeleter> options(heif_decoding_options_alloc());
+        const bool alpha = api().heif_image_handle_has_alpha_channel(handle) != 0;
+        std::unique_ptr<heif_decoding_options, OptionsDeleter> options(api().heif_decoding_options_alloc());
         if (!options)
             fail("not enough memory");
         options->convert_hdr_to_8bit = 1;
         heif_image* raw = nullptr;
-        check(heif_decode_image(handle, &raw, heif_colorspace_RGB,
+        check(api().heif_decode_image(handle, &raw, heif_colorspace_RGB,
                                 alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB,
                                 options.get()));
         ImagePtr image(raw);
-        const int w = heif_image_get_width(raw, heif_channel_interleaved);
-        const int h = heif_image_get_height(raw, heif_channel_interleaved);
+        const int w = api().heif_image_get_width(raw, heif_channel_interleaved);
+        const int h = api().heif_image_get_height(raw, heif_channel_interleaved);
         int stride = 0;
-        std::uint8_t* plane = heif_image_get_plane(raw, heif_channel_interleaved, &stride);
+        std::uint8_t* plane = api().heif_image_get_plane(raw, heif_channel_interleaved, &stride);
         if (!plane || w < 1 || h < 1 || stride < w * (alpha ? 4 : 3)
-            || heif_image_get_bits_per_pixel_range(raw, heif_channel_interleaved) != 8)
+            || api().heif_image_get_bits_per_pixel_range(raw, heif_channel_interleaved) != 8)
             fail("the library delivered no picture");
 
         QImage result;
@@ -385,17 +387,17 @@ private:
                 for (int x = 0; x < w; ++x, p += 4)
                     std::swap(p[0], p[2]);
             }
-            const bool premultiplied = heif_image_is_premultiplied_alpha(raw) != 0;
+            const bool premultiplied = api().heif_image_is_premultiplied_alpha(raw) != 0;
             result = QImage(plane, w, h, stride,
                             premultiplied ? QImage::Format_ARGB32_Premultiplied
                                           : QImage::Format_ARGB32,
-                            [](void* i) { heif_image_release(static_cast<heif_image*>(i)); },
+                            [](void* i) { api().heif_image_release(static_cast<heif_image*>(i)); },
                             image.release());
             if (premultiplied)
                 result = result.convertToFormat(QImage::Format_ARGB32);
         } else {
             result = QImage(plane, w, h, stride, QImage::Format_RGB888,
-                            [](void* i) { heif_image_release(static_cast<heif_image*>(i)); },
+                            [](void* i) { api().heif_image_release(static_cast<heif_image*>(i)); },
                             image.release());
         }
         if (result.isNull())

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Slideshow.h"
+#include "Captiondraw.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Caption.h"
+#include "Captiondraw.h"
 
 #include <gtest/gtest.h>
 

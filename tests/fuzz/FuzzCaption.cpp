@@ -11,6 +11,7 @@
 #include <QPainter>
 
 #include "Caption.h"
+#include "Captiondraw.h"
 #include "FuzzOutcome.h"
 
 // Font configuration and Qt's font database keep caches for the life of the

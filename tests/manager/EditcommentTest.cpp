@@ -21,6 +21,7 @@
 
 #include "Albumini.h"
 #include "Caption.h"
+#include "Captiondraw.h"
 #include "DialogFixtures.h"
 #include "Editcomment.h"
 #include "MessageBox.h"

@@ -74,10 +74,10 @@ void expectNoMore(const std::vector<std::string>& args);
 
 // The command tables of each subsystem.
 std::vector<Command> catalogueCommands();
-std::vector<Command> exifCommands();
 std::vector<Command> packageCommands();
 std::vector<Command> videoCommands();
-std::vector<Command> thumbnailCommands();
+// The commands whose code is in the picture plugin (Picturecommands.h).
+std::vector<Command> pictureCommands();
 
 // Runs the commands of a batch, one per line of `input` (words split as a
 // shell splits them, see SplitBatchLine), in one session of `context`; each

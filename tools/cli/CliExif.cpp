@@ -3,15 +3,13 @@
 #include <cstring>
 #include <iostream>
 
-#include "Cli.h"
 #include "Error.h"
 #include "Exif.h"
 #include "Files.h"
 #include "PictureExif.h"
+#include "Picturecommands.h"
 
 namespace pictura::cli {
-
-namespace {
 
 int exifCommand(Context& context)
 {
@@ -43,17 +41,6 @@ int exifCommand(Context& context)
     std::cout << "thumbnail: " << GetExifThumbnail(info).size() << " bytes\n";
     ReleaseExif(info);
     return 0;
-}
-
-} // namespace
-
-std::vector<Command> exifCommands()
-{
-    return {
-        {"exif", "FILE  print the EXIF rows of a picture (label TAB value), its recorded pixel "
-                 "size and its thumbnail size",
-         exifCommand},
-    };
 }
 
 } // namespace pictura::cli

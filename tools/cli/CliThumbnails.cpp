@@ -10,8 +10,8 @@
 #include <thread>
 #include <vector>
 
-#include "Cli.h"
 #include "Common.h"
+#include "Picturecommands.h"
 #include "Thumbcache.h"
 
 namespace fs = std::filesystem;
@@ -46,6 +46,8 @@ const char* outcomeText(ThumbnailCache::Outcome outcome)
     }
     return "failed";
 }
+
+} // namespace
 
 int thumbnailsCommand(Context& context)
 {
@@ -99,18 +101,6 @@ int thumbnailsCommand(Context& context)
     work();
     helper.join();
     return anyFailed ? 1 : 0;
-}
-
-} // namespace
-
-std::vector<Command> thumbnailCommands()
-{
-    return {
-        {"thumbnails", "[--large] PATH...  make the desktop's shared thumbnails of pictures and "
-                       "of the pictures (JPEG, HEIC, AVIF, WebP, PNG) in folders (and their subfolders), printing cached, "
-                       "made or failed with each",
-         thumbnailsCommand},
-    };
 }
 
 } // namespace pictura::cli

@@ -14,8 +14,6 @@
 
 #include <unistd.h>
 
-#include <QGuiApplication>
-
 #include "Albumdb.h"
 #include "Cli.h"
 #include "Makevideo.h"
@@ -198,15 +196,6 @@ int makeVideo(Context& context)
     // a batch keeps its session.
     if (!context.inBatch)
         context.closeCatalogue();
-
-    // Captions are drawn with Qt's fonts, which need an application object;
-    // no window is ever shown, so no display is needed.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    int argc = 1;
-    char name[] = "pictura-cli";
-    char* argv[] = {name, nullptr};
-    QGuiApplication app(argc, argv);
 
     std::signal(SIGINT, onInterrupt);
     std::signal(SIGTERM, onInterrupt);

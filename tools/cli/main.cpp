@@ -22,7 +22,7 @@ constexpr int kMaxWaitSeconds = 24 * 60 * 60;
 std::vector<Command> allCommands()
 {
     std::vector<Command> all;
-    for (auto table : {catalogueCommands, exifCommands, packageCommands, videoCommands, thumbnailCommands})
+    for (auto table : {catalogueCommands, pictureCommands, packageCommands, videoCommands})
         for (auto& c : table())
             all.push_back(std::move(c));
     return all;

@@ -1,0 +1,64 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "Heiflib.h"
+
+#include <mutex>
+
+#include <dlfcn.h>
+
+namespace pictura::picture {
+
+namespace {
+
+// The library's file name for the interface this code was built against.
+constexpr const char* kHeifFile = "libheif.so." PICTURA_HEIF_SOVERSION;
+
+struct Loaded {
+    HeifLibrary library;
+    std::string failure;
+};
+
+Loaded load()
+{
+    Loaded loaded;
+    // Kept open for the life of the process: its codecs' plugins and
+    // threads stay with it.
+    void* handle = ::dlopen(kHeifFile, RTLD_NOW | RTLD_LOCAL);
+    if (!handle) {
+        const char* error = ::dlerror();
+        loaded.failure = std::string("libheif cannot be loaded (") + (error ? error : kHeifFile) + ")";
+        return loaded;
+    }
+    HeifLibrary& lib = loaded.library;
+    const char* missing = nullptr;
+#define PICTURA_HEIF_RESOLVE(name)                                                                 \
+    lib.name = reinterpret_cast<decltype(&::name)>(::dlsym(handle, #name));                        \
+    if (!lib.name && !missing)                                                                     \
+        missing = #name;
+    PICTURA_HEIF_FUNCTIONS(PICTURA_HEIF_RESOLVE)
+#undef PICTURA_HEIF_RESOLVE
+    if (missing) {
+        loaded.failure = std::string(kHeifFile) + " is too old: it has no " + missing;
+        return loaded;
+    }
+    const heif_error init = lib.heif_init(nullptr);
+    if (init.code != heif_error_Ok)
+        loaded.failure = std::string("libheif cannot start: ")
+                         + (init.message && *init.message ? init.message : "no reason given");
+    return loaded;
+}
+
+} // namespace
+
+const HeifLibrary* heifLibrary(std::string& why)
+{
+    static std::once_flag once;
+    static Loaded loaded;
+    std::call_once(once, [] { loaded = load(); });
+    if (!loaded.failure.empty()) {
+        why = loaded.failure;
+        return nullptr;
+    }
+    return &loaded.library;
+}
+
+} // namespace pictura::picture
