@@ -211,10 +211,9 @@ void TMainFrm::FormCreate()
         if (m_albumTV->topLevelItemCount() > 0)
             m_albumTV->setCurrentItem(m_albumTV->topLevelItem(0));
     }
-    // The Album tab shows; the disk's folders are read now, so the Browse
-    // tab is ready when chosen.
+    // The Album tab shows; the disk's folders are read when the Browse tab
+    // is first chosen.
     m_browseMode = false;
-    m_browseTV->Initialize();
 }
 
 bool TMainFrm::OpenCatalogue()
@@ -400,6 +399,8 @@ void TMainFrm::SetBrowseMode(bool browse)
 {
     m_browseMode = browse;
     m_albumTV->setVisible(!browse);
+    if (browse)
+        m_browseTV->ensureInitialized();
     m_browseTV->setVisible(browse);
     if (browse)
         m_browseTV->setFocus();

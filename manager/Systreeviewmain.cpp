@@ -90,8 +90,11 @@ TSysTreeView::TSysTreeView(QWidget* parent)
     connect(this, &QTreeWidget::itemExpanded, this, &TSysTreeView::Expanding);
     connect(this, &QTreeWidget::itemCollapsed, this, &TSysTreeView::Collapsed);
     connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, &TSysTreeView::RefreshFolder);
+}
 
-    // The folder image, with the open folder for a selected node.
+// The folder image, with the open folder for a selected node.
+void TSysTreeView::makeFolderIcon()
+{
     const QIcon closed = m_icons.icon(QFileIconProvider::Folder);
     const QIcon open = QIcon::fromTheme(QStringLiteral("folder-open"), style()->standardIcon(QStyle::SP_DirOpenIcon));
     for (const int side : {16, 20, 22, 24, 32, 48}) {
@@ -134,8 +137,23 @@ QTreeWidgetItem* TSysTreeView::addNode(QTreeWidgetItem* parent, const QString& c
     return node;
 }
 
+void TSysTreeView::ensureInitialized()
+{
+    if (!m_initialized)
+        Initialize();
+}
+
+void TSysTreeView::showEvent(QShowEvent* event)
+{
+    ensureInitialized();
+    QTreeWidget::showEvent(event);
+}
+
 void TSysTreeView::Initialize()
 {
+    m_initialized = true;
+    if (m_folderIcon.isNull())
+        makeFolderIcon();
     clear();
     if (!m_watcher.directories().isEmpty())
         m_watcher.removePaths(m_watcher.directories());
@@ -191,6 +209,7 @@ std::filesystem::path folderPath(const std::string& path)
 
 bool TSysTreeView::SelectFolder(const std::string& folder)
 {
+    ensureInitialized();
     QTreeWidgetItem* root = topLevelItem(0);
     if (!root)
         return false;

@@ -30,8 +30,12 @@ public:
     explicit TSysTreeView(QWidget* parent = nullptr);
 
     // Clears the tree and builds the root and its children, then expands and
-    // selects the root. Called once by the owner at start-up.
+    // selects the root.
     void Initialize();
+    // Initialize() unless done already. The disk's folders (and the folder
+    // images) are read when the tree is first shown or asked for a folder,
+    // so that a start that never browses pays nothing for them.
+    void ensureInitialized();
 
     static BrowserTreeItemData dataOf(const QTreeWidgetItem* node);
     // The folder of the selected node, or an empty text when none.
@@ -58,7 +62,11 @@ public:
     // as they are (expanded or not).
     void RefreshFolder(const QString& path);
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
+    void makeFolderIcon();
     void Expanding(QTreeWidgetItem* node);
     void Collapsed(QTreeWidgetItem* node);
     void watchFolder(const std::string& path);
@@ -69,6 +77,7 @@ private:
 
     QFileIconProvider m_icons;
     QIcon m_folderIcon;   // closed, and open in the selected mode
+    bool m_initialized = false;
     QFileSystemWatcher m_watcher;
 };
 
