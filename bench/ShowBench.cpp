@@ -10,6 +10,11 @@
 //
 // Run: QT_QPA_PLATFORM=offscreen build/bench/bench_show [pictures] [folder]
 // The folder keeps the generated pictures between runs.
+//
+//      build/bench/bench_show --pictures DIR [STEP_MS]
+// plays the pictures of DIR (any format, in name order) the new way only, a
+// step every STEP_MS (default 1500), and also prints how long the worker
+// took to prepare each picture, against the show's default delay.
 
 #include <algorithm>
 #include <chrono>
@@ -58,6 +63,9 @@ std::vector<fs::path> pictures(const fs::path& folder, int count)
     return files;
 }
 
+int g_stepMs = kStepMs;
+std::vector<double> g_prepared;  // milliseconds per picture prepared on the worker
+
 class FolderSource : public FetchShowPicture {
 public:
     FolderSource(std::vector<fs::path> files, bool ahead) : m_files(std::move(files)), m_ahead(ahead) {}
@@ -68,8 +76,16 @@ public:
         const fs::path& file = m_files[m_next++];
         next.id = file.string();
         next.caption.setComment("Harbour at dawn");
-        if (m_ahead)
-            next.decode = ScreenFrameDecoder(file);
+        if (m_ahead) {
+            FrameDecoder decode = ScreenFrameDecoder(file);
+            next.decode = [decode](QSize frame, int scaleMode, const QColor& background, QImage& buffer,
+                                   QImage& bitmap, QSize& fullSize) {
+                QElapsedTimer took;
+                took.start();
+                decode(frame, scaleMode, background, buffer, bitmap, fullSize);
+                g_prepared.push_back(took.nsecsElapsed() / 1e6);
+            };
+        }
         else
             next.picture = DecodePicture(Source::file(file), WholePicture()).bitmap;
         return true;
@@ -86,7 +102,7 @@ class BenchClock : public QtShowClock {
 public:
     void startTimer(int id, int periodMs) override
     {
-        QtShowClock::startTimer(id, id == kStepTimer ? kStepMs : periodMs);
+        QtShowClock::startTimer(id, id == kStepTimer ? g_stepMs : periodMs);
     }
 };
 
@@ -165,6 +181,25 @@ int main(int argc, char** argv)
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    if (argc > 2 && std::string(argv[1]) == "--pictures") {
+        std::vector<fs::path> files;
+        for (const auto& entry : fs::directory_iterator(argv[2]))
+            if (entry.is_regular_file() && isPictureName(entry.path().filename().string()))
+                files.push_back(entry.path());
+        std::sort(files.begin(), files.end());
+        if (files.empty()) {
+            std::fprintf(stderr, "bench_show: no pictures in %s\n", argv[2]);
+            return 2;
+        }
+        g_stepMs = argc > 3 ? std::max(100, std::atoi(argv[3])) : 1500;
+        std::printf("%zu pictures of %s, a step every %d ms\n", files.size(), argv[2], g_stepMs);
+        report("after", play(files, true));
+        std::sort(g_prepared.begin(), g_prepared.end());
+        if (!g_prepared.empty())
+            std::printf("prepared on the worker: median %.0f ms, longest %.0f ms (the default delay: %d s)\n",
+                        g_prepared[g_prepared.size() / 2], g_prepared.back(), ShowSettings().PlayDelayTime);
+        return 0;
+    }
     const int count = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
     const fs::path folder = argc > 2 ? fs::path(argv[2]) : fs::temp_directory_path() / "pictura-show-bench";
     const std::vector<fs::path> files = pictures(folder, count);

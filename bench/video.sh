@@ -99,7 +99,7 @@ measure "ffmpeg image2 + xfade ($fade s)" "$work/ffmpeg.mp4" \
 echo
 if [ -n "${QUICK:-}" ]; then builds=() labels=(); fi
 photo=${pictures[0]}
-ffmpeg -v error -i "$photo" -vf "scale=1440:1080:flags=lanczos+accurate_rnd+full_chroma_int,\
+ffmpeg -y -v error -i "$photo" -vf "scale=1440:1080:flags=lanczos+accurate_rnd+full_chroma_int,\
 scale=out_color_matrix=bt709:out_range=tv:flags=accurate_rnd+full_chroma_int,format=yuv420p" \
   -f rawvideo "$work/reference.yuv"
 for i in "${!builds[@]}"; do
