@@ -273,6 +273,9 @@ private:
     void tidyFolder();
     void readDatabase(int handle);
     void loadCounts();
+    // The counts are read by the first change, not at opening: a command
+    // that only reads (a listing, the tree) never reads every album record.
+    void ensureCounts();
     void makeRoomForNode();
     std::vector<std::uint8_t> readPictureRun(const NodeEntry& entry);
     void checkBlockFree(std::size_t index, long long begin, long long end) const;
@@ -308,6 +311,7 @@ private:
     std::string m_openWarning;
     long long m_position = 0;   // of the next picture ReadNextPicture reads
     std::vector<std::int32_t> m_counts;   // picture count of each live album's entry
+    bool m_countsLoaded = false;          // m_counts holds every album's count
     AlbumHeader m_header;
     AlbumRecord m_album;
     std::vector<NodeEntry> m_nodes;

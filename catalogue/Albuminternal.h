@@ -57,6 +57,7 @@ public:
     {
         if (!m_outer)
             return;
+        db.ensureCounts();
         m_header = db.m_header;
         m_album = db.m_album;
         m_nodes = db.m_nodes;

@@ -93,6 +93,7 @@ void AlbumDB::Close()
     // A closed catalogue shows an empty tree.
     m_nodes.clear();
     m_counts.clear();
+    m_countsLoaded = false;
     m_album = {};
 }
 
@@ -225,7 +226,14 @@ void AlbumDB::readDatabase(int handle)
     m_file.attach(owned.release(), DatabasePath().string());
     m_current = -1;
     m_album = {};
-    loadCounts();
+    m_counts.clear();
+    m_countsLoaded = false;
+}
+
+void AlbumDB::ensureCounts()
+{
+    if (!m_countsLoaded && m_file.isOpen())
+        loadCounts();
 }
 
 void AlbumDB::loadCounts()
@@ -259,6 +267,7 @@ void AlbumDB::loadCounts()
             m_counts[wanted[k].second] = std::max(0, getI32(window.data() + (wanted[k].first - start)));
         first = last + 1;
     }
+    m_countsLoaded = true;
 }
 
 void AlbumDB::CreateDatabase()
@@ -312,6 +321,7 @@ void AlbumDB::startEmpty(std::int32_t created)
     m_header.lastOpened = created;
     m_nodes.assign(kNodesPerBlock, NodeEntry{});
     m_counts.assign(kNodesPerBlock, 0);
+    m_countsLoaded = true;
     m_current = -1;
     m_album = {};
     WriteHeader();

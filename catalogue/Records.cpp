@@ -118,6 +118,7 @@ std::vector<TreeNode> TreeOrder(const std::vector<NodeEntry>& table)
             children[table[i].parentId].push_back(i);
 
     std::vector<TreeNode> out;
+    out.reserve(table.size());
     std::vector<bool> shown(table.size(), false);
     // Explicit stack of (children list, next position, depth): a damaged
     // table (duplicate ids, deep chains) can neither loop nor overflow the

@@ -10,8 +10,9 @@
 #   - The stubs (viewer/, saver/ and the player/ they share) reach neither the
 #     catalogue, the package writer, the manager nor video/, and neither stub
 #     reaches the other's folder; player/ reaches neither stub.
-#   - pictura-cli stays on Qt Core (its picture commands are a plugin), and
-#     so do the catalogue, the package writer and the caption block.
+#   - pictura-cli links no Qt library (its picture commands are a plugin),
+#     and neither do the catalogue, the package writer, the caption block
+#     nor the video front.
 
 # pictura_targets_in(<out> <folders...>): the targets defined in the folders
 # (relative to the source root) and the folders below them.
@@ -87,8 +88,8 @@ function(pictura_check_layers)
     pictura_links_none_of(${target} ${manager_side} pictura_package_writer ${viewer} ${saver})
   endforeach()
 
-  # Qt Gui, and the libraries that bring it, at the command line's start.
+  # Qt, and the libraries that bring it, at the command line's start.
   foreach(target pictura-cli pictura_catalogue pictura_package_writer pictura_caption pictura_video)
-    pictura_links_none_of(${target} Qt6::Gui)
+    pictura_links_none_of(${target} Qt6::Core Qt6::Gui)
   endforeach()
 endfunction()

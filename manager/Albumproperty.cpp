@@ -14,6 +14,7 @@
 #include "Appmessage.h"
 #include "Albumdb.h"
 #include "Caption.h"
+#include "Captiontext.h"
 #include "Dialogtext.h"
 #include "Error.h"
 #include "Formbuilder.h"

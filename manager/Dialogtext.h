@@ -7,6 +7,7 @@
 #include <QString>
 
 #include "Albumbuffer.h"
+#include "Captiontext.h"
 
 class QPlainTextEdit;
 class QWidget;

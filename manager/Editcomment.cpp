@@ -23,6 +23,7 @@
 
 #include "Appmessage.h"
 #include "Captiondraw.h"
+#include "Captiontext.h"
 #include "Colorref.h"
 #include "Common.h"
 #include "Formbuilder.h"

@@ -17,6 +17,7 @@
 
 #include "Appmessage.h"
 #include "Caption.h"
+#include "Captiontext.h"
 #include "Dialogtext.h"
 #include "Error.h"
 #include "Formbuilder.h"

@@ -21,6 +21,7 @@
 #include <QToolTip>
 
 #include "Caption.h"
+#include "Captiontext.h"
 #include "Commstr.h"
 #include "Error.h"
 #include "MediaPlayer.h"

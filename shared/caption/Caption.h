@@ -15,7 +15,6 @@
 
 #include "Recordfields.h"
 
-class QString;
 
 namespace pictura {
 
@@ -111,17 +110,15 @@ inline constexpr int kAuthorMaxLength = 20;
 inline constexpr int kAuthorStoredLength = 19;
 inline constexpr int kCommentMaxLength = 500;
 
-// The text with every line break ("\r\n", "\r" or "\n") as "\n", cut to the
-// comment limit (never splitting a surrogate pair).
-QString limitCommentText(const QString& text);
-// A comment as the editor stores it: "\r\n" line breaks, cut to the limit.
-std::string storedComment(const QString& text);
-// An author as the editor stores it: its first 19 characters.
-std::string storedAuthor(const QString& text);
-// A stored text (UTF-8 up to its first zero byte, lines joined by "\r\n" as
-// comments and descriptions are kept) as a memo or a tip shows it: lines
-// joined by "\n".
-QString shownText(const std::string& stored);
+// Characters are counted as the editor counts them: a character outside the
+// Basic Multilingual Plane counts two, and is never cut in half. Bytes that
+// are not UTF-8 count as one character each and are stored as U+FFFD.
+//
+// A comment (UTF-8) as the editor stores it: every line break ("\r\n", "\r"
+// or "\n") as "\r\n", cut to the comment limit.
+std::string storedCommentText(std::string_view text);
+// An author (UTF-8) as the editor stores it: its first 19 characters.
+std::string storedAuthorText(std::string_view text);
 
 // The font record the comment editor writes into an unstyled block.
 LogFont defaultCaptionFont();

@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 
 #include "Caption.h"
+#include "Captiontext.h"
 #include "Formbuilder.h"
 
 namespace pictura {

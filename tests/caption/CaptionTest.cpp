@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Caption.h"
 #include "Captiondraw.h"
+#include "Captiontext.h"
 
 #include <gtest/gtest.h>
 
@@ -215,6 +216,40 @@ TEST(Caption, StoredTextIsShownWithLineFeeds)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(shownText(c.stored), c.shown);
     }
+}
+
+// The command line stores UTF-8 texts by the rules by which the comment editor
+// stores what it holds: the same bytes for the same text.
+TEST(Caption, TextsAreStoredAsTheEditorStoresThem)
+{
+    const std::string emoji = "\xF0\x9F\x93\xB7";   // U+1F4F7, two UTF-16 units
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string comment;   // storedCommentText
+        std::string author;    // storedAuthorText
+    };
+    const Case cases[] = {
+        {"plain", "Harbour", "Harbour", "Harbour"},
+        {"line breaks of every kind", "a\r\nb\rc\nd", "a\r\nb\r\nc\r\nd", "a\r\nb\rc\nd"},
+        {"cut at the limits", std::string(600, 'x'), std::string(500, 'x'), std::string(19, 'x')},
+        {"a line break counts two", std::string(499, 'x') + "\ny", std::string(499, 'x'), std::string(19, 'x')},
+        {"a wide character is never cut in half", std::string(18, 'x') + emoji, std::string(18, 'x') + emoji,
+         std::string(18, 'x')},
+        {"bytes that are not UTF-8", "a\xFF\xC3" "b", "a\xEF\xBF\xBD\xEF\xBF\xBD" "b", "a\xEF\xBF\xBD\xEF\xBF\xBD" "b"},
+        {"empty", "", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(storedCommentText(c.text), c.comment);
+        EXPECT_EQ(storedAuthorText(c.text), c.author);
+        // The editor's own limit keeps the same characters.
+        QString limited = limitCommentText(QString::fromUtf8(c.text));
+        limited.replace(QLatin1String("\n"), QLatin1String("\r\n"));
+        EXPECT_EQ(limited.toStdString(), c.comment);
+    }
+    // 499 units used: a wide character no longer fits in the comment.
+    EXPECT_EQ(storedCommentText(std::string(499, 'x') + emoji), std::string(499, 'x'));
 }
 
 TEST(CaptionFont, FollowsTheFontRecord)

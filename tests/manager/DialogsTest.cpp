@@ -23,6 +23,7 @@
 #include "Albumdb.h"
 #include "Albumproperty.h"
 #include "Caption.h"
+#include "Captiontext.h"
 #include "DialogFixtures.h"
 #include "MediaPlayer.h"
 #include "MessageBox.h"

@@ -17,6 +17,7 @@
 #include <QTranslator>
 
 #include "About.h"
+#include "Captiontext.h"
 #include "DialogFixtures.h"
 #include "Editcomment.h"
 #include "Execfg.h"

@@ -5,8 +5,6 @@
 #include <iostream>
 #include <memory>
 
-#include <QString>
-
 #include "Albumdb.h"
 #include "Caption.h"
 #include "Cli.h"
@@ -187,9 +185,9 @@ int runSetPicture(Context& context)
     if (!caption.isStyled())
         caption.applyDefaultStyle();
     if (author)
-        caption.setAuthor(storedAuthor(QString::fromStdString(*author)));
+        caption.setAuthor(storedAuthorText(*author));
     if (comment)
-        caption.setComment(storedComment(QString::fromStdString(*comment)));
+        caption.setComment(storedCommentText(*comment));
     if (position)
         caption.position = newPosition;
     if (fontSize)
