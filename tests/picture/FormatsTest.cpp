@@ -349,6 +349,29 @@ TEST(Formats, PngOfEveryDepthAndKindComesDownTo8Bits)
     }
 }
 
+TEST(Formats, InterlacedPngShowsWhole)
+{
+    // 13 x 11: every pass of the seven has lines, some of them short.
+    for (const bool alpha : {false, true}) {
+        SCOPED_TRACE(alpha ? "RGBA" : "RGB");
+        QImage base = pattern(13, 11);
+        if (alpha) {
+            base = base.convertToFormat(QImage::Format_ARGB32);
+            base.setPixelColor(3, 2, QColor(0, 0, 0, 0));
+        }
+        FormatOptions options;
+        options.alpha = alpha;
+        const auto decoder = openDecoder(memorySource(sample::encodeInterlacedPng(base, options)));
+        ASSERT_EQ(decoder->facts().format, Format::Png);
+        EXPECT_EQ(decoder->facts().size, QSize(13, 11));
+        const QImage image = decoder->decode({}).image;
+        ASSERT_EQ(image.size(), QSize(13, 11));
+        for (int y = 0; y < 11; ++y)
+            for (int x = 0; x < 13; ++x)
+                ASSERT_EQ(image.pixelColor(x, y).rgba(), base.pixelColor(x, y).rgba()) << x << "," << y;
+    }
+}
+
 namespace {
 
 // Writes a big-endian 32-bit value.

@@ -52,7 +52,9 @@ Bytes pngChunk(const char* type, const Bytes& body)
     chunk.insert(chunk.end(), type, type + 4);
     chunk.insert(chunk.end(), body.begin(), body.end());
     uLong crc = crc32(0, reinterpret_cast<const Bytef*>(type), 4);
-    crc = crc32(crc, body.data(), static_cast<uInt>(body.size()));
+    // crc32 starts over when given no buffer: an empty body adds nothing.
+    if (!body.empty())
+        crc = crc32(crc, body.data(), static_cast<uInt>(body.size()));
     putBe32(chunk, static_cast<std::uint32_t>(crc));
     return chunk;
 }
@@ -232,6 +234,46 @@ Bytes encodePng(const QImage& source, const FormatOptions& options)
         // After the signature (8) and IHDR (25).
         out.insert(out.begin() + 33, chunk.begin(), chunk.end());
     }
+    return out;
+}
+
+Bytes encodeInterlacedPng(const QImage& source, const FormatOptions& options)
+{
+    const bool alpha = options.alpha;
+    const QImage image = source.convertToFormat(alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
+    const int channels = alpha ? 4 : 3;
+    // Adam7: each pass's first column and row, and its steps.
+    struct Pass {
+        int x0, y0, dx, dy;
+    };
+    constexpr Pass kPasses[] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
+                                {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
+    Bytes raw;
+    for (const Pass& p : kPasses) {
+        if (p.x0 >= image.width() || p.y0 >= image.height())
+            continue;  // an empty pass has no lines at all
+        for (int y = p.y0; y < image.height(); y += p.dy) {
+            raw.push_back(0);  // filter: none
+            const uchar* line = image.constScanLine(y);
+            for (int x = p.x0; x < image.width(); x += p.dx)
+                raw.insert(raw.end(), line + x * channels, line + (x + 1) * channels);
+        }
+    }
+    uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
+    Bytes packed(packedSize);
+    if (compress2(packed.data(), &packedSize, raw.data(), static_cast<uLong>(raw.size()), 6) != Z_OK)
+        throw std::runtime_error("PNG compression failed");
+    packed.resize(packedSize);
+
+    Bytes header;
+    putBe32(header, static_cast<std::uint32_t>(image.width()));
+    putBe32(header, static_cast<std::uint32_t>(image.height()));
+    header.push_back(8);                      // bits per sample
+    header.push_back(alpha ? 6 : 2);          // colour type: RGBA or RGB
+    header.insert(header.end(), {0, 0, 1});  // deflate, adaptive filters, Adam7
+    Bytes out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    for (const Bytes& chunk : {pngChunk("IHDR", header), pngChunk("IDAT", packed), pngChunk("IEND", {})})
+        out.insert(out.end(), chunk.begin(), chunk.end());
     return out;
 }
 

@@ -37,5 +37,8 @@ Bytes encodeAnimatedWebp(const std::vector<QImage>& frames);
 // PNG through Qt's writer (16 bits for 64-bit images), the EXIF block as an
 // eXIf chunk, the profile as iCCP.
 Bytes encodePng(const QImage& image, const FormatOptions& options = {});
+// An interlaced (Adam7) PNG of 8-bit RGB, or RGBA when options.alpha, which
+// Qt's writer does not make: written here, every line unfiltered.
+Bytes encodeInterlacedPng(const QImage& image, const FormatOptions& options = {});
 
 } // namespace pictura::sample
