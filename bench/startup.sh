@@ -5,7 +5,8 @@
 #    program linked to Qt Core (hyperfine: wall and CPU time);
 #  - the manager's and a self-running album's first window on a private
 #    Xvfb display (the time until the window is mapped, median of RUNS),
-#    against a minimal Qt Widgets window;
+#    against a minimal Qt Widgets window (and one showing a line of text,
+#    which loads the fonts as every real window does);
 #  - how many libraries each program loads at start (ldd).
 #   bench/startup.sh [BIN_DIR]    BIN_DIR: the programs to measure (default
 #                                 build/bin; give an older build's to compare)
@@ -79,5 +80,6 @@ measure() {
   awk -v label="$label" -v m="$m" 'BEGIN { printf "  %-24s %6.1f ms\n", label, m * 1000 }'
 }
 measure "floor (Qt Widgets)" "$bench/bench_minimal_window"
+measure "floor with a line of text" "$bench/bench_minimal_window" --text
 measure "manager" "$bin/pictura" --data "$work/gui"
 measure "self-running album" "$work/show"
