@@ -191,11 +191,20 @@ void ImageSurface::flush()
     // Band by band, and in each band the pieces in the order they came: every
     // pixel ends as if the pieces had been drawn one after the other, while
     // the rows of a band stay in the cache for all the pieces that touch it.
+    // A comb of narrow pieces (the columns of an interleaving effect) is
+    // drawn row by row instead of piece by piece.
     for (size_t band = 0; band < m_bands.size(); ++band) {
         std::vector<int>& list = m_bands[band];
         const int top = static_cast<int>(band) * kCell;
-        for (int index : list)
-            draw(m_pieces[static_cast<size_t>(index)], top, top + kCell - 1);
+        const int bottom = top + kCell - 1;
+        for (std::size_t first = 0; first < list.size();) {
+            const std::size_t end = combEnd(list, first, top, bottom);
+            if (end - first > 1)
+                drawComb(list, first, end, top, bottom);
+            else
+                draw(m_pieces[static_cast<size_t>(list[first])], top, bottom);
+            first = end;
+        }
         list.clear();
     }
     m_pieces.clear();
@@ -245,6 +254,57 @@ void ImageSurface::draw(const Piece& piece, int top, int bottom)
         }
         for (const Run& run : plan.runs)
             std::fill_n(out + run.targetX, run.length, in[run.sourceX]);
+    }
+}
+
+std::size_t ImageSurface::combEnd(const std::vector<int>& list, std::size_t first, int top, int bottom) const
+{
+    constexpr int kToothMaxWidth = 16;
+    const Piece& head = m_pieces[static_cast<size_t>(list[first])];
+    const int width = head.target.width();
+    if (head.stretch >= 0 || width > kToothMaxWidth)
+        return first + 1;
+    const int y0 = std::max(top, head.target.top());
+    const int y1 = std::min(bottom, head.target.bottom());
+    const QPoint offset = head.source - head.target.topLeft();
+    int stride = 0;
+    std::size_t end = first + 1;
+    for (const Piece* before = &head; end < list.size(); ++end) {
+        const Piece& next = m_pieces[static_cast<size_t>(list[end])];
+        const int step = next.target.left() - before->target.left();
+        if (next.stretch >= 0 || next.target.width() != width || next.source - next.target.topLeft() != offset
+            || std::max(top, next.target.top()) != y0 || std::min(bottom, next.target.bottom()) != y1
+            || step < width || (stride != 0 && step != stride))
+            break;
+        stride = step;
+        before = &next;
+    }
+    return end;
+}
+
+void ImageSurface::drawComb(const std::vector<int>& list, std::size_t first, std::size_t end, int top, int bottom)
+{
+    const Piece& head = m_pieces[static_cast<size_t>(list[first])];
+    const int y0 = std::max(top, head.target.top());
+    const int y1 = std::min(bottom, head.target.bottom());
+    const int dy = head.source.y() - head.target.top();
+    const int dx = head.source.x() - head.target.left();
+    const int width = head.target.width();
+    const int stride = m_pieces[static_cast<size_t>(list[first + 1])].target.left() - head.target.left();
+    const int teeth = static_cast<int>(end - first);
+    auto rows = [&](auto bytes) {
+        for (int y = y0; y <= y1; ++y) {
+            const auto* in = reinterpret_cast<const quint32*>(sourceRow(y + dy)) + head.target.left() + dx;
+            auto* out = reinterpret_cast<quint32*>(screenRow(y)) + head.target.left();
+            for (int t = 0; t < teeth; ++t, in += stride, out += stride)
+                std::memcpy(out, in, bytes);
+        }
+    };
+    switch (width) {
+    case 4: rows(std::integral_constant<size_t, 16>()); break;
+    case 6: rows(std::integral_constant<size_t, 24>()); break;
+    case 8: rows(std::integral_constant<size_t, 32>()); break;
+    default: rows(static_cast<size_t>(width) * 4); break;
     }
 }
 

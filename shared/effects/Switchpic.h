@@ -128,6 +128,14 @@ private:
     void put(const Piece& piece);
     void defer(const Piece& piece);
     void draw(const Piece& piece, int top, int bottom);
+    // The pieces list[first ...] that form a comb within the rows top ...
+    // bottom: narrow copies of one width and one source offset over the
+    // same rows, each the same distance right of the one before (at least
+    // its width: they never overlap). Returns one past the last; a lone
+    // piece is a comb of one.
+    std::size_t combEnd(const std::vector<int>& list, std::size_t first, int top, int bottom) const;
+    // Draws the comb row by row, every tooth of a row before the next row.
+    void drawComb(const std::vector<int>& list, std::size_t first, std::size_t end, int top, int bottom);
 
     QRect m_area;
     bool m_valid = false;
