@@ -7,22 +7,10 @@ namespace pictura {
 
 QString limitCommentText(const QString& text)
 {
-    QString lines = text;
-    lines.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    lines.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    QString cut;
-    int used = 0;
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        const QChar ch = lines.at(i);
-        const int cost = ch == QLatin1Char('\n') ? 2 : 1;
-        if (used + cost > kCommentMaxLength)
-            break;
-        if (ch.isHighSurrogate() && used + cost + 1 > kCommentMaxLength)
-            break;
-        cut += ch;
-        used += cost;
-    }
-    return cut;
+    // The stored form's rule, with the editor's line feeds.
+    QString limited = QString::fromStdString(storedCommentText(text.toStdString()));
+    limited.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    return limited;
 }
 
 QString shownText(const std::string& stored)

@@ -18,6 +18,7 @@
 #include "Exif.h"
 #include "FormatWriter.h"
 #include "JpegWriter.h"
+#include "PictureSamples.h"
 #include "Orientation.h"
 #include "PictureExif.h"
 #include "Pipeline.h"
@@ -25,33 +26,11 @@
 
 using namespace pictura;
 using pictura::sample::Bytes;
+using pictura::test::meanDifference;
+using pictura::test::pattern;
 using pictura::sample::FormatOptions;
 
 namespace {
-
-QImage pattern(int w, int h)
-{
-    QImage image(w, h, QImage::Format_RGB888);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            image.setPixel(x, y, qRgb(255 * x / (w - 1), 255 * y / (h - 1), 90));
-    return image;
-}
-
-double meanDifference(const QImage& a, const QImage& b)
-{
-    if (a.size() != b.size())
-        return 1000;
-    double sum = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y);
-            const QRgb q = b.pixel(x, y);
-            sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q))
-                   + std::abs(qBlue(p) - qBlue(q));
-        }
-    return sum / (3.0 * a.width() * a.height());
-}
 
 enum class Kind { Heic, Avif, Webp, Png };
 

@@ -21,24 +21,17 @@
 #include "Exif.h"
 #include "FormatWriter.h"
 #include "JpegWriter.h"
+#include "PictureSamples.h"
 #include "TempDir.h"
 
 using namespace pictura;
 using namespace pictura::picture;
 using pictura::sample::Bytes;
+using pictura::test::meanDifference;
+using pictura::test::pattern;
 using pictura::sample::FormatOptions;
 
 namespace {
-
-// A smooth, non-symmetric pattern: a turned or mirrored decode shows.
-QImage pattern(int w, int h)
-{
-    QImage image(w, h, QImage::Format_RGB888);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            image.setPixel(x, y, qRgb(255 * x / (w - 1), 255 * y / (h - 1), 90));
-    return image;
-}
 
 enum class Kind { Heic, Avif, WebpLossy, WebpLossless, Png };
 
@@ -88,23 +81,6 @@ int maxDifference(const QImage& a, const QImage& b)
                               std::abs(qBlue(p) - qBlue(q))});
         }
     return worst;
-}
-
-// The mean difference per channel: lossy encoders keep a pattern close on
-// average while single pixels stray further.
-double meanDifference(const QImage& a, const QImage& b)
-{
-    if (a.size() != b.size())
-        return 1000;
-    double sum = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y);
-            const QRgb q = b.pixel(x, y);
-            sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q))
-                   + std::abs(qBlue(p) - qBlue(q));
-        }
-    return sum / (3.0 * a.width() * a.height());
 }
 
 Bytes exifWith(int orientation, const Bytes& thumbnail = {})

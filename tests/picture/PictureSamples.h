@@ -55,9 +55,12 @@ inline Bytes jpegOf(const QImage& image, const Bytes& exifBlock = {})
 
 inline std::string str(const Bytes& b) { return std::string(b.begin(), b.end()); }
 
-// Mean absolute difference per channel of two same-size images.
+// Mean absolute difference per channel of two same-size images; 1000 when
+// their sizes differ.
 inline double meanDifference(const QImage& a, const QImage& b)
 {
+    if (a.size() != b.size())
+        return 1000;
     const QImage x = a.convertToFormat(QImage::Format_RGB888);
     const QImage y = b.convertToFormat(QImage::Format_RGB888);
     double sum = 0;
