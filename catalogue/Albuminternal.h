@@ -20,8 +20,9 @@ inline constexpr const char* kLegacyName = "olddata.db";
 inline constexpr const char* kDamagedLegacyName = "olddata.db.damaged";
 inline constexpr const char* kAlbumNotFound = "OpenAlbum: can not found the album";
 
-// Node table bytes read per step, so that a large table is never held twice.
-inline constexpr std::size_t kTableChunkEntries = 4096;
+// Node table entries read per step: a large table is never held twice, and
+// the one buffer (44 KB) stays in the processor's cache while it is decoded.
+inline constexpr std::size_t kTableChunkEntries = 512;
 
 inline long long tableEnd(std::int32_t blockCount)
 {

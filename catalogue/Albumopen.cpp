@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <memory>
 #include <thread>
 #include <unordered_map>
 #include <utility>
@@ -331,10 +332,12 @@ void AlbumDB::startEmpty(std::int32_t created)
 std::vector<NodeEntry> AlbumDB::ReadNodeTable(int handle, std::int32_t blockCount, const std::string& path)
 {
     std::vector<NodeEntry> nodes(static_cast<std::size_t>(blockCount) * kNodesPerBlock);
-    std::vector<std::uint8_t> chunk(std::min(nodes.size(), kTableChunkEntries) * kNodeEntrySize);
+    // Every byte of the buffer is read into before it is decoded: no need
+    // to clear it first.
+    const auto chunk = std::make_unique_for_overwrite<std::uint8_t[]>(std::min(nodes.size(), kTableChunkEntries) * kNodeEntrySize);
     for (std::size_t first = 0; first < nodes.size(); first += kTableChunkEntries) {
         const std::size_t count = std::min(kTableChunkEntries, nodes.size() - first);
-        const long long got = files::readFileAt(handle, chunk.data(), count * kNodeEntrySize,
+        const long long got = files::readFileAt(handle, chunk.get(), count * kNodeEntrySize,
                                                 static_cast<long long>(kHeaderSize + first * kNodeEntrySize));
         if (got < 0)
             RaiseFileError(str::ReadFileError, path, errno);

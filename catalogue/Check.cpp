@@ -14,7 +14,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
+#include <memory>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -26,10 +28,23 @@ namespace files = platform::files;
 
 namespace {
 
-std::string nodeName(const NodeEntry& e)
-{
-    return "node " + std::to_string(e.id) + " (" + e.name + ")";
-}
+// What the checks need of a node entry. Its name is read from the file
+// when a problem names the node: a large table is held in a quarter of the
+// memory its full entries take.
+struct Node {
+    std::int32_t id = 0;
+    std::int32_t parentId = 0;
+    std::int32_t kind = kKindFolder;
+    std::int32_t recordOffset = 0;
+
+    bool isFree() const { return id == 0; }
+
+    static Node decode(const std::uint8_t* bytes)
+    {
+        return {getI32(bytes + node_field::Id), getI32(bytes + node_field::ParentId), getI32(bytes + node_field::Kind),
+                getI32(bytes + node_field::RecordOffset)};
+    }
+};
 
 // Reads a file front to back through one buffer: a range at or after the
 // last one costs no system call while it lies in the buffer, and the next
@@ -42,7 +57,7 @@ public:
     Reader(int handle, long long size)
         : m_handle(handle)
         , m_size(size)
-        , m_buffer(kPiece)
+        , m_buffer(std::make_unique_for_overwrite<std::uint8_t[]>(kPiece))
     {
     }
 
@@ -51,7 +66,7 @@ public:
     const std::uint8_t* at(long long offset, std::size_t count)
     {
         if (offset >= m_start && offset + static_cast<long long>(count) <= m_start + static_cast<long long>(m_length))
-            return m_buffer.data() + (offset - m_start);
+            return m_buffer.get() + (offset - m_start);
         if (offset < m_start) {
             m_aside.resize(count);
             return files::readFileAt(m_handle, m_aside.data(), count, offset) == static_cast<long long>(count)
@@ -62,23 +77,23 @@ public:
         std::size_t kept = 0;
         if (offset < m_start + static_cast<long long>(m_length)) {
             kept = static_cast<std::size_t>(m_start + static_cast<long long>(m_length) - offset);
-            std::memmove(m_buffer.data(), m_buffer.data() + (offset - m_start), kept);
+            std::memmove(m_buffer.get(), m_buffer.get() + (offset - m_start), kept);
         }
         m_start = offset;
         m_length = kept;
         const long long from = offset + static_cast<long long>(kept);
         const std::size_t room = std::min<long long>(static_cast<long long>(kPiece - kept), std::max(m_size - from, 0LL));
         const std::size_t want = std::max(room, count - kept);
-        const long long got = files::readFileAt(m_handle, m_buffer.data() + kept, want, from);
+        const long long got = files::readFileAt(m_handle, m_buffer.get() + kept, want, from);
         if (got > 0)
             m_length += static_cast<std::size_t>(got);
-        return count <= m_length ? m_buffer.data() : nullptr;
+        return count <= m_length ? m_buffer.get() : nullptr;
     }
 
 private:
     int m_handle;
     long long m_size;
-    std::vector<std::uint8_t> m_buffer;
+    std::unique_ptr<std::uint8_t[]> m_buffer;   // read into before it is read from
     long long m_start = 0;     // file offset of m_buffer[0]
     std::size_t m_length = 0;  // bytes of the file in m_buffer
     std::vector<std::uint8_t> m_aside;
@@ -115,38 +130,102 @@ private:
     std::unordered_set<std::int32_t> m_others;
 };
 
+// The live entries by id. Ids from 0 up to twice the table's length (all of
+// them, in a sound file) have a slot each, the entry's place in the table;
+// others go into a hash map.
+class NodeIndex {
+public:
+    NodeIndex() = default;
+    explicit NodeIndex(const std::vector<Node>& table)
+        : m_table(table.data()), m_slots(2 * table.size() + 64, kNone)
+    {
+    }
+
+    // False when the id has an entry already.
+    bool insert(const Node& entry)
+    {
+        const auto place = static_cast<std::uint32_t>(&entry - m_table);
+        if (dense(entry.id)) {
+            std::uint32_t& slot = m_slots[static_cast<std::size_t>(entry.id)];
+            if (slot != kNone)
+                return false;
+            slot = place;
+            return true;
+        }
+        return m_others.emplace(entry.id, place).second;
+    }
+
+    // The entry of the id; nullptr when no live entry has it.
+    const Node* find(std::int32_t id) const
+    {
+        std::uint32_t place = kNone;
+        if (dense(id)) {
+            place = m_slots[static_cast<std::size_t>(id)];
+        } else if (const auto found = m_others.find(id); found != m_others.end()) {
+            place = found->second;
+        }
+        return place == kNone ? nullptr : m_table + place;
+    }
+
+private:
+    static constexpr std::uint32_t kNone = UINT32_MAX;
+
+    bool dense(std::int32_t id) const { return id >= 0 && static_cast<std::size_t>(id) < m_slots.size(); }
+
+    const Node* m_table = nullptr;
+    std::vector<std::uint32_t> m_slots;
+    std::unordered_map<std::int32_t, std::uint32_t> m_others;
+};
+
 // What the file holds for one album entry whose record lies in the file.
 struct AlbumFound {
+    static constexpr std::uint32_t kNotGathered = UINT32_MAX;
+
     std::int32_t pictureCount = 0;
-    bool gathered = false;       // its picture ids are in Check::pictureIds
-    std::size_t firstId = 0;     // index of its first id there
-    std::int32_t idsRead = 0;    // picture records read (fewer when a read failed)
+    std::uint32_t firstId = kNotGathered;   // index of its first id in Check::pictureIds, when gathered
+    std::int32_t idsRead = 0;                // picture records read (fewer when a read failed)
+
+    bool gathered() const { return firstId != kNotGathered; }
 };
 
 // An album block as found in the file.
 struct Block {
-    long long begin;
     long long end;
-    const NodeEntry* node;
+    std::int32_t begin;
+    std::uint32_t node;   // its entry's place in the table
 };
 
 // What the checks learn about the file, part by part.
 struct Check {
-    Check(const files::FileHandle& opened, std::string name) : file(opened), path(std::move(name)) {}
+    Check(const files::FileHandle& opened, long long fileSize)
+        : file(opened), size(fileSize), reader(opened.get(), fileSize)
+    {
+    }
 
     const files::FileHandle& file;
-    std::string path;
     long long size = 0;
+    Reader reader;   // the file front to back: the node table, then the album blocks
     AlbumHeader header;
     long long tableEnd = 0;
-    std::vector<NodeEntry> nodes;
-    std::unordered_map<std::int32_t, const NodeEntry*> byId;
+    std::vector<Node> nodes;
+    NodeIndex byId;
     std::vector<Block> blocks;
     std::vector<AlbumFound> found;         // by entry, for albums whose record is in the file
     std::vector<std::int32_t> pictureIds;  // of the albums gathered in file order
     std::vector<std::string> problems;
 
     void report(std::string text) { problems.push_back(std::move(text)); }
+
+    std::string nodeName(const Node& e) const
+    {
+        std::array<std::uint8_t, kAlbumNameFieldSize> name{};
+        const long long at = static_cast<long long>(kHeaderSize)
+                             + static_cast<long long>(&e - nodes.data()) * static_cast<long long>(kNodeEntrySize)
+                             + static_cast<long long>(node_field::Name);
+        if (!file.readAll(at, name.data(), name.size()))
+            name.fill(0);
+        return "node " + std::to_string(e.id) + " (" + readTextField(name.data(), name.size()) + ")";
+    }
 
     // The header: long enough, the magic, a version this program reads and
     // at least one block. False when nothing more can be checked.
@@ -186,11 +265,14 @@ struct Check {
             report("the node table of " + std::to_string(header.blockCount) + " blocks is not in the file (it has holes)");
             return false;
         }
-        try {
-            nodes = AlbumDB::ReadNodeTable(file.get(), header.blockCount, path);
-        } catch (const CatalogueError&) {
-            report("the node table cannot be read");
-            return false;
+        nodes.resize(static_cast<std::size_t>(header.blockCount) * kNodesPerBlock);
+        for (std::size_t i = 0; i < nodes.size(); ++i) {
+            const std::uint8_t* entry = reader.at(static_cast<long long>(kHeaderSize + i * kNodeEntrySize), kNodeEntrySize);
+            if (!entry) {
+                report("the node table cannot be read");
+                return false;
+            }
+            nodes[i] = Node::decode(entry);
         }
         return true;
     }
@@ -199,13 +281,13 @@ struct Check {
     // count equal to the live entries.
     void ids()
     {
-        byId.reserve(nodes.size());
+        byId = NodeIndex(nodes);
         std::int32_t live = 0;
-        for (const NodeEntry& e : nodes) {
+        for (const Node& e : nodes) {
             if (e.isFree())
                 continue;
             ++live;
-            if (!byId.emplace(e.id, &e).second)
+            if (!byId.insert(e))
                 report("node id " + std::to_string(e.id) + " is used more than once");
             if (e.id >= header.nextNodeId)
                 report(nodeName(e) + ": id is not below the next node id " + std::to_string(header.nextNodeId));
@@ -222,11 +304,11 @@ struct Check {
     // Every parent is a live folder.
     void parents()
     {
-        for (const NodeEntry& e : nodes) {
+        for (const Node& e : nodes) {
             if (e.isFree() || e.parentId == 0)
                 continue;
-            auto parent = byId.find(e.parentId);
-            if (parent == byId.end() || parent->second->kind != kKindFolder)
+            const Node* parent = byId.find(e.parentId);
+            if (!parent || parent->kind != kKindFolder)
                 report(nodeName(e) + ": parent " + std::to_string(e.parentId) + " is not a live folder");
         }
     }
@@ -237,27 +319,26 @@ struct Check {
     void ancestry()
     {
         std::vector<std::uint8_t> states(nodes.size(), 0);   // 1 on the current chain, 2 done
-        auto state = [&](const NodeEntry* node) -> std::uint8_t& {
+        auto state = [&](const Node* node) -> std::uint8_t& {
             return states[static_cast<std::size_t>(node - nodes.data())];
         };
-        std::vector<const NodeEntry*> chain;
-        for (const NodeEntry& e : nodes) {
+        std::vector<const Node*> chain;
+        for (const Node& e : nodes) {
             if (e.isFree() || state(&e) != 0)
                 continue;
             chain.clear();
-            const NodeEntry* node = &e;
+            const Node* node = &e;
             while (node && state(node) == 0) {
                 state(node) = 1;
                 chain.push_back(node);
-                auto up = node->parentId == 0 ? byId.end() : byId.find(node->parentId);
-                node = up == byId.end() ? nullptr : up->second;
+                node = node->parentId == 0 ? nullptr : byId.find(node->parentId);
             }
             if (node && state(node) == 1) {
                 auto first = std::find(chain.begin(), chain.end(), node);
                 for (auto it = first; it != chain.end(); ++it)
                     report(nodeName(**it) + " is its own ancestor");
             }
-            for (const NodeEntry* done : chain)
+            for (const Node* done : chain)
                 state(done) = 2;
         }
     }
@@ -269,7 +350,7 @@ struct Check {
     {
         readAlbumBlocks();
         IdSet pictureIdsSeen(header.nextPictureId, size);
-        for (const NodeEntry& e : nodes) {
+        for (const Node& e : nodes) {
             if (e.isFree())
                 continue;
             if (e.kind != kKindAlbum) {
@@ -281,7 +362,7 @@ struct Check {
         }
     }
 
-    bool recordInFile(const NodeEntry& e) const
+    bool recordInFile(const Node& e) const
     {
         return e.recordOffset >= tableEnd && e.recordOffset + static_cast<long long>(kAlbumRecordSize) <= size;
     }
@@ -295,17 +376,20 @@ struct Check {
     // picture count and the ids of its pictures.
     void readAlbumBlocks()
     {
-        std::vector<std::size_t> order;
+        std::vector<std::uint32_t> order;
+        order.reserve(nodes.size());
         for (std::size_t i = 0; i < nodes.size(); ++i)
             if (!nodes[i].isFree() && nodes[i].kind == kKindAlbum && recordInFile(nodes[i]))
-                order.push_back(i);
-        std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+                order.push_back(static_cast<std::uint32_t>(i));
+        blocks.reserve(order.size());
+        std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
             return nodes[a].recordOffset < nodes[b].recordOffset;
         });
         found.assign(nodes.size(), AlbumFound{});
-        Reader reader(file.get(), size);
+        // No more ids than picture records fit after the table.
+        pictureIds.reserve(static_cast<std::size_t>(std::max(size - tableEnd, 0LL)) / kPictureRecordSize);
         long long readUpTo = tableEnd;   // end of the blocks gathered so far
-        for (const std::size_t i : order) {
+        for (const std::uint32_t i : order) {
             const long long offset = nodes[i].recordOffset;
             AlbumFound& album = found[i];
             // A record that cannot be read counts as one of zeros.
@@ -315,8 +399,7 @@ struct Check {
             // order later, so that what is kept never exceeds the file.
             if (!fits(album.pictureCount, offset, size) || offset < readUpTo)
                 continue;
-            album.gathered = true;
-            album.firstId = pictureIds.size();
+            album.firstId = static_cast<std::uint32_t>(pictureIds.size());
             const long long first = offset + static_cast<long long>(kAlbumRecordSize);
             for (std::int32_t p = 0; p < album.pictureCount; ++p) {
                 const std::uint8_t* picture =
@@ -330,7 +413,7 @@ struct Check {
         }
     }
 
-    void albumBlock(const NodeEntry& e, IdSet& pictureIdsSeen)
+    void albumBlock(const Node& e, IdSet& pictureIdsSeen)
     {
         if (!recordInFile(e)) {
             report(nodeName(e) + ": record offset " + std::to_string(e.recordOffset)
@@ -345,7 +428,7 @@ struct Check {
                    + " picture records do not fit in the file");
             return;
         }
-        blocks.push_back({e.recordOffset, end, &e});
+        blocks.push_back({end, e.recordOffset, static_cast<std::uint32_t>(&e - nodes.data())});
         auto checkId = [&](std::int32_t pictureId) {
             if (!pictureIdsSeen.insert(pictureId))
                 report(nodeName(e) + ": picture id " + std::to_string(pictureId) + " is used more than once");
@@ -353,7 +436,7 @@ struct Check {
                 report(nodeName(e) + ": picture id " + std::to_string(pictureId)
                        + " is not below the next picture id " + std::to_string(header.nextPictureId));
         };
-        if (album.gathered) {
+        if (album.gathered()) {
             for (std::int32_t p = 0; p < album.idsRead; ++p)
                 checkId(pictureIds[album.firstId + static_cast<std::size_t>(p)]);
             return;
@@ -373,8 +456,8 @@ struct Check {
         std::sort(blocks.begin(), blocks.end(), [](const Block& a, const Block& b) { return a.begin < b.begin; });
         for (std::size_t i = 1; i < blocks.size(); ++i)
             if (blocks[i].begin < blocks[i - 1].end)
-                report(nodeName(*blocks[i].node) + ": its album block overlaps that of "
-                       + nodeName(*blocks[i - 1].node));
+                report(nodeName(nodes[blocks[i].node]) + ": its album block overlaps that of "
+                       + nodeName(nodes[blocks[i - 1].node]));
     }
 
     // The tail album's block is the last one in the file.
@@ -382,10 +465,10 @@ struct Check {
     {
         if (header.tailAlbumId == 0)
             return;
-        auto tail = byId.find(header.tailAlbumId);
-        if (tail == byId.end() || tail->second->kind != kKindAlbum)
+        const Node* tail = byId.find(header.tailAlbumId);
+        if (!tail || tail->kind != kKindAlbum)
             return;
-        auto block = std::find_if(blocks.begin(), blocks.end(), [&](const Block& b) { return b.node == tail->second; });
+        auto block = std::find_if(blocks.begin(), blocks.end(), [&](const Block& b) { return &nodes[b.node] == tail; });
         if (block != blocks.end() && block + 1 != blocks.end())
             report("tail album " + std::to_string(header.tailAlbumId) + " is not the last album block in the file");
     }
@@ -398,8 +481,7 @@ std::vector<std::string> CheckCatalogue(const std::filesystem::path& file)
     const files::FileHandle handle(files::openFile(file.string(), Access::ReadOnly, false));
     if (!handle.isOpen())
         return {std::string(LoadStr(str::OpenDbError)) + file.string() + ": " + files::systemErrorText(errno)};
-    Check check(handle, file.string());
-    check.size = files::fileSize(handle.get());
+    Check check(handle, files::fileSize(handle.get()));
     if (check.readHeader() && check.readNodeTable()) {
         check.ids();
         check.parents();

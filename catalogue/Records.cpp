@@ -2,8 +2,9 @@
 // Byte layout of the catalogue's records, and the tree order of a node table.
 #include "Albumdb.h"
 
+#include <algorithm>
 #include <cstring>
-#include <unordered_map>
+#include <utility>
 
 namespace pictura {
 
@@ -110,34 +111,49 @@ PictureRecord PictureRecord::decode(const std::uint8_t* b)
 
 std::vector<TreeNode> TreeOrder(const std::vector<NodeEntry>& table)
 {
-    // Children of every id in table order, built in one pass, so a large
-    // table costs linear time.
-    std::unordered_map<std::int32_t, std::vector<std::size_t>> children;
+    // The live entries by parent id, each parent's children in table order:
+    // one sort of a flat list, then a binary search per folder, so a large
+    // table costs n log n time and no allocation per node.
+    struct Child {
+        std::int32_t parentId;
+        std::uint32_t index;
+    };
+    std::vector<Child> byParent;
+    byParent.reserve(table.size());
     for (std::size_t i = 0; i < table.size(); ++i)
         if (!table[i].isFree())
-            children[table[i].parentId].push_back(i);
+            byParent.push_back({table[i].parentId, static_cast<std::uint32_t>(i)});
+    // Stable in effect: the index breaks ties, which keeps table order.
+    std::sort(byParent.begin(), byParent.end(), [](const Child& a, const Child& b) {
+        return a.parentId != b.parentId ? a.parentId < b.parentId : a.index < b.index;
+    });
+    using Range = std::pair<const Child*, const Child*>;
+    auto childrenOf = [&](std::int32_t id) -> Range {
+        const auto [first, last] = std::equal_range(byParent.begin(), byParent.end(), Child{id, 0},
+                                                    [](const Child& a, const Child& b) { return a.parentId < b.parentId; });
+        return {byParent.data() + (first - byParent.begin()), byParent.data() + (last - byParent.begin())};
+    };
 
     std::vector<TreeNode> out;
-    out.reserve(table.size());
+    out.reserve(byParent.size());
     std::vector<bool> shown(table.size(), false);
-    // Explicit stack of (children list, next position, depth): a damaged
-    // table (duplicate ids, deep chains) can neither loop nor overflow the
-    // call stack, and every entry appears at most once.
+    // Explicit stack of (children left, depth): a damaged table (duplicate
+    // ids, deep chains) can neither loop nor overflow the call stack, and
+    // every entry appears at most once.
     struct Level {
-        const std::vector<std::size_t>* list;
-        std::size_t next;
+        Range left;
         int depth;
     };
     std::vector<Level> stack;
-    if (auto top = children.find(0); top != children.end())
-        stack.push_back({&top->second, 0, 0});
+    if (const Range top = childrenOf(0); top.first != top.second)
+        stack.push_back({top, 0});
     while (!stack.empty()) {
         Level& level = stack.back();
-        if (level.next >= level.list->size()) {
+        if (level.left.first == level.left.second) {
             stack.pop_back();
             continue;
         }
-        const std::size_t i = (*level.list)[level.next++];
+        const std::size_t i = (level.left.first++)->index;
         if (shown[i])
             continue;
         shown[i] = true;
@@ -145,8 +161,8 @@ std::vector<TreeNode> TreeOrder(const std::vector<NodeEntry>& table)
         const int depth = level.depth;
         out.push_back({e.id, e.parentId, e.kind, e.name, depth, i});
         if (e.isFolder())
-            if (auto inner = children.find(e.id); inner != children.end())
-                stack.push_back({&inner->second, 0, depth + 1});
+            if (const Range inner = childrenOf(e.id); inner.first != inner.second)
+                stack.push_back({inner, depth + 1});
     }
     return out;
 }

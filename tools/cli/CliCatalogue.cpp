@@ -51,9 +51,17 @@ int runTree(Context& context)
 {
     expectNoMore(context.args);
     AlbumDB& db = context.catalogue();
-    for (const TreeNode& node : db.FillTree())
-        std::cout << std::string(static_cast<std::size_t>(node.depth) * 2, ' ') << node.id << '\t'
-                  << (node.isAlbum() ? "album" : "folder") << '\t' << oneLine(node.name) << '\n';
+    // The lines are gathered and written at once: a large tree is one
+    // write instead of thousands of small ones.
+    std::string lines;
+    for (const TreeNode& node : db.FillTree()) {
+        lines.append(static_cast<std::size_t>(node.depth) * 2, ' ');
+        lines += std::to_string(node.id);
+        lines += node.isAlbum() ? "\talbum\t" : "\tfolder\t";
+        lines += oneLine(node.name);
+        lines += '\n';
+    }
+    std::cout << lines;
     return 0;
 }
 
