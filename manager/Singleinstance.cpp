@@ -1,11 +1,24 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// The later start and the running manager talk over a Unix-domain socket,
+// with the system's calls and a socket notifier: no network library is
+// loaded at every start for this one socket.
 #include "Singleinstance.h"
 
+#include <cerrno>
+#include <chrono>
+#include <cstring>
 #include <memory>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <QCryptographicHash>
-#include <QLocalServer>
-#include <QLocalSocket>
+#include <QFile>
+#include <QSocketNotifier>
 #include <QStandardPaths>
 
 #include "Paths.h"
@@ -17,16 +30,110 @@ namespace {
 constexpr int kConnectTimeoutMs = 2000;
 // What a later start hands over: its paths, each ended by a zero byte. More
 // than this is not a start of ours.
-constexpr qint64 kMaxMessageBytes = 1 << 20;
+constexpr qsizetype kMaxMessageBytes = 1 << 20;
+
+// The socket's address; false when the path does not fit in one.
+bool socketAddress(const QByteArray& path, sockaddr_un& address)
+{
+    std::memset(&address, 0, sizeof address);
+    address.sun_family = AF_UNIX;
+    if (path.isEmpty() || static_cast<std::size_t>(path.size()) >= sizeof address.sun_path)
+        return false;
+    std::memcpy(address.sun_path, path.constData(), static_cast<std::size_t>(path.size()));
+    return true;
+}
+
+// Waits until the socket is ready for `events` or the time is up.
+bool waitFor(int socket, short events, int timeoutMs)
+{
+    pollfd entry{socket, events, 0};
+    int ready;
+    do {
+        ready = ::poll(&entry, 1, timeoutMs);
+    } while (ready < 0 && errno == EINTR);
+    return ready > 0 && (entry.revents & (events | POLLERR | POLLHUP)) != 0;
+}
+
+// A socket connected to the running manager's; -1 when none answers.
+int connectTo(const QByteArray& path)
+{
+    sockaddr_un address;
+    if (!socketAddress(path, address))
+        return -1;
+    const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (socket < 0)
+        return -1;
+    if (::connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0)
+        return socket;
+    // A listener whose queue is full makes the caller wait, at most a while.
+    if (errno == EAGAIN || errno == EINPROGRESS) {
+        int error = 0;
+        socklen_t length = sizeof error;
+        if (waitFor(socket, POLLOUT, kConnectTimeoutMs)
+            && ::getsockopt(socket, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0)
+            return socket;
+    }
+    ::close(socket);
+    return -1;
+}
+
+// Writes all of `data` within the time limit.
+bool writeAll(int socket, const QByteArray& data)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kConnectTimeoutMs);
+    qsizetype written = 0;
+    while (written < data.size()) {
+        const ssize_t sent = ::send(socket, data.constData() + written, static_cast<std::size_t>(data.size() - written),
+                                    MSG_NOSIGNAL);
+        if (sent > 0) {
+            written += sent;
+            continue;
+        }
+        if (sent < 0 && errno == EINTR)
+            continue;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (sent < 0 && errno == EAGAIN && left.count() > 0 && waitFor(socket, POLLOUT, static_cast<int>(left.count())))
+            continue;
+        return false;
+    }
+    return true;
+}
 
 } // namespace
+
+// One later start's connection: what it hands over is complete when it
+// hangs up.
+struct SingleInstance::Connection {
+    int socket = -1;
+    std::unique_ptr<QSocketNotifier> notifier;
+    QByteArray received;
+
+    ~Connection()
+    {
+        notifier.reset();
+        if (socket >= 0)
+            ::close(socket);
+    }
+};
 
 SingleInstance::SingleInstance(const std::filesystem::path& dataFolder, QObject* parent)
     : QObject(parent), m_socketPath(socketPath(dataFolder))
 {
 }
 
-SingleInstance::~SingleInstance() = default;
+SingleInstance::~SingleInstance()
+{
+    m_connections.clear();
+    if (m_listener >= 0) {
+        m_listenerNotifier.reset();
+        ::close(m_listener);
+        // Only the socket this manager made: a later manager's stays.
+        struct stat now;
+        if (::lstat(QFile::encodeName(m_socketPath).constData(), &now) == 0 && now.st_ino == m_socketInode
+            && now.st_dev == m_socketDevice)
+            ::unlink(QFile::encodeName(m_socketPath).constData());
+    }
+}
 
 QString SingleInstance::socketPath(const std::filesystem::path& dataFolder)
 {
@@ -50,62 +157,106 @@ QString SingleInstance::socketPath(const std::filesystem::path& dataFolder)
 
 bool SingleInstance::askRunning(const QStringList& paths)
 {
-    QLocalSocket socket;
-    socket.connectToServer(m_socketPath);
-    if (!socket.waitForConnected(kConnectTimeoutMs))
+    const int socket = connectTo(QFile::encodeName(m_socketPath));
+    if (socket < 0)
         return false;
     QByteArray message;
     for (const QString& path : paths)
         message += path.toUtf8() + '\0';
-    if (!message.isEmpty() && message.size() <= kMaxMessageBytes) {
-        socket.write(message);
-        socket.waitForBytesWritten(kConnectTimeoutMs);
-    }
-    socket.disconnectFromServer();
-    if (socket.state() != QLocalSocket::UnconnectedState)
-        socket.waitForDisconnected(kConnectTimeoutMs);
+    if (!message.isEmpty() && message.size() <= kMaxMessageBytes)
+        writeAll(socket, message);
+    // Hanging up tells the running manager that all has been handed over.
+    ::close(socket);
     return true;
 }
 
 bool SingleInstance::listen(std::function<void(const QStringList&)> activate)
 {
     m_activate = std::move(activate);
-    m_server = new QLocalServer(this);
-    m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    connect(m_server, &QLocalServer::newConnection, this, &SingleInstance::acceptConnection);
-    if (m_server->listen(m_socketPath))
-        return true;
+    const QByteArray path = QFile::encodeName(m_socketPath);
+    sockaddr_un address;
+    if (m_listener >= 0 || !socketAddress(path, address))
+        return false;
+    const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (socket < 0)
+        return false;
+    auto bound = [&] { return ::bind(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0; };
+    bool ok = bound();
     // A socket left by a manager that was killed: nobody answers on it.
-    if (m_server->serverError() == QAbstractSocket::AddressInUseError && !askRunning()) {
-        QLocalServer::removeServer(m_socketPath);
-        return m_server->listen(m_socketPath);
+    if (!ok && errno == EADDRINUSE && !askRunning()) {
+        ::unlink(path.constData());
+        ok = bound();
     }
-    return false;
+    // The folder is the user's alone; the socket is too.
+    struct stat made;
+    ok = ok && ::chmod(path.constData(), S_IRUSR | S_IWUSR) == 0 && ::lstat(path.constData(), &made) == 0
+         && ::listen(socket, SOMAXCONN) == 0;
+    if (!ok) {
+        ::close(socket);
+        return false;
+    }
+    m_listener = socket;
+    m_socketInode = made.st_ino;
+    m_socketDevice = made.st_dev;
+    m_listenerNotifier = std::make_unique<QSocketNotifier>(socket, QSocketNotifier::Read);
+    connect(m_listenerNotifier.get(), &QSocketNotifier::activated, this, &SingleInstance::acceptConnections);
+    return true;
 }
 
-void SingleInstance::acceptConnection()
+void SingleInstance::acceptConnections()
 {
-    // Every connection is a later start of the manager asking for the front;
-    // what it hands over is complete when it hangs up.
-    while (QLocalSocket* socket = m_server->nextPendingConnection()) {
-        auto received = std::make_shared<QByteArray>();
-        connect(socket, &QLocalSocket::readyRead, socket, [socket, received] {
-            *received += socket->readAll();
-            if (received->size() > kMaxMessageBytes)
-                socket->abort();
-        });
-        connect(socket, &QLocalSocket::disconnected, this, [this, socket, received] {
-            *received += socket->readAll();
-            QStringList paths;
-            if (received->size() <= kMaxMessageBytes)
-                for (const QByteArray& part : received->split('\0'))
-                    if (!part.isEmpty())
-                        paths.push_back(QString::fromUtf8(part));
-            socket->deleteLater();
-            if (m_activate)
-                m_activate(paths);
-        });
+    // Every connection is a later start of the manager asking for the front.
+    for (;;) {
+        const int socket = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (socket < 0) {
+            if (errno == EINTR)
+                continue;
+            return;
+        }
+        auto connection = std::make_unique<Connection>();
+        connection->socket = socket;
+        connection->notifier = std::make_unique<QSocketNotifier>(socket, QSocketNotifier::Read);
+        Connection* raw = connection.get();
+        connect(raw->notifier.get(), &QSocketNotifier::activated, this, [this, raw] { readFrom(raw); });
+        m_connections.push_back(std::move(connection));
     }
+}
+
+void SingleInstance::readFrom(Connection* connection)
+{
+    char buffer[16384];
+    bool ended = false;
+    for (;;) {
+        const ssize_t got = ::recv(connection->socket, buffer, sizeof buffer, 0);
+        if (got > 0) {
+            connection->received.append(buffer, got);
+            // More than a start of ours sends: hung up on, handed nothing.
+            if (connection->received.size() > kMaxMessageBytes) {
+                ended = true;
+                break;
+            }
+            continue;
+        }
+        if (got < 0 && errno == EINTR)
+            continue;
+        ended = got == 0 || (errno != EAGAIN && errno != EWOULDBLOCK);
+        break;
+    }
+    if (!ended)
+        return;
+    QStringList paths;
+    if (connection->received.size() <= kMaxMessageBytes)
+        for (const QByteArray& part : connection->received.split('\0'))
+            if (!part.isEmpty())
+                paths.push_back(QString::fromUtf8(part));
+    // The connection goes before the call: what the call does (a dialog
+    // with an event loop of its own) cannot come back to it. Its notifier,
+    // whose signal is being delivered, goes once that has returned.
+    connection->notifier->setEnabled(false);
+    connection->notifier.release()->deleteLater();
+    std::erase_if(m_connections, [connection](const std::unique_ptr<Connection>& c) { return c.get() == connection; });
+    if (m_activate)
+        m_activate(paths);
 }
 
 } // namespace pictura::manager

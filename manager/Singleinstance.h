@@ -7,12 +7,16 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
+#include <vector>
+
+#include <sys/types.h>
 
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
-class QLocalServer;
+class QSocketNotifier;
 
 namespace pictura::manager {
 
@@ -35,10 +39,17 @@ public:
     static QString socketPath(const std::filesystem::path& dataFolder);
 
 private:
-    void acceptConnection();
+    struct Connection;
+
+    void acceptConnections();
+    void readFrom(Connection* connection);
 
     QString m_socketPath;
-    QLocalServer* m_server = nullptr;
+    int m_listener = -1;
+    ino_t m_socketInode = 0;    // the socket file this manager made
+    dev_t m_socketDevice = 0;
+    std::unique_ptr<QSocketNotifier> m_listenerNotifier;
+    std::vector<std::unique_ptr<Connection>> m_connections;
     std::function<void(const QStringList&)> m_activate;
 };
 

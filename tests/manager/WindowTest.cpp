@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstring>
 #include <algorithm>
 #include <filesystem>
 #include <memory>
@@ -12,7 +13,9 @@
 #include <thread>
 #include <vector>
 
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 
 #include <QAction>
 #include <QCoreApplication>
@@ -533,6 +536,55 @@ TEST_F(WindowTest, ASecondStartOnTheSameDataFolderRaisesTheFirstAndHandsOverItsP
     ASSERT_EQ(handed.size(), 2u);
     EXPECT_TRUE(handed[0].isEmpty());
     EXPECT_EQ(handed[1], paths);
+}
+
+TEST(SingleInstanceTest, TakesOverASocketLeftByAKilledManagerAndKeepsOneThatAnswers)
+{
+    test::TempDir data;
+    const QByteArray path = SingleInstance::socketPath(data.path()).toLocal8Bit();
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(static_cast<std::size_t>(path.size()), sizeof address.sun_path);
+    std::memcpy(address.sun_path, path.constData(), static_cast<std::size_t>(path.size()));
+    // What a killed manager leaves: the socket's file, nobody behind it.
+    const int stale = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_EQ(::bind(stale, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    ::close(stale);
+    int handed = 0;
+    QStringList last;
+    {
+        SingleInstance first(data.path());
+        ASSERT_TRUE(first.listen([&handed, &last](const QStringList& paths) {
+            ++handed;
+            last = paths;
+        }));
+        struct stat socketFile;
+        ASSERT_EQ(::lstat(path.constData(), &socketFile), 0);
+        EXPECT_EQ(socketFile.st_mode & 0777, 0600u);
+
+        SingleInstance second(data.path());
+        EXPECT_TRUE(second.askRunning());
+        EXPECT_TRUE(QTest::qWaitFor([&handed] { return handed == 1; }));
+        // Asking is how a second listener finds the first one there.
+        EXPECT_FALSE(second.listen([](const QStringList&) {})) << "a manager answers on it";
+        EXPECT_TRUE(QTest::qWaitFor([&handed] { return handed == 2; }));
+        // A stranger that sends more than any start would is hung up on and
+        // hands over nothing.
+        std::thread stranger([&address] {
+            const int socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            if (::connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
+                const std::string flood(1'200'000, 'x');
+                static_cast<void>(::send(socket, flood.data(), flood.size(), MSG_NOSIGNAL));
+            }
+            ::close(socket);
+        });
+        EXPECT_TRUE(QTest::qWaitFor([&handed] { return handed == 3; }));
+        stranger.join();
+        EXPECT_TRUE(last.isEmpty());
+    }
+    // Gone with the manager that made it.
+    EXPECT_NE(::access(path.constData(), F_OK), 0);
+    EXPECT_FALSE(SingleInstance(data.path()).askRunning());
 }
 
 TEST_F(WindowTest, OpenedFilesShowSelectedInTheBrowseTabAtTheirFolder)
