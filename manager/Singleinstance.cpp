@@ -63,15 +63,17 @@ int connectTo(const QByteArray& path)
     const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (socket < 0)
         return -1;
-    if (::connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0)
-        return socket;
-    // A listener whose queue is full makes the caller wait, at most a while.
-    if (errno == EAGAIN || errno == EINPROGRESS) {
-        int error = 0;
-        socklen_t length = sizeof error;
-        if (waitFor(socket, POLLOUT, kConnectTimeoutMs)
-            && ::getsockopt(socket, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0)
+    // A listener whose queue is full refuses for now: tried again for a
+    // while, as a blocking connection would wait.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kConnectTimeoutMs);
+    for (;;) {
+        if (::connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0)
             return socket;
+        if (errno == EINTR)
+            continue;
+        if (errno != EAGAIN || std::chrono::steady_clock::now() >= deadline)
+            break;
+        ::poll(nullptr, 0, 10);
     }
     ::close(socket);
     return -1;
