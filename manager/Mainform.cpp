@@ -83,7 +83,6 @@ void TMainFrm::buildForm(ThumbnailMaker maker)
 {
     setObjectName(QStringLiteral("MainFrm"));
     resize(641, 510);
-    setWindowIcon(QIcon(QStringLiteral(":/icons/pictura.svg")));
 
     auto* central = new QWidget(this);
     auto* centralLayout = new QVBoxLayout(central);

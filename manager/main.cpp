@@ -24,6 +24,7 @@
 #include "Singleinstance.h"
 #include "Thumbcache.h"
 #include "Translation.h"
+#include "Windowicon.h"
 #include "ShowWindow.h"
 
 namespace {
@@ -85,7 +86,7 @@ int main(int argc, char** argv)
         return *answered;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("pictura"));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/pictura.svg")));
+    QApplication::setWindowIcon(pictura::form::windowIcon(QStringLiteral(":/icons/pictura.svg")));
     using namespace pictura;
     manager::InstallManagerTranslation();
     try {

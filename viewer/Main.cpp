@@ -35,6 +35,7 @@
 #include "Selfreg.h"
 #include "Thumbnailcell.h"
 #include "Viewerui.h"
+#include "Windowicon.h"
 
 namespace fs = std::filesystem;
 
@@ -184,7 +185,7 @@ TExeMainForm::~TExeMainForm()
 void TExeMainForm::buildForm()
 {
     setObjectName(QStringLiteral("ExeMainForm"));
-    setWindowIcon(QIcon(QStringLiteral(":/viewer/runshow.svg")));
+    setWindowIcon(form::windowIcon(QStringLiteral(":/viewer/runshow.svg")));
     resize(549, 419);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect desktop = screen->availableGeometry();
