@@ -54,20 +54,27 @@ bool waitFor(int socket, short events, int timeoutMs)
     return ready > 0 && (entry.revents & (events | POLLERR | POLLHUP)) != 0;
 }
 
-// A socket connected to the running manager's; -1 when none answers.
-int connectTo(const QByteArray& path)
+using platform::files::FileHandle;
+
+FileHandle newSocket()
+{
+    return FileHandle(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+}
+
+// A socket connected to the running manager's; none open when none answers.
+FileHandle connectTo(const QByteArray& path)
 {
     sockaddr_un address;
     if (!socketAddress(path, address))
-        return -1;
-    const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (socket < 0)
-        return -1;
+        return {};
+    FileHandle socket = newSocket();
+    if (!socket.isOpen())
+        return {};
     // A listener whose queue is full refuses for now: tried again for a
     // while, as a blocking connection would wait.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kConnectTimeoutMs);
     for (;;) {
-        if (::connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0)
+        if (::connect(socket.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0)
             return socket;
         if (errno == EINTR)
             continue;
@@ -75,8 +82,7 @@ int connectTo(const QByteArray& path)
             break;
         ::poll(nullptr, 0, 10);
     }
-    ::close(socket);
-    return -1;
+    return {};
 }
 
 // Writes all of `data` within the time limit.
@@ -106,16 +112,9 @@ bool writeAll(int socket, const QByteArray& data)
 // One later start's connection: what it hands over is complete when it
 // hangs up.
 struct SingleInstance::Connection {
-    int socket = -1;
-    std::unique_ptr<QSocketNotifier> notifier;
+    FileHandle socket;
+    std::unique_ptr<QSocketNotifier> notifier;   // goes before the socket closes
     QByteArray received;
-
-    ~Connection()
-    {
-        notifier.reset();
-        if (socket >= 0)
-            ::close(socket);
-    }
 };
 
 SingleInstance::SingleInstance(const std::filesystem::path& dataFolder, QObject* parent)
@@ -126,9 +125,9 @@ SingleInstance::SingleInstance(const std::filesystem::path& dataFolder, QObject*
 SingleInstance::~SingleInstance()
 {
     m_connections.clear();
-    if (m_listener >= 0) {
+    if (m_listener.isOpen()) {
         m_listenerNotifier.reset();
-        ::close(m_listener);
+        m_listener = FileHandle();
         // Only the socket this manager made: a later manager's stays.
         struct stat now;
         if (::lstat(QFile::encodeName(m_socketPath).constData(), &now) == 0 && now.st_ino == m_socketInode
@@ -159,16 +158,16 @@ QString SingleInstance::socketPath(const std::filesystem::path& dataFolder)
 
 bool SingleInstance::askRunning(const QStringList& paths)
 {
-    const int socket = connectTo(QFile::encodeName(m_socketPath));
-    if (socket < 0)
+    const FileHandle socket = connectTo(QFile::encodeName(m_socketPath));
+    if (!socket.isOpen())
         return false;
     QByteArray message;
     for (const QString& path : paths)
         message += path.toUtf8() + '\0';
     if (!message.isEmpty() && message.size() <= kMaxMessageBytes)
-        writeAll(socket, message);
-    // Hanging up tells the running manager that all has been handed over.
-    ::close(socket);
+        writeAll(socket.get(), message);
+    // Hanging up (the socket closes here) tells the running manager that
+    // all has been handed over.
     return true;
 }
 
@@ -177,12 +176,12 @@ bool SingleInstance::listen(std::function<void(const QStringList&)> activate)
     m_activate = std::move(activate);
     const QByteArray path = QFile::encodeName(m_socketPath);
     sockaddr_un address;
-    if (m_listener >= 0 || !socketAddress(path, address))
+    if (m_listener.isOpen() || !socketAddress(path, address))
         return false;
-    const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (socket < 0)
+    FileHandle socket = newSocket();
+    if (!socket.isOpen())
         return false;
-    auto bound = [&] { return ::bind(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0; };
+    auto bound = [&] { return ::bind(socket.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0; };
     bool ok = bound();
     // A socket left by a manager that was killed: nobody answers on it.
     if (!ok && errno == EADDRINUSE && !askRunning()) {
@@ -192,15 +191,13 @@ bool SingleInstance::listen(std::function<void(const QStringList&)> activate)
     // The folder is the user's alone; the socket is too.
     struct stat made;
     ok = ok && ::chmod(path.constData(), S_IRUSR | S_IWUSR) == 0 && ::lstat(path.constData(), &made) == 0
-         && ::listen(socket, SOMAXCONN) == 0;
-    if (!ok) {
-        ::close(socket);
+         && ::listen(socket.get(), SOMAXCONN) == 0;
+    if (!ok)
         return false;
-    }
-    m_listener = socket;
+    m_listener = std::move(socket);
     m_socketInode = made.st_ino;
     m_socketDevice = made.st_dev;
-    m_listenerNotifier = std::make_unique<QSocketNotifier>(socket, QSocketNotifier::Read);
+    m_listenerNotifier = std::make_unique<QSocketNotifier>(m_listener.get(), QSocketNotifier::Read);
     connect(m_listenerNotifier.get(), &QSocketNotifier::activated, this, &SingleInstance::acceptConnections);
     return true;
 }
@@ -209,15 +206,15 @@ void SingleInstance::acceptConnections()
 {
     // Every connection is a later start of the manager asking for the front.
     for (;;) {
-        const int socket = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
-        if (socket < 0) {
+        FileHandle socket(::accept4(m_listener.get(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
+        if (!socket.isOpen()) {
             if (errno == EINTR)
                 continue;
             return;
         }
         auto connection = std::make_unique<Connection>();
-        connection->socket = socket;
-        connection->notifier = std::make_unique<QSocketNotifier>(socket, QSocketNotifier::Read);
+        connection->notifier = std::make_unique<QSocketNotifier>(socket.get(), QSocketNotifier::Read);
+        connection->socket = std::move(socket);
         Connection* raw = connection.get();
         connect(raw->notifier.get(), &QSocketNotifier::activated, this, [this, raw] { readFrom(raw); });
         m_connections.push_back(std::move(connection));
@@ -229,7 +226,7 @@ void SingleInstance::readFrom(Connection* connection)
     char buffer[16384];
     bool ended = false;
     for (;;) {
-        const ssize_t got = ::recv(connection->socket, buffer, sizeof buffer, 0);
+        const ssize_t got = ::recv(connection->socket.get(), buffer, sizeof buffer, 0);
         if (got > 0) {
             connection->received.append(buffer, got);
             // More than a start of ours sends: hung up on, handed nothing.

@@ -16,6 +16,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "Files.h"
+
 class QSocketNotifier;
 
 namespace pictura::manager {
@@ -45,7 +47,7 @@ private:
     void readFrom(Connection* connection);
 
     QString m_socketPath;
-    int m_listener = -1;
+    platform::files::FileHandle m_listener;
     ino_t m_socketInode = 0;    // the socket file this manager made
     dev_t m_socketDevice = 0;
     std::unique_ptr<QSocketNotifier> m_listenerNotifier;
