@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Byte-level helpers for the fixed-layout records of catalogues, packages and
 // caption blocks: little-endian integers and zero-terminated text fields.
@@ -42,6 +43,13 @@ inline void putI32(std::uint8_t* at, std::int32_t value)
 // `text` up to its first zero, cut to at most maxBytes bytes without
 // splitting a UTF-8 character.
 std::string truncateUtf8(std::string_view text, std::size_t maxBytes);
+
+// The characters (code points) of UTF-8 text; a byte that starts no valid
+// sequence (a stray or missing continuation, an overlong form, a surrogate,
+// a value past U+10FFFF) is one U+FFFD.
+std::vector<char32_t> utf8CodePoints(std::string_view text);
+// Appends the character as UTF-8.
+void appendUtf8(std::string& out, char32_t point);
 
 // Copies `text` into a fixed field of `size` bytes the way the files want it:
 // at most size - 1 bytes (and at most maxBytes), never splitting a UTF-8

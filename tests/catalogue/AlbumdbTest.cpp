@@ -186,6 +186,37 @@ TEST(TextFieldTest, TruncationNeverSplitsAUtf8Character)
     }
 }
 
+TEST(TextFieldTest, Utf8IsReadAsCharactersAndWrittenBack)
+{
+    const std::u32string bad(1, U'\uFFFD');
+    struct Case {
+        const char* name;
+        std::string text;
+        std::u32string points;
+    };
+    const Case cases[] = {
+        {"one to four bytes", "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x93\xB7", U"a\u00E9\u20AC\U0001F4F7"},
+        {"a stray continuation byte", "a\x80" "b", U"a" + bad + U"b"},
+        {"a sequence cut short", "a\xE2\x82", U"a" + bad + bad},
+        {"an overlong form", "\xC0\xAF", bad + bad},
+        {"a surrogate", "\xED\xA0\x80", bad + bad + bad},
+        {"past U+10FFFF and no lead byte", "\xF4\x90\x80\x80\xF8", bad + bad + bad + bad + bad},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<char32_t> points = utf8CodePoints(c.text);
+        EXPECT_EQ(std::u32string(points.begin(), points.end()), c.points);
+        // What was read is written back as it came, a bad byte as U+FFFD.
+        std::string written;
+        for (const char32_t point : points)
+            appendUtf8(written, point);
+        EXPECT_EQ(utf8CodePoints(written), points);
+        if (c.points.find(U'\uFFFD') == std::u32string::npos) {
+            EXPECT_EQ(written, c.text);
+        }
+    }
+}
+
 TEST_F(AlbumDBTest, LongNamesAreCutToTheirFields)
 {
     auto db = open();
