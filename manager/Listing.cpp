@@ -136,17 +136,37 @@ bool Listing::addPicture(const std::string& path, const PictureRecord* record)
 
 void Listing::clear()
 {
+    m_loaderWaiting = false;
     m_view->clearPictures();
 }
 
 void Listing::startLoader()
 {
+    if (m_loaderHeld) {
+        m_loaderWaiting = true;
+        return;
+    }
     m_view->startLoader(Settings.ThumbSize);
 }
 
 void Listing::stopLoader()
 {
+    m_loaderWaiting = false;
     m_view->stopLoader();
+}
+
+void Listing::holdLoader()
+{
+    m_loaderHeld = true;
+}
+
+void Listing::releaseLoader()
+{
+    m_loaderHeld = false;
+    if (m_loaderWaiting) {
+        m_loaderWaiting = false;
+        startLoader();
+    }
 }
 
 } // namespace pictura::manager

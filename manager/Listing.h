@@ -52,6 +52,11 @@ public:
     // Makes the thumbnails of the listed pictures at the settings' size.
     void startLoader();
     void stopLoader();
+    // While held, a listing's loader waits and starts on the release: the
+    // album listed as the window is made gets its thumbnails once the
+    // window is up instead of taking the processor from its start.
+    void holdLoader();
+    void releaseLoader();
 
     // Where a path stored in the catalogue (or its album's music) is.
     std::string resolveStoredPath(const std::string& stored) const;
@@ -62,6 +67,8 @@ private:
     std::shared_ptr<LoaderShared> m_shared;
     PictureList* m_view;
     std::set<std::string> m_reportedMissing;  // missing picture files already reported
+    bool m_loaderHeld = false;
+    bool m_loaderWaiting = false;  // a start came while held
 };
 
 } // namespace pictura::manager

@@ -17,6 +17,7 @@
 #include <QStatusTipEvent>
 #include <QTabBar>
 #include <QTableWidget>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -207,8 +208,11 @@ void TMainFrm::FormCreate()
     }
     if (m_databaseOpen) {
         FillTree();
+        // The first album's thumbnails are made once the window is up.
+        m_listing->holdLoader();
         if (m_albumTV->topLevelItemCount() > 0)
             m_albumTV->setCurrentItem(m_albumTV->topLevelItem(0));
+        QTimer::singleShot(0, this, [this] { m_listing->releaseLoader(); });
     }
     // The Album tab shows; the disk's folders are read when the Browse tab
     // is first chosen.

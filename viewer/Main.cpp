@@ -18,6 +18,7 @@
 #include <QStyleOptionFocusRect>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTimer>
 #include <QToolTip>
 
 #include "Caption.h"
@@ -310,8 +311,12 @@ void TExeMainForm::FormCreate()
     }
     SetAutoRotate(LoadSettings(settingsKey()).AutoRotate != 0);
     m_thumbnailStream = std::move(stream);
-    m_loader = std::make_unique<SelfLoadImage>(this, m_thumbnailStream, m_options.payloadOffset,
-                                               devicePixelRatioF());
+    // The thumbnails are read once the window is up instead of taking the
+    // processor from its start.
+    QTimer::singleShot(0, this, [this] {
+        m_loader = std::make_unique<SelfLoadImage>(this, m_thumbnailStream, m_options.payloadOffset,
+                                                   devicePixelRatioF());
+    });
     m_ready = true;
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <algorithm>
 #include <filesystem>
@@ -115,6 +116,23 @@ TEST_F(WindowTest, StartupOnNewDataFolderShowsTheSampleAlbum)
     m_window->close();
     const std::string ini = test::readFile(m_data / "pictura.ini");
     EXPECT_NE(ini.find("ThumbSize=80"), std::string::npos) << "closing saves the settings";
+}
+
+// The album listed as the window is made gets its thumbnails once the
+// window is up: nothing is decoded while the window is still being built.
+TEST_F(WindowTest, TheFirstAlbumsThumbnailsAreMadeOnceTheWindowIsUp)
+{
+    std::atomic<int> made{0};
+    const ThumbnailMaker real = thumbnailMaker();
+    open([&](const std::string& path, int bound, QImage& thumbnail, QSize& size) {
+        ++made;
+        real(path, bound, thumbnail, size);
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(made.load(), 0);
+    EXPECT_EQ(m_window->itemCount(), 2) << "the pictures are listed at once";
+    waitForLoaders(1);
+    EXPECT_EQ(made.load(), 2);
 }
 
 TEST_F(WindowTest, FailedCatalogueOpenIsShownAndTheWindowStaysUsable)
