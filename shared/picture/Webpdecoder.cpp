@@ -5,15 +5,13 @@
 #include <algorithm>
 #include <cstring>
 
-#include <webp/decode.h>
-#include <webp/demux.h>
-
 #include <QSysInfo>
 
 #include "Common.h"
 #include "Exif.h"
 #include "DecoderSupport.h"
 #include "FormatDecoders.h"
+#include "Webplib.h"
 
 namespace pictura::picture {
 
@@ -25,24 +23,34 @@ constexpr const char* kKind = "WebP";
 constexpr WEBP_CSP_MODE kArgbMode =
     QSysInfo::ByteOrder == QSysInfo::LittleEndian ? MODE_BGRA : MODE_ARGB;
 
+// The library, once a decoder has found it there.
+const WebpLibrary& api()
+{
+    std::string unused;
+    return *webpLibrary(unused);
+}
+
 struct DemuxDeleter {
-    void operator()(WebPDemuxer* d) const { WebPDemuxDelete(d); }
+    void operator()(WebPDemuxer* d) const { api().WebPDemuxDelete(d); }
 };
 struct IdecDeleter {
-    void operator()(WebPIDecoder* d) const { WebPIDelete(d); }
+    void operator()(WebPIDecoder* d) const { api().WebPIDelete(d); }
 };
 struct AnimDeleter {
-    void operator()(WebPAnimDecoder* d) const { WebPAnimDecoderDelete(d); }
+    void operator()(WebPAnimDecoder* d) const { api().WebPAnimDecoderDelete(d); }
 };
 
 class WebpDecoder final : public Decoder {
 public:
     explicit WebpDecoder(const Source& source) : m_source(source)
     {
+        std::string why;
+        if (!webpLibrary(why))
+            failDecode(kKind, m_source, why);
         m_data = allBytes(kKind, m_source, m_holder);
         m_size = m_source.size();
         WebPBitstreamFeatures features;
-        const VP8StatusCode status = WebPGetFeatures(m_data, m_size, &features);
+        const VP8StatusCode status = api().getFeatures(m_data, m_size, &features);
         if (status != VP8_STATUS_OK)
             failDecode(kKind, m_source,
                        status == VP8_STATUS_NOT_ENOUGH_DATA ? "the file ends before its header"
@@ -54,23 +62,23 @@ public:
         m_facts.hasAlpha = features.has_alpha != 0 || m_animated;
 
         const WebPData data{m_data, m_size};
-        std::unique_ptr<WebPDemuxer, DemuxDeleter> demux(WebPDemuxPartial(&data, nullptr));
+        std::unique_ptr<WebPDemuxer, DemuxDeleter> demux(api().demuxPartial(&data));
         if (demux) {
             if (m_animated)
                 m_facts.size = QSize(static_cast<int>(std::min<uint32_t>(
-                                         WebPDemuxGetI(demux.get(), WEBP_FF_CANVAS_WIDTH), 1u << 30)),
+                                         api().WebPDemuxGetI(demux.get(), WEBP_FF_CANVAS_WIDTH), 1u << 30)),
                                      static_cast<int>(std::min<uint32_t>(
-                                         WebPDemuxGetI(demux.get(), WEBP_FF_CANVAS_HEIGHT), 1u << 30)));
+                                         api().WebPDemuxGetI(demux.get(), WEBP_FF_CANVAS_HEIGHT), 1u << 30)));
             WebPChunkIterator chunk;
-            if (WebPDemuxGetChunk(demux.get(), "ICCP", 1, &chunk)) {
+            if (api().WebPDemuxGetChunk(demux.get(), "ICCP", 1, &chunk)) {
                 m_facts.icc = QByteArray(reinterpret_cast<const char*>(chunk.chunk.bytes),
                                          static_cast<qsizetype>(chunk.chunk.size));
-                WebPDemuxReleaseChunkIterator(&chunk);
+                api().WebPDemuxReleaseChunkIterator(&chunk);
             }
-            if (WebPDemuxGetChunk(demux.get(), "EXIF", 1, &chunk)) {
+            if (api().WebPDemuxGetChunk(demux.get(), "EXIF", 1, &chunk)) {
                 if (chunk.chunk.size <= pictura::kMaxExifBlock)
                     m_facts.exif = exifBlock(chunk.chunk.bytes, chunk.chunk.size);
-                WebPDemuxReleaseChunkIterator(&chunk);
+                api().WebPDemuxReleaseChunkIterator(&chunk);
             }
         }
         m_facts.orientation = exifOrientation(m_facts.exif);
@@ -99,7 +107,7 @@ public:
             failDecode(kKind, m_source, "not enough memory for the picture");
 
         WebPDecoderConfig config;
-        if (!WebPInitDecoderConfig(&config))
+        if (!api().initDecoderConfig(&config))
             failDecode(kKind, m_source, "the library cannot be used");
         config.options.no_fancy_upsampling = request.fast ? 1 : 0;
         config.options.bypass_filtering = request.fast ? 1 : 0;
@@ -114,13 +122,13 @@ public:
         config.output.u.RGBA.stride = static_cast<int>(image.bytesPerLine());
         config.output.u.RGBA.size = static_cast<std::size_t>(image.sizeInBytes());
 
-        std::unique_ptr<WebPIDecoder, IdecDeleter> idec(WebPIDecode(nullptr, 0, &config));
+        std::unique_ptr<WebPIDecoder, IdecDeleter> idec(api().WebPIDecode(nullptr, 0, &config));
         if (!idec)
             failDecode(kKind, m_source, "not enough memory");
-        const VP8StatusCode status = WebPIUpdate(idec.get(), m_data, m_size);
+        const VP8StatusCode status = api().WebPIUpdate(idec.get(), m_data, m_size);
         int lastRow = 0;
         int w = 0, h = 0, stride = 0;
-        WebPIDecGetRGB(idec.get(), &lastRow, &w, &h, &stride);
+        api().WebPIDecGetRGB(idec.get(), &lastRow, &w, &h, &stride);
         Decoded decoded;
         if (status == VP8_STATUS_SUSPENDED && lastRow > 0) {
             decoded.damaged = true;
@@ -161,22 +169,22 @@ private:
     {
         const ScreenShare share(request.forScreen, decodeBytes(m_facts.size));
         WebPAnimDecoderOptions options;
-        if (!WebPAnimDecoderOptionsInit(&options))
+        if (!api().animDecoderOptionsInit(&options))
             failDecode(kKind, m_source, "the library cannot be used");
         options.color_mode = kArgbMode;
         options.use_threads = 0;
         const WebPData data{m_data, m_size};
-        std::unique_ptr<WebPAnimDecoder, AnimDeleter> anim(WebPAnimDecoderNew(&data, &options));
+        std::unique_ptr<WebPAnimDecoder, AnimDeleter> anim(api().animDecoderNew(&data, &options));
         if (!anim)
             failDecode(kKind, m_source, "the animation is damaged or ends early");
         WebPAnimInfo info;
-        if (!WebPAnimDecoderGetInfo(anim.get(), &info)
+        if (!api().WebPAnimDecoderGetInfo(anim.get(), &info)
             || QSize(static_cast<int>(info.canvas_width), static_cast<int>(info.canvas_height))
                    != m_facts.size)
             failDecode(kKind, m_source, "the animation is damaged");
         uint8_t* canvas = nullptr;
         int timestamp = 0;
-        if (!WebPAnimDecoderGetNext(anim.get(), &canvas, &timestamp) || !canvas)
+        if (!api().WebPAnimDecoderGetNext(anim.get(), &canvas, &timestamp) || !canvas)
             failDecode(kKind, m_source, "the first frame is damaged or ends early");
         const QImage frame(canvas, m_facts.size.width(), m_facts.size.height(),
                            static_cast<qsizetype>(m_facts.size.width()) * 4, QImage::Format_ARGB32);

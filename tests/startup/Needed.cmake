@@ -4,9 +4,9 @@
 # The programs start without the video and music libraries: none of them
 # names FFmpeg's libraries, FluidSynth or SDL2_mixer (which needs
 # FluidSynth) among the libraries it needs, nor libheif (which brings HEVC
-# and AV1 codecs): those are opened when first used. The video plugin does, or the
-# check itself would be reading nothing.
-set(forbidden "^lib(avcodec|avformat|avutil|swscale|swresample|fluidsynth|SDL2_mixer|heif)")
+# and AV1 codecs) or libwebp: those are opened when first used. The video
+# plugin does, or the check itself would be reading nothing.
+set(forbidden "^lib(avcodec|avformat|avutil|swscale|swresample|fluidsynth|SDL2_mixer|heif|webp)")
 
 function(needed_of file out)
   execute_process(COMMAND ${READELF} -d ${file} OUTPUT_VARIABLE dynamic RESULT_VARIABLE failed)
