@@ -22,8 +22,10 @@ runs=${RUNS:-20}
 
 work=$(mktemp -d)
 xvfb=""
+bus_pid=""
 cleanup() {
   [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null && wait "$xvfb" 2>/dev/null
+  [ -n "$bus_pid" ] && kill "$bus_pid" 2>/dev/null
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -77,9 +79,19 @@ measure() {
   "$bench/first_map" "$@" >/dev/null  # warm-up
   local m
   m=$(for _ in $(seq "$runs"); do "$bench/first_map" "$@"; done | median)
-  awk -v label="$label" -v m="$m" 'BEGIN { printf "  %-24s %6.1f ms\n", label, m * 1000 }'
+  awk -v label="$label" -v m="$m" 'BEGIN { printf "  %-26s %6.1f ms\n", label, m * 1000 }'
 }
-measure "floor (Qt Widgets)" "$bench/bench_minimal_window"
-measure "floor with a line of text" "$bench/bench_minimal_window" --text
-measure "manager" "$bin/pictura" --data "$work/gui"
-measure "self-running album" "$work/show"
+windows() {
+  measure "floor (Qt Widgets)" "$bench/bench_minimal_window"
+  measure "floor with a line of text" "$bench/bench_minimal_window" --text
+  measure "manager" "$bin/pictura" --data "$work/gui"
+  measure "self-running album" "$work/show"
+}
+# Without a session bus every Qt program that shows text first looks for
+# one (a child process that tries to start it); a desktop session has one.
+echo "  on a bare X server:"
+(unset DBUS_SESSION_BUS_ADDRESS; windows)
+echo "  with a session bus, as in a desktop session:"
+bus=$(dbus-daemon --session --fork --print-address=1 --print-pid=1)
+bus_pid=$(echo "$bus" | sed -n 2p)
+(DBUS_SESSION_BUS_ADDRESS=$(echo "$bus" | head -1) windows)
