@@ -1,9 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Heiflib.h"
 
-#include <mutex>
-
-#include <dlfcn.h>
+#include "Openedlibrary.h"
 
 namespace pictura::picture {
 
@@ -12,22 +10,13 @@ namespace {
 // The library's file name for the interface this code was built against.
 constexpr const char* kHeifFile = "libheif.so." PICTURA_HEIF_SOVERSION;
 
-struct Loaded {
-    HeifLibrary library;
-    std::string failure;
-};
-
-Loaded load()
+OpenedLibrary<HeifLibrary> load()
 {
-    Loaded loaded;
-    // Kept open for the life of the process: its codecs' plugins and
-    // threads stay with it.
-    void* handle = ::dlopen(kHeifFile, RTLD_NOW | RTLD_LOCAL);
-    if (!handle) {
-        const char* error = ::dlerror();
-        loaded.failure = std::string("libheif cannot be loaded (") + (error ? error : kHeifFile) + ")";
+    OpenedLibrary<HeifLibrary> loaded;
+    // Its codecs' plugins and threads stay with it.
+    void* handle = openLibraryFile(kHeifFile, "libheif", loaded.failure);
+    if (!handle)
         return loaded;
-    }
     HeifLibrary& lib = loaded.library;
     const char* missing = nullptr;
 #define PICTURA_HEIF_RESOLVE(name)                                                                 \
@@ -51,14 +40,7 @@ Loaded load()
 
 const HeifLibrary* heifLibrary(std::string& why)
 {
-    static std::once_flag once;
-    static Loaded loaded;
-    std::call_once(once, [] { loaded = load(); });
-    if (!loaded.failure.empty()) {
-        why = loaded.failure;
-        return nullptr;
-    }
-    return &loaded.library;
+    return openedOnce(&load, why);
 }
 
 } // namespace pictura::picture

@@ -1,9 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Webplib.h"
 
-#include <mutex>
-
-#include <dlfcn.h>
+#include "Openedlibrary.h"
 
 namespace pictura::picture {
 
@@ -13,28 +11,11 @@ namespace {
 constexpr const char* kWebpFile = PICTURA_WEBP_SONAME;
 constexpr const char* kDemuxFile = PICTURA_WEBPDEMUX_SONAME;
 
-struct Loaded {
-    WebpLibrary library;
-    std::string failure;
-};
-
-// Opens one of the libraries for the life of the process; null with the
-// reason in `failure`.
-void* open(const char* file, std::string& failure)
+OpenedLibrary<WebpLibrary> load()
 {
-    void* handle = ::dlopen(file, RTLD_NOW | RTLD_LOCAL);
-    if (!handle) {
-        const char* error = ::dlerror();
-        failure = std::string("the WebP library cannot be loaded (") + (error ? error : file) + ")";
-    }
-    return handle;
-}
-
-Loaded load()
-{
-    Loaded loaded;
-    void* webp = open(kWebpFile, loaded.failure);
-    void* demux = webp ? open(kDemuxFile, loaded.failure) : nullptr;
+    OpenedLibrary<WebpLibrary> loaded;
+    void* webp = openLibraryFile(kWebpFile, "the WebP library", loaded.failure);
+    void* demux = webp ? openLibraryFile(kDemuxFile, "the WebP library", loaded.failure) : nullptr;
     if (!demux)
         return loaded;
     WebpLibrary& lib = loaded.library;
@@ -59,14 +40,7 @@ Loaded load()
 
 const WebpLibrary* webpLibrary(std::string& why)
 {
-    static std::once_flag once;
-    static Loaded loaded;
-    std::call_once(once, [] { loaded = load(); });
-    if (!loaded.failure.empty()) {
-        why = loaded.failure;
-        return nullptr;
-    }
-    return &loaded.library;
+    return openedOnce(&load, why);
 }
 
 } // namespace pictura::picture
