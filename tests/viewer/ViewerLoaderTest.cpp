@@ -3,8 +3,10 @@
 // its end.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <QAction>
@@ -101,6 +103,25 @@ TEST_F(ViewerTest, LoaderListsNoMoreThanItsBoundOfPictures)
         return true;
     }, 1.0, 2);
     EXPECT_EQ(names, (std::vector<std::string>{"one.bmp", "two.bmp"}));
+}
+
+// The window is built before its thumbnails are read: nothing is read
+// until the event loop turns, then the list fills.
+TEST_F(ViewerTest, ThumbnailsAreReadOnceTheWindowIsUp)
+{
+    PackageBuilder b(kStubLength);
+    addPicture(b, "one.bmp", blue);
+    addPicture(b, "two.bmp", blue);
+    ExeMainFormOptions options;
+    options.packagePath = write(b);
+    options.payloadOffset = static_cast<std::int64_t>(kStubLength);
+    TExeMainForm window(options);
+    ASSERT_TRUE(window.ready());
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    QCoreApplication::sendPostedEvents(&window, WM_PICTURELOADED);
+    EXPECT_EQ(window.itemCount(), 0);
+    waitForLoader(window);
+    EXPECT_EQ(window.itemCount(), 2);
 }
 
 TEST_F(ViewerTest, LoaderTakesTheExifThumbnailTurnedAsTheCameraWasHeld)
