@@ -118,7 +118,7 @@ struct SingleInstance::Connection {
 };
 
 SingleInstance::SingleInstance(const std::filesystem::path& dataFolder, QObject* parent)
-    : QObject(parent), m_socketPath(socketPath(dataFolder))
+    : QObject(parent), m_socketFile(QFile::encodeName(socketPath(dataFolder)))
 {
 }
 
@@ -130,9 +130,9 @@ SingleInstance::~SingleInstance()
         m_listener = FileHandle();
         // Only the socket this manager made: a later manager's stays.
         struct stat now;
-        if (::lstat(QFile::encodeName(m_socketPath).constData(), &now) == 0 && now.st_ino == m_socketInode
+        if (::lstat(m_socketFile.constData(), &now) == 0 && now.st_ino == m_socketInode
             && now.st_dev == m_socketDevice)
-            ::unlink(QFile::encodeName(m_socketPath).constData());
+            ::unlink(m_socketFile.constData());
     }
 }
 
@@ -158,7 +158,7 @@ QString SingleInstance::socketPath(const std::filesystem::path& dataFolder)
 
 bool SingleInstance::askRunning(const QStringList& paths)
 {
-    const FileHandle socket = connectTo(QFile::encodeName(m_socketPath));
+    const FileHandle socket = connectTo(m_socketFile);
     if (!socket.isOpen())
         return false;
     QByteArray message;
@@ -174,7 +174,7 @@ bool SingleInstance::askRunning(const QStringList& paths)
 bool SingleInstance::listen(std::function<void(const QStringList&)> activate)
 {
     m_activate = std::move(activate);
-    const QByteArray path = QFile::encodeName(m_socketPath);
+    const QByteArray& path = m_socketFile;
     sockaddr_un address;
     if (m_listener.isOpen() || !socketAddress(path, address))
         return false;

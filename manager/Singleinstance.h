@@ -12,6 +12,7 @@
 
 #include <sys/types.h>
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -46,7 +47,7 @@ private:
     void acceptConnections();
     void readFrom(Connection* connection);
 
-    QString m_socketPath;
+    QByteArray m_socketFile;  // the socket's path, as the system names it
     platform::files::FileHandle m_listener;
     ino_t m_socketInode = 0;    // the socket file this manager made
     dev_t m_socketDevice = 0;

@@ -8,7 +8,7 @@ namespace pictura::picture {
 namespace {
 
 // The library's file name for the interface this code was built against.
-constexpr const char* kHeifFile = "libheif.so." PICTURA_HEIF_SOVERSION;
+constexpr const char* kHeifFile = PICTURA_HEIF_SONAME;
 
 OpenedLibrary<HeifLibrary> load()
 {
